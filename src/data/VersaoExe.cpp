@@ -1,0 +1,3 @@
+#include "data/VersaoExe.h"
+
+QString VersaoExe() { return QStringLiteral(SIOPS_VERSION); }
