@@ -1,0 +1,302 @@
+#pragma once
+// An in-memory table with a cursor, a change log of record versions, filters, index order and
+// locate. Views follow it through its signals; a provider fills it and writes its changes back.
+//
+// Storage: every record version ever stored since the table was created or loaded, in storage
+// order (record numbers 1, 2, 3 ...), each with a status byte:
+//   1 = earlier version that a later modification replaced, 2 = deleted,
+//   4 = inserted since creation or load, 8 = new version made by a modification, 0 = unchanged.
+// Only current versions (neither bit 1 nor bit 2) are visible to the cursor.
+// Change log entries (record number, replaced record number or 0, kind 4 / 8 / 2) follow every
+// insert, modification and deletion.
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+class ClientDataSet;
+namespace detail {
+struct Filter;
+}
+
+enum class FieldType {
+    String,  // text of at most `size` characters (`fixedLength`: the column is CHAR-like)
+    Integer, // any integer width; held as 64 bits
+    Float,   // 8-byte floating point (4-byte values are held the same way)
+    Boolean,
+    Date,
+    Time,
+    DateTime,
+    Binary,
+};
+
+// One field value: std::monostate is NULL. Strings may be empty without being null.
+using Value = std::variant<std::monostate, QString, qint64, double, bool, QDate, QTime, QDateTime,
+                           QByteArray>;
+inline bool isNull(const Value& v) {
+    return std::holds_alternative<std::monostate>(v);
+}
+
+struct FieldProperty {
+    QString name;
+    QString value;
+};
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::String;
+    int size = 0;             // width of a String (characters); 0 = unlimited
+    bool fixedLength = false; // String only: trailing blanks are not significant in comparisons
+    bool readOnly = false;
+    bool required = false;
+    bool hidden = false;
+    bool linkField = false;
+    // Exact type name of an external format when FieldType alone does not say it ("i2",
+    // "string.uni", "fixed" ...); empty means the plain name of `type`. The table ignores it.
+    QString typeName;
+    // Other named properties kept as read, in order (DECIMALS, CALCULATED, unknown ones).
+    // The table ignores them; WIDTH and SUBTYPE "FixedChar" are `size` and `fixedLength`.
+    QList<FieldProperty> properties;
+};
+
+// Status bits of a stored version and change-log kinds.
+enum : std::uint8_t {
+    StatusUnchanged = 0,
+    StatusReplaced = 1,
+    StatusDeleted = 2,
+    StatusInserted = 4,
+    StatusModified = 8,
+};
+enum : int { LogDelete = 2, LogInsert = 4, LogModify = 8 };
+
+struct StoredRecord {
+    std::uint8_t status = StatusUnchanged;
+    std::vector<Value> values; // one per field, in field order
+};
+
+struct ChangeLogEntry {
+    int recordNumber = 0;         // 1-based storage position
+    int replacedRecordNumber = 0; // 0 when none
+    int kind = 0;                 // LogInsert, LogModify or LogDelete
+    bool operator==(const ChangeLogEntry&) const = default;
+};
+
+// Fills a table; the table calls it from open() (see QueryProvider).
+class DataProvider {
+public:
+    virtual ~DataProvider() = default;
+    // Replaces the table's fields and records (through ClientDataSet::loadData).
+    virtual void fill(ClientDataSet& table) = 0;
+};
+
+// A handle on one field of the current record (the edit buffer while editing). Owned by the
+// table; invalidated when the field list is replaced (createDataSet, loadData, close of a
+// provider-filled table).
+class Field {
+public:
+    const QString& name() const;
+    int index() const { return index_; }
+    const FieldDef& def() const;
+    FieldType type() const { return def().type; }
+
+    bool isNull() const;
+    const Value& value() const;
+    QString asString() const; // "" when null
+    double asDouble() const;  // 0 when null; a text that is no number raises Error
+    int asInteger() const;
+    qint64 asLargeInt() const;
+    bool asBoolean() const;
+    QDate asDate() const;
+    QDateTime asDateTime() const;
+    QVariant asVariant() const; // invalid QVariant when null
+
+    // Setters need the table in Edit or Insert state. A String longer than its width is cut.
+    void setValue(const Value& v);
+    void setAsString(const QString& v);
+    void setAsDouble(double v);
+    void setAsInteger(qint64 v);
+    void setAsBoolean(bool v);
+    void setAsDate(const QDate& v);
+    void setAsDateTime(const QDateTime& v);
+    void setVariant(const QVariant& v); // invalid QVariant = null
+    void clear();                       // null
+
+private:
+    friend class ClientDataSet;
+    Field(ClientDataSet* table, int index) : table_(table), index_(index) {}
+    ClientDataSet* table_;
+    int index_;
+};
+
+// Options of locate().
+enum class LocateOption { CaseInsensitive = 1, PartialKey = 2 };
+Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+
+// A text literal for a filter expression: quoted, each single quote doubled.
+QString filterLiteral(const QString& text);
+
+class ClientDataSet : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    explicit ClientDataSet(QObject* parent = nullptr);
+    ~ClientDataSet() override;
+
+    // ---- field definitions
+    // The definitions used by createDataSet(); after a load or a fill they are the loaded ones.
+    const std::vector<FieldDef>& fieldDefs() const { return defs_; }
+    void setFieldDefs(std::vector<FieldDef> defs); // table must be closed
+    void addFieldDef(const FieldDef& def);         // table must be closed
+    // Fields a table declares in advance: kept across loads, every one must exist by name in
+    // what is loaded (else Error "Field 'X' not found"); the loader checks their types.
+    const std::vector<FieldDef>& declaredFields() const { return declared_; }
+    void setDeclaredFields(std::vector<FieldDef> defs);
+    bool hasDeclaredFields() const { return !declared_.empty(); }
+
+    // Empty table on fieldDefs(), opened, empty change log.
+    void createDataSet();
+    bool active() const { return state_ != State::Inactive; }
+    State state() const { return state_; }
+    // With a provider: fills the table from it. Without one, reopens the data kept since the
+    // last close when there is any, else raises Error.
+    void open();
+    // Cancels a pending edit and closes; data stays available for open() unless a provider
+    // refills it.
+    void close();
+    void setProvider(DataProvider* provider) { provider_ = provider; }
+    DataProvider* provider() const { return provider_; }
+
+    // ---- fields of the current record
+    int fieldCount() const { return int(defs_.size()); }
+    int fieldIndex(const QString& name) const; // case-insensitive; -1 when none
+    Field* findField(const QString& name);     // nullptr when none
+    Field& fieldByName(const QString& name);   // Error "Field 'X' not found"
+    Field& field(int index);
+
+    // ---- cursor over the visible records (current versions, filtered, in index order)
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool isEmpty() const { return view_.empty(); }
+    int recordCount() const { return int(view_.size()); }
+    // 1-based position in the visible records; 0 when empty or while inserting.
+    int recNo() const;
+    void setRecNo(int recNo);
+    // Value of a visible record without moving the cursor (for views): row 0-based.
+    const Value& valueAt(int row, int fieldIndex) const;
+    // Record number (1-based storage position) of the current record; 0 when none.
+    int currentRecordNumber() const;
+
+    // ---- changes; moving the cursor posts a pending edit first
+    void append(); // new empty record, Insert state
+    void insert(); // same as append: storage order is the order of insertion
+    void edit();
+    void post();
+    void cancel();
+    void deleteRecord();
+    void checkBrowseMode(); // posts a pending edit or insert
+
+    // ---- change log and stored versions, as an external format carries them
+    const std::vector<StoredRecord>& storedRecords() const { return stored_; }
+    const std::vector<ChangeLogEntry>& changeLog() const { return log_; }
+    int changeCount() const { return int(log_.size()); }
+    // Forgets the history: current versions become unchanged records, the log empties.
+    void mergeChangeLog();
+    // Replaces fields, stored versions and change log, then opens the table on its current
+    // versions. Validates record widths, statuses and log entries (Error on a bad one).
+    // Filter, index and declared fields stay; an index or filter naming a missing field is
+    // dropped silently only when the table had no fields before.
+    void loadData(std::vector<FieldDef> fields, std::vector<StoredRecord> records,
+                  std::vector<ChangeLogEntry> log);
+
+    // ---- filter: compiled when set while filtered and when filtering is switched on.
+    // A malformed expression or an unknown field raises Error naming the expression and leaves
+    // the previous filter in force. Changing the filter moves to the first visible record.
+    const QString& filter() const { return filterText_; }
+    void setFilter(const QString& expression);
+    bool filtered() const { return filtered_; }
+    void setFiltered(bool on);
+
+    // ---- order by one field (empty = storage order); equal keys keep storage order.
+    const QString& indexFieldNames() const { return indexField_; }
+    void setIndexFieldNames(const QString& fieldName);
+
+    // Finds the first visible record, in index order, whose fields equal the values (the last
+    // one matched as a prefix with PartialKey); moves there and returns true, or returns false
+    // and leaves the cursor where it was. Values are converted to the fields' types.
+    bool locate(const QStringList& fieldNames, const QVariantList& values,
+                LocateOptions options = {});
+    bool locate(const QString& fieldName, const QVariant& value, LocateOptions options = {});
+
+    // ---- bound views: while disabled no signal is emitted; enabling emits one viewReset().
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return disabled_ > 0; }
+
+signals:
+    // The visible records changed as a whole (open, close, filter, order, post, delete ...).
+    void viewReset();
+    // The values of one visible row changed in place (0-based row).
+    void rowChanged(int row);
+    // The cursor moved to another visible row (0-based; -1 when none).
+    void currentChanged(int row);
+
+private:
+    friend class Field;
+    const Value& currentValue(int index) const;
+    void setCurrentValue(int index, Value v);
+    void requireActive() const;
+    void requireFields();
+    void rebuildFields();
+    void rebuildView(int keepRecord);
+    bool visible(int storageIndex) const;
+    void moveTo(int viewPos);
+    void notifyReset();
+    void notifyRow(int row);
+    void notifyCurrent();
+    Value convert(int fieldIndex, const QVariant& v) const;
+
+    std::vector<FieldDef> defs_;
+    std::vector<FieldDef> declared_;
+    std::vector<std::unique_ptr<Field>> fields_;
+    std::vector<StoredRecord> stored_;
+    std::vector<ChangeLogEntry> log_;
+    std::vector<int> view_; // storage indexes of the visible records, in order
+    int pos_ = -1;          // position in view_, -1 when empty
+    bool eof_ = true;
+    bool bof_ = true;
+    State state_ = State::Inactive;
+    std::vector<Value> buffer_; // edit / insert buffer
+    int editRecord_ = -1;       // storage index being edited
+    int insertAtPos_ = -1;      // view position where the cursor was when insert began
+    bool hasData_ = false;
+
+    QString filterText_;
+    bool filtered_ = false;
+    std::unique_ptr<detail::Filter> filter_;
+    QString indexField_;
+    int indexFieldNo_ = -1;
+
+    DataProvider* provider_ = nullptr;
+    int disabled_ = 0;
+    bool pendingReset_ = false;
+};
+
+} // namespace platform
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(platform::LocateOptions)
