@@ -1,0 +1,95 @@
+#include "platform/ui/Dialogs.h"
+
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/Responder.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+
+namespace platform::ui {
+namespace {
+
+QString chooseFile(Shown shown, QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode,
+                   QFileDialog::Options options) {
+    shown.endRequested = terminateRequested();
+    if (Responder* responder = currentResponder()) {
+        const QString answer = responder->answerFile(shown);
+        return shown.endRequested ? QString() : answer;
+    }
+    if (shown.endRequested)
+        return {};
+    QFileDialog dialog(shown.owner, shown.caption, shown.directory, shown.filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(fileMode);
+    dialog.setOptions(options);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+Shown fileShown(ShownKind kind, QWidget* owner, const QString& title, const QString& directory,
+                const QString& filter) {
+    Shown shown;
+    shown.kind = kind;
+    shown.owner = owner;
+    shown.caption = title;
+    shown.directory = directory;
+    shown.filter = filter;
+    return shown;
+}
+
+} // namespace
+
+int execModal(QDialog& dialog) {
+    Shown shown;
+    shown.kind = ShownKind::ModalWindow;
+    shown.caption = dialog.windowTitle();
+    shown.objectName = dialog.objectName();
+    shown.owner = dialog.parentWidget();
+    shown.dialog = &dialog;
+    shown.endRequested = terminateRequested();
+
+    Responder* responder = currentResponder();
+    if (!responder)
+        return shown.endRequested ? int(QDialog::Rejected) : dialog.exec();
+    if (shown.endRequested) {
+        responder->answerModal(dialog, shown);
+        return QDialog::Rejected;
+    }
+    // Shown (not modally) so that its show handlers run as they would; the responder then acts
+    // on it, and whatever it left open is closed with its answer.
+    dialog.show();
+    const int result = responder->answerModal(dialog, shown);
+    if (dialog.isVisible())
+        dialog.done(result);
+    return result;
+}
+
+QString openFileName(QWidget* owner, const QString& title, const QString& directory,
+                     const QString& filter, bool mustExist) {
+    return chooseFile(fileShown(ShownKind::OpenFile, owner, title, directory, filter),
+                      QFileDialog::AcceptOpen,
+                      mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile, {});
+}
+
+QString saveFileName(QWidget* owner, const QString& title, const QString& directory,
+                     const QString& filter, bool confirmOverwrite) {
+    QFileDialog::Options options;
+    if (!confirmOverwrite)
+        options |= QFileDialog::DontConfirmOverwrite;
+    return chooseFile(fileShown(ShownKind::SaveFile, owner, title, directory, filter),
+                      QFileDialog::AcceptSave, QFileDialog::AnyFile, options);
+}
+
+QString selectFolder(QWidget* owner, const QString& title, const QString& directory) {
+    QString folder =
+        chooseFile(fileShown(ShownKind::SelectFolder, owner, title, directory, {}),
+                   QFileDialog::AcceptOpen, QFileDialog::Directory, QFileDialog::ShowDirsOnly);
+    while (folder.size() > 1 && (folder.endsWith('/') || folder.endsWith('\\')))
+        folder.chop(1);
+    return folder;
+}
+
+} // namespace platform::ui

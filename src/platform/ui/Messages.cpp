@@ -1,0 +1,210 @@
+#include "platform/ui/Messages.h"
+
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/Responder.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <array>
+#include <utility>
+
+namespace platform::ui {
+namespace {
+
+QString& titleSetting() {
+    static QString title;
+    return title;
+}
+
+QPointer<QWidget>& applicationWindowSetting() {
+    static QPointer<QWidget> window;
+    return window;
+}
+
+struct ButtonInfo {
+    Button button;
+    QMessageBox::StandardButton standard;
+    const char* text;
+};
+
+// In the order the buttons stand on a box.
+constexpr std::array<ButtonInfo, 10> buttonTable{{
+    {Button::Yes, QMessageBox::Yes, "Sim"},
+    {Button::YesToAll, QMessageBox::YesToAll, "Sim para Todos"},
+    {Button::Ok, QMessageBox::Ok, "OK"},
+    {Button::Abort, QMessageBox::Abort, "Anular"},
+    {Button::Retry, QMessageBox::Retry, "Repetir"},
+    {Button::Ignore, QMessageBox::Ignore, "Ignorar"},
+    {Button::No, QMessageBox::No, "Não"},
+    {Button::NoToAll, QMessageBox::NoToAll, "Não para Todos"},
+    {Button::Cancel, QMessageBox::Cancel, "Cancelar"},
+    {Button::Close, QMessageBox::Close, "Fechar"},
+}};
+
+QMessageBox::Icon qtIcon(Icon icon) {
+    switch (icon) {
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Error:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+Button showRealBox(const Shown& shown) {
+    QMessageBox box(qtIcon(shown.icon), shown.caption, shown.text, QMessageBox::NoButton,
+                    shown.owner);
+    const Button defaultAnswer = defaultButton(shown.buttons);
+    const Button escapeAnswer = escapeButton(shown.buttons);
+    for (const ButtonInfo& info : buttonTable) {
+        if (!shown.buttons.testFlag(info.button))
+            continue;
+        QPushButton* button = box.addButton(info.standard);
+        button->setText(QString::fromUtf8(info.text));
+        if (info.button == defaultAnswer)
+            box.setDefaultButton(button);
+        if (info.button == escapeAnswer)
+            box.setEscapeButton(button);
+    }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (const ButtonInfo& info : buttonTable) {
+        if (clicked && clicked == box.button(info.standard))
+            return info.button;
+    }
+    return escapeAnswer;
+}
+
+Button show(Shown shown) {
+    if (!shown.buttons)
+        shown.buttons = Button::Ok;
+    shown.endRequested = terminateRequested();
+    Responder* responder = currentResponder();
+    Button answer;
+    if (responder)
+        answer = responder->answerMessage(shown);
+    else if (shown.endRequested)
+        answer = escapeButton(shown.buttons);
+    else
+        answer = showRealBox(shown);
+    if (shown.endRequested || !shown.buttons.testFlag(answer))
+        return escapeButton(shown.buttons);
+    return answer;
+}
+
+} // namespace
+
+QString applicationTitle() {
+    return titleSetting().isNull() ? QCoreApplication::applicationName() : titleSetting();
+}
+
+void setApplicationTitle(const QString& title) {
+    titleSetting() = title;
+}
+
+QWidget* applicationWindow() {
+    return applicationWindowSetting();
+}
+
+void setApplicationWindow(QWidget* window) {
+    applicationWindowSetting() = window;
+}
+
+Button messageBox(const QString& text, const QString& caption, Icon icon, Buttons buttons,
+                  QWidget* owner) {
+    Shown shown;
+    shown.kind = ShownKind::MessageBox;
+    shown.text = text;
+    shown.caption = caption;
+    shown.icon = icon;
+    shown.buttons = buttons;
+    shown.owner = owner;
+    return show(std::move(shown));
+}
+
+Button messageDialog(const QString& text, DialogType type, Buttons buttons, QWidget* owner) {
+    Shown shown;
+    shown.kind = ShownKind::MessageDialog;
+    shown.text = text;
+    shown.caption = dialogCaption(type);
+    shown.icon = dialogIcon(type);
+    shown.buttons = buttons;
+    shown.owner = owner;
+    return show(std::move(shown));
+}
+
+void showMessage(const QString& text, QWidget* owner) {
+    Shown shown;
+    shown.kind = ShownKind::PlainMessage;
+    shown.text = text;
+    shown.caption = applicationTitle();
+    shown.buttons = Button::Ok;
+    shown.owner = owner;
+    show(std::move(shown));
+}
+
+QString dialogCaption(DialogType type) {
+    switch (type) {
+    case DialogType::Warning:
+        return QStringLiteral("Aviso");
+    case DialogType::Error:
+        return QStringLiteral("Erro");
+    case DialogType::Information:
+        return QStringLiteral("Informações");
+    case DialogType::Confirmation:
+        return QStringLiteral("Confirmação");
+    case DialogType::Custom:
+        break;
+    }
+    return applicationTitle();
+}
+
+Icon dialogIcon(DialogType type) {
+    switch (type) {
+    case DialogType::Warning:
+        return Icon::Warning;
+    case DialogType::Error:
+        return Icon::Error;
+    case DialogType::Information:
+        return Icon::Information;
+    case DialogType::Confirmation:
+        return Icon::Question;
+    case DialogType::Custom:
+        break;
+    }
+    return Icon::None;
+}
+
+QString buttonText(Button button) {
+    for (const ButtonInfo& info : buttonTable) {
+        if (info.button == button)
+            return QString::fromUtf8(info.text);
+    }
+    return {};
+}
+
+Button defaultButton(Buttons buttons) {
+    for (const ButtonInfo& info : buttonTable) {
+        if (buttons.testFlag(info.button))
+            return info.button;
+    }
+    return Button::Ok;
+}
+
+Button escapeButton(Buttons buttons) {
+    for (Button b : {Button::Cancel, Button::No, Button::Ok}) {
+        if (buttons.testFlag(b))
+            return b;
+    }
+    return defaultButton(buttons);
+}
+
+} // namespace platform::ui
