@@ -5,6 +5,8 @@
 // name receives the one value set for it (names match without regard to letter case; a ":" inside a
 // string literal, a quoted identifier or a comment is not a parameter).
 //
+// A query on a disconnected connection connects it (running its before-connect hook) when it runs.
+//
 // Transaction: the one given with setTransaction(); otherwise the connection's active transaction
 // when there is one; otherwise the query runs in a transaction of its own, committed when execute()
 // ends or when the cursor reaches its end or is closed.
@@ -36,7 +38,8 @@ enum class ColumnKind { Text, Integer, Float, Date, Time, DateTime, Boolean, Blo
 struct Column {
     QString name; // alias or field name as the engine reports it (upper case unless quoted)
     ColumnKind kind = ColumnKind::Text;
-    int size = 0;       // Text: the declared length in bytes (= characters for single-byte sets);
+    int size = 0;       // Text: the declared length in bytes (= characters for single-byte sets),
+                        // 0 for BLOB SUB_TYPE TEXT;
                         // Integer: 2, 4 or 8 bytes; Float: 4 or 8; others: the engine's length
     bool fixed = false; // Text: CHAR (fixed width) rather than VARCHAR
     int scale = 0;      // NUMERIC/DECIMAL: digits after the point (positive); otherwise 0
@@ -59,6 +62,10 @@ public:
     QString sql() const;
     // Parameter names in order of first occurrence, upper case.
     QStringList parameterNames() const;
+    // On by default. Off: the text is sent with its ":" untouched and takes no parameters (for
+    // statements whose ":name" belong to the engine, as in the body of a procedure or trigger).
+    // Takes effect at the next setSql().
+    void setParameterCheck(bool on);
 
     // Setting a name the text does not hold throws DatabaseError. Values stay until setSql() or
     // clearParameters(), and apply to every later run.
