@@ -169,11 +169,11 @@ public:
     void createDataSet();
     bool active() const { return state_ != State::Inactive; }
     State state() const { return state_; }
-    // With a provider: fills the table from it. Without one, reopens the data kept since the
-    // last close when there is any, else raises Error.
+    // With a provider: fills the table from it (every open reads afresh). Without one, a table
+    // needs createDataSet() or loadData(); open() then raises Error.
     void open();
-    // Cancels a pending edit and closes; data stays available for open() unless a provider
-    // refills it.
+    // Cancels a pending edit and closes; records and change log are dropped, the field
+    // definitions (and the Field objects) stay.
     void close();
     void setProvider(DataProvider* provider) { provider_ = provider; }
     DataProvider* provider() const { return provider_; }
@@ -261,30 +261,39 @@ private:
     const Value& currentValue(int index) const;
     void setCurrentValue(int index, Value v);
     void requireActive() const;
-    void requireFields();
-    void rebuildFields();
-    void rebuildView(int keepRecord);
-    bool visible(int storageIndex) const;
-    void moveTo(int viewPos);
+    void requireBrowseRecord() const;
+    void adoptFields(std::vector<FieldDef> defs);
+    void compileFilter(); // against the current fields; throws
+    int resolveIndexField() const;
+    int compareKeys(int storageA, int storageB) const;
+    void rebuildOrdered();
+    void rebuildView(int keepStorage, int fallbackPos);
+    bool passes(int storageIndex) const;
+    int orderedInsertPos(const std::vector<int>& list, int storageIndex) const;
+    void setPos(int pos);
     void notifyReset();
     void notifyRow(int row);
     void notifyCurrent();
+    void postInsert();
+    void postEdit();
     Value convert(int fieldIndex, const QVariant& v) const;
+    bool keyMatches(int storageIndex, const std::vector<int>& fields,
+                    const std::vector<Value>& keys, LocateOptions options) const;
 
     std::vector<FieldDef> defs_;
     std::vector<FieldDef> declared_;
     std::vector<std::unique_ptr<Field>> fields_;
     std::vector<StoredRecord> stored_;
+    std::vector<int> origin_; // storage index of the first version of each stored version
     std::vector<ChangeLogEntry> log_;
-    std::vector<int> view_; // storage indexes of the visible records, in order
-    int pos_ = -1;          // position in view_, -1 when empty
+    std::vector<int> ordered_; // current versions in index order (natural order without index)
+    std::vector<int> view_;    // ordered_ through the filter
+    int pos_ = -1;             // position in view_, -1 when empty
     bool eof_ = true;
     bool bof_ = true;
     State state_ = State::Inactive;
     std::vector<Value> buffer_; // edit / insert buffer
-    int editRecord_ = -1;       // storage index being edited
-    int insertAtPos_ = -1;      // view position where the cursor was when insert began
-    bool hasData_ = false;
+    bool modified_ = false;
 
     QString filterText_;
     bool filtered_ = false;

@@ -1,0 +1,57 @@
+#pragma once
+// Filter expressions of ClientDataSet, compiled once into a small tree evaluated per record.
+//
+// Grammar (keywords and field names without regard to letter case):
+//   expr      := and { OR and }
+//   and       := unary { AND unary }
+//   unary     := NOT unary | '(' expr ')' | predicate
+//   predicate := operand ( cmp operand | [NOT] LIKE operand | IS [NOT] NULL )
+//              | boolean field
+//   cmp       := = | <> | != | < | > | <= | >=
+//   operand   := field | [field] | 'text' ('' is a quote) | number | UPPER(operand) |
+//   LOWER(operand)
+// A comparison with a null field is false (so NOT of it is true). Text compares by character code,
+// with case when neither side is wrapped in UPPER or LOWER; a fixed-length field ignores its
+// trailing blanks (in LIKE too). LIKE knows % (any run) and _ (one character), no escape.
+// A literal compared with a field is converted to the field's type when the filter is compiled.
+#include "platform/dataset/ClientDataSet.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace platform::detail {
+
+struct Filter {
+    // Throws Error "Invalid filter expression "<text>": <reason>".
+    static std::unique_ptr<Filter> compile(const QString& text, const std::vector<FieldDef>& defs);
+    bool matches(const std::vector<Value>& row) const;
+
+    enum class Kind { Text, Number, Date, Time, DateTime, Boolean };
+    enum class Fold { None, Upper, Lower };
+    struct Operand {
+        int field = -1; // -1: literal
+        Fold fold = Fold::None;
+        bool trimTrailing = false;
+        Kind kind = Kind::Text;
+        QString text; // literal text (already folded)
+        double number = 0;
+    };
+    enum class Op { And, Or, Not, Eq, Ne, Lt, Gt, Le, Ge, Like, IsNull, IsTrue, Const };
+    enum class LikeShape { Exact, Prefix, Suffix, Contains, General };
+    struct Node {
+        Op op = Op::Const;
+        int a = -1, b = -1; // children (And, Or, Not)
+        Operand lhs, rhs;
+        LikeShape shape = LikeShape::General;
+        QString pattern;    // Like: the fixed part for the simple shapes, the whole pattern else
+        bool value = false; // Const
+    };
+    std::vector<Node> nodes;
+    int root = -1;
+
+private:
+    bool eval(int node, const std::vector<Value>& row) const;
+};
+
+} // namespace platform::detail
