@@ -3,6 +3,11 @@
 // regard to letter case; a missing file, section or key yields the caller's default; a write
 // changes one key and keeps every other line. Files are Windows-1252, written with CR LF; either
 // line ending is read. The file name is matched without regard to letter case in its folder.
+//
+// A line is "[section]" or "key=value" (blanks around the section and key names ignored); any
+// other line is ignored and kept. The value is the text after the first "=" as it stands, blanks
+// included: readers that want it trimmed trim it. Where a section or key occurs twice, the first
+// one counts. The file is read anew at every call, so edits made meanwhile are seen.
 #include <QString>
 
 namespace platform {
@@ -17,11 +22,18 @@ public:
     bool exists() const;
 
     QString readString(const QString& section, const QString& key, const QString& def) const;
+    // The value as a whole number (decimal, or hexadecimal after "0x" or "$", blanks around it
+    // allowed); def when missing or not a whole number.
     int readInteger(const QString& section, const QString& key, int def) const;
+    // Whether a "[section]" line exists.
     bool sectionExists(const QString& section) const;
 
-    // Throws platform::Error when the file cannot be written.
+    // Sets one key, adding the section (at the end of the file) or the key (after the last line
+    // of its section) when missing, and creating the file when missing. The file is replaced as
+    // a whole only once it is completely written. Throws platform::Error when the file cannot be
+    // written.
     void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
 
 private:
     QString path_;
