@@ -1,37 +1,314 @@
 #include "platform/text/Regional.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 namespace platform {
 namespace {
+
 struct Formats {
-    QChar decimal = ',';
-    QChar thousand = '.';
+    QChar decimal = '.';
+    QChar thousand = ',';
     QChar date = '/';
-    QString shortDate = "dd/mm/yyyy";
+    QChar time = ':';
+    QString shortDate = QStringLiteral("dd/mm/yyyy");
+    QString longTime = QStringLiteral("hh:nn:ss");
+    QLocale locale = QLocale::c();
 };
 
-Formats& formats()
-{
+QChar firstChar(const QString& s, QChar fallback) {
+    return s.isEmpty() ? fallback : s.at(0);
+}
+
+// Converts a Qt date or time format to the notation of this class. Each letter run becomes the
+// matching token; the first separator met becomes the date (or time) separator and is written
+// as "/" (or ":") wherever it occurs; timezone letters are dropped with the blank before them.
+QString fromQtFormat(const QString& qt, bool time, QChar* separator) {
+    QString out;
+    bool haveSeparator = false;
+    for (qsizetype i = 0; i < qt.size();) {
+        const QChar c = qt.at(i);
+        if (c == QLatin1Char('\'')) {
+            const qsizetype end = qt.indexOf(QLatin1Char('\''), i + 1);
+            const qsizetype stop = end < 0 ? qt.size() : end + 1;
+            out += QLatin1Char('"') + qt.mid(i + 1, stop - i - 2 + (end < 0 ? 1 : 0)) +
+                   QLatin1Char('"');
+            i = stop;
+            continue;
+        }
+        if (c.isLetter()) {
+            qsizetype n = 1;
+            while (i + n < qt.size() && qt.at(i + n) == c)
+                ++n;
+            const char l = c.toLatin1();
+            if (l == 'd' || l == 'y')
+                out += QString(n, QLatin1Char(l));
+            else if (l == 'M')
+                out += QString(n, QLatin1Char('m'));
+            else if (l == 'h' || l == 'H')
+                out += QString(std::min<qsizetype>(n, 2), QLatin1Char('h'));
+            else if (l == 'm')
+                out += QString(n, QLatin1Char('n'));
+            else if (l == 's' || l == 'z')
+                out += QString(n, QLatin1Char(l));
+            else if (l == 'a' || l == 'A')
+                out += QStringLiteral("ampm");
+            else if (l == 't')
+                out = out.trimmed();
+            // any other letter (era, week) has no token: dropped
+            i += n;
+            continue;
+        }
+        if (!haveSeparator && !c.isSpace()) {
+            haveSeparator = true;
+            *separator = c;
+        }
+        if (haveSeparator && c == *separator)
+            out += time ? QLatin1Char(':') : QLatin1Char('/');
+        else if (c == QLatin1Char('/') || c == QLatin1Char(':') || c == QLatin1Char('"'))
+            out += QLatin1Char('\'') + c + QLatin1Char('\'');
+        else
+            out += c;
+        ++i;
+    }
+    return out.trimmed();
+}
+
+void load(Formats& f, const QLocale& l) {
+    f.locale = l;
+    f.decimal = firstChar(l.decimalPoint(), QLatin1Char('.'));
+    f.thousand = firstChar(l.groupSeparator(), QLatin1Char(','));
+    f.date = QLatin1Char('/');
+    f.shortDate = fromQtFormat(l.dateFormat(QLocale::ShortFormat), false, &f.date);
+    f.time = QLatin1Char(':');
+    f.longTime = fromQtFormat(l.timeFormat(QLocale::LongFormat), true, &f.time);
+}
+
+Formats& formats() {
     static Formats f = [] {
         Formats loaded;
-        const QLocale l = QLocale::system();
-        loaded.decimal = l.decimalPoint().isEmpty() ? QChar('.') : l.decimalPoint().at(0);
-        loaded.thousand = l.groupSeparator().isEmpty() ? QChar(',') : l.groupSeparator().at(0);
+        load(loaded, QLocale::system());
         return loaded;
     }();
     return f;
 }
+
+QString number(int value, int width) {
+    return QString::number(value).rightJustified(width, QLatin1Char('0'));
+}
+
 } // namespace
 
-QChar Regional::decimalSeparator() { return formats().decimal; }
-QChar Regional::thousandSeparator() { return formats().thousand; }
-QChar Regional::dateSeparator() { return formats().date; }
-QString Regional::shortDateFormat() { return formats().shortDate; }
-void Regional::setDecimalSeparator(QChar c) { formats().decimal = c; }
-void Regional::setThousandSeparator(QChar c) { formats().thousand = c; }
-void Regional::setDateSeparator(QChar c) { formats().date = c; }
-void Regional::setShortDateFormat(const QString& format) { formats().shortDate = format; }
+QChar Regional::decimalSeparator() {
+    return formats().decimal;
+}
+QChar Regional::thousandSeparator() {
+    return formats().thousand;
+}
+QChar Regional::dateSeparator() {
+    return formats().date;
+}
+QChar Regional::timeSeparator() {
+    return formats().time;
+}
+QString Regional::shortDateFormat() {
+    return formats().shortDate;
+}
+QString Regional::longTimeFormat() {
+    return formats().longTime;
+}
+void Regional::setDecimalSeparator(QChar c) {
+    formats().decimal = c;
+}
+void Regional::setThousandSeparator(QChar c) {
+    formats().thousand = c;
+}
+void Regional::setDateSeparator(QChar c) {
+    formats().date = c;
+}
+void Regional::setTimeSeparator(QChar c) {
+    formats().time = c;
+}
+void Regional::setShortDateFormat(const QString& format) {
+    formats().shortDate = format;
+}
+void Regional::setLongTimeFormat(const QString& format) {
+    formats().longTime = format;
+}
 
-void Regional::loadFrom(const QLocale&) {}
-QString Regional::formatShortDate(const QDate&) { return {}; }
+void Regional::loadFrom(const QLocale& locale) {
+    load(formats(), locale);
+}
+
+QString Regional::formatShortDate(const QDate& date) {
+    return formatDateTime(shortDateFormat(), QDateTime(date, QTime(0, 0)));
+}
+
+QString Regional::formatLongTime(const QTime& time) {
+    return formatDateTime(longTimeFormat(), QDateTime(QDate(1899, 12, 30), time));
+}
+
+QString Regional::formatDateTime(const QString& format, const QDateTime& dateTime) {
+    const Formats& f = formats();
+    const QDate date = dateTime.date();
+    const QTime time = dateTime.time();
+    const bool twelveHour = format.contains(QLatin1String("ampm"), Qt::CaseInsensitive);
+    QString out;
+    QChar previousLetter;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        const QChar upper = c.toUpper();
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype end = format.indexOf(c, i + 1);
+            if (end < 0)
+                end = format.size();
+            out += format.mid(i + 1, end - i - 1);
+            i = end + 1;
+            continue;
+        }
+        if (c == QLatin1Char('/')) {
+            out += f.date;
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char(':')) {
+            out += f.time;
+            ++i;
+            continue;
+        }
+        if (upper == QLatin1Char('A')) {
+            if (format.mid(i, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0) {
+                out += time.hour() < 12 ? f.locale.amText() : f.locale.pmText();
+                i += 4;
+            } else {
+                out += c;
+                ++i;
+            }
+            continue;
+        }
+        const QString tokens = QStringLiteral("DMYHNSZ");
+        if (!tokens.contains(upper)) {
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype n = 1;
+        while (i + n < format.size() && format.at(i + n).toUpper() == upper)
+            ++n;
+        i += n;
+        switch (upper.toLatin1()) {
+        case 'D':
+            if (n <= 2)
+                out += number(date.day(), int(n));
+            else if (n == 3)
+                out += f.locale.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+            else if (n == 4)
+                out += f.locale.dayName(date.dayOfWeek(), QLocale::LongFormat);
+            else
+                out += formatShortDate(date);
+            break;
+        case 'M':
+            if (previousLetter == QLatin1Char('H') && n <= 2)
+                out += number(time.minute(), int(n));
+            else if (n <= 2)
+                out += number(date.month(), int(n));
+            else
+                out += f.locale.monthName(date.month(),
+                                          n == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+            break;
+        case 'Y':
+            out += n <= 2 ? number(date.year() % 100, 2) : number(date.year(), 4);
+            break;
+        case 'H': {
+            int hour = time.hour();
+            if (twelveHour)
+                hour = hour % 12 == 0 ? 12 : hour % 12;
+            out += number(hour, n >= 2 ? 2 : 1);
+            break;
+        }
+        case 'N':
+            out += number(time.minute(), n >= 2 ? 2 : 1);
+            break;
+        case 'S':
+            out += number(time.second(), n >= 2 ? 2 : 1);
+            break;
+        case 'Z':
+            out += number(time.msec(), n >= 3 ? 3 : 1);
+            break;
+        }
+        previousLetter = upper;
+    }
+    return out;
+}
+
+QString Regional::formatFloat(double value, int decimals) {
+    return formatFixed(value, decimals, decimalSeparator(), thousandSeparator());
+}
+
+QString formatFixed(double value, int decimals, QChar decimalSeparator, QChar thousandSeparator) {
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    decimals = std::clamp(decimals, 0, 18);
+
+    // 18 significant digits, as d.ddddddddddddddddde±x
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.17e", std::fabs(value));
+    QByteArray digits;
+    const char* p = buffer;
+    for (; *p && *p != 'e'; ++p) {
+        if (*p != '.')
+            digits += *p;
+    }
+    int exponent = std::atoi(p + 1);
+
+    // Round half away from zero at the last decimal kept.
+    const int keep = exponent + 1 + decimals;
+    if (keep < 0) {
+        digits.clear();
+    } else if (keep < digits.size()) {
+        const bool up = digits[keep] >= '5';
+        digits.truncate(keep);
+        if (up) {
+            int i = keep - 1;
+            while (i >= 0 && digits[i] == '9')
+                digits[i--] = '0';
+            if (i >= 0) {
+                ++digits[i];
+            } else {
+                digits.prepend('1');
+                ++exponent;
+            }
+        }
+    }
+    auto digitAt = [&](int position) {
+        return position >= 0 && position < digits.size() ? QLatin1Char(digits[position])
+                                                         : QLatin1Char('0');
+    };
+
+    QString whole;
+    for (int i = 0; i <= exponent; ++i)
+        whole += digitAt(i);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    if (!thousandSeparator.isNull()) {
+        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+            whole.insert(i, thousandSeparator);
+    }
+    QString fraction;
+    for (int j = 0; j < decimals; ++j)
+        fraction += digitAt(exponent + 1 + j);
+
+    const bool zero = std::all_of(digits.begin(), digits.end(), [](char d) { return d == '0'; });
+    QString out = whole;
+    if (decimals > 0)
+        out += decimalSeparator + fraction;
+    if (value < 0 && !zero)
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
 
 } // namespace platform
