@@ -583,8 +583,8 @@ void Query::Impl::prepare(isc_tr_handle* transaction) {
             XSQLVAR& var = output.da->sqlvar[i];
             var.sqldata = outputStorage.data() + offsets[i];
             var.sqlind = &outputNulls[i];
-            var.sqltype |= 1; // always receive the null flag
             columns << describeColumn(var);
+            var.sqltype |= 1; // always receive the null flag
         }
     } catch (...) {
         ISC_STATUS_ARRAY ignored;
