@@ -556,58 +556,81 @@ std::unique_ptr<Filter> Filter::compile(const QString& text, const std::vector<F
 }
 
 bool Filter::matches(const std::vector<Value>& row) const {
-    return eval(root, row);
+    return eval(root, row) == True;
 }
 
-bool Filter::eval(int index, const std::vector<Value>& row) const {
+Filter::Truth Filter::eval(int index, const std::vector<Value>& row) const {
     const Node& n = nodes[size_t(index)];
     switch (n.op) {
-    case Op::And:
-        return eval(n.a, row) && eval(n.b, row);
-    case Op::Or:
-        return eval(n.a, row) || eval(n.b, row);
-    case Op::Not:
-        return !eval(n.a, row);
+    case Op::And: {
+        const Truth a = eval(n.a, row);
+        if (a == False)
+            return False;
+        const Truth b = eval(n.b, row);
+        return b == False ? False : (a == True && b == True ? True : Unknown);
+    }
+    case Op::Or: {
+        const Truth a = eval(n.a, row);
+        if (a == True)
+            return True;
+        const Truth b = eval(n.b, row);
+        return b == True ? True : (a == False && b == False ? False : Unknown);
+    }
+    case Op::Not: {
+        const Truth a = eval(n.a, row);
+        return a == Unknown ? Unknown : (a == True ? False : True);
+    }
     case Op::Const:
-        return n.value;
+        return truth(n.value);
     case Op::IsNull:
-        return isNull(row[size_t(n.lhs.field)]);
+        return truth(isNull(row[size_t(n.lhs.field)]));
     case Op::IsTrue: {
         const bool* b = std::get_if<bool>(&row[size_t(n.lhs.field)]);
-        return b && *b;
+        return b ? truth(*b) : Unknown;
     }
-    case Op::Like: {
-        QStringView s;
-        if (!textOf(n.lhs, row, s))
-            return false;
-        const Fold f = n.lhs.fold;
-        switch (n.shape) {
-        case LikeShape::Exact:
-            return s.size() == n.pattern.size() && equalAt(s, 0, n.pattern, f);
-        case LikeShape::Prefix:
-            return equalAt(s, 0, n.pattern, f);
-        case LikeShape::Suffix:
-            return equalAt(s, s.size() - n.pattern.size(), n.pattern, f);
-        case LikeShape::Contains:
-            if (f == Fold::None)
-                return s.contains(QStringView(n.pattern));
-            for (qsizetype i = 0; i + n.pattern.size() <= s.size(); ++i)
-                if (equalAt(s, i, n.pattern, f))
-                    return true;
-            return false;
-        case LikeShape::General:
-            return likeGeneral(s, n.pattern, f);
-        }
-        return false;
-    }
+    case Op::Like:
+        return like(n, row);
     default:
         break;
     }
+    return compare(n, row);
+}
+
+Filter::Truth Filter::like(const Node& n, const std::vector<Value>& row) const {
+    QStringView s;
+    if (!textOf(n.lhs, row, s))
+        return Unknown;
+    return truth(likeMatch(n, s));
+}
+
+bool Filter::likeMatch(const Node& n, QStringView s) {
+    const Fold f = n.lhs.fold;
+    switch (n.shape) {
+    case LikeShape::Exact:
+        return s.size() == n.pattern.size() && equalAt(s, 0, n.pattern, f);
+    case LikeShape::Prefix:
+        return equalAt(s, 0, n.pattern, f);
+    case LikeShape::Suffix:
+        return equalAt(s, s.size() - n.pattern.size(), n.pattern, f);
+    case LikeShape::Contains:
+        if (f == Fold::None)
+            return s.contains(QStringView(n.pattern));
+        for (qsizetype i = 0; i + n.pattern.size() <= s.size(); ++i)
+            if (equalAt(s, i, n.pattern, f))
+                return true;
+        return false;
+    case LikeShape::General:
+        return likeGeneral(s, n.pattern, f);
+    }
+    return false;
+}
+
+Filter::Truth Filter::compare(const Node& n, const std::vector<Value>& row) const {
     int c = 0;
     if (n.lhs.kind == Kind::Text) {
         QStringView a, b;
         if (!textOf(n.lhs, row, a) || !textOf(n.rhs, row, b))
-            return false;
+            return Unknown;
         // Trailing blanks of a fixed-length field are not significant: trim the other side too.
         if (n.lhs.trimTrailing || n.rhs.trimTrailing) {
             while (!a.isEmpty() && a.back() == u' ')
@@ -619,24 +642,24 @@ bool Filter::eval(int index, const std::vector<Value>& row) const {
     } else {
         double a = 0, b = 0;
         if (!numberOf(n.lhs, row, a) || !numberOf(n.rhs, row, b))
-            return false;
+            return Unknown;
         c = a < b ? -1 : (a > b ? 1 : 0);
     }
     switch (n.op) {
     case Op::Eq:
-        return c == 0;
+        return truth(c == 0);
     case Op::Ne:
-        return c != 0;
+        return truth(c != 0);
     case Op::Lt:
-        return c < 0;
+        return truth(c < 0);
     case Op::Gt:
-        return c > 0;
+        return truth(c > 0);
     case Op::Le:
-        return c <= 0;
+        return truth(c <= 0);
     case Op::Ge:
-        return c >= 0;
+        return truth(c >= 0);
     default:
-        return false;
+        return False;
     }
 }
 

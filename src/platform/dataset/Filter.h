@@ -10,10 +10,11 @@
 //   cmp       := = | <> | != | < | > | <= | >=
 //   operand   := field | [field] | 'text' ('' is a quote) | number | UPPER(operand) |
 //   LOWER(operand)
-// A comparison with a null field is false (so NOT of it is true). Text compares by character code,
-// with case when neither side is wrapped in UPPER or LOWER; a fixed-length field ignores its
-// trailing blanks (in LIKE too). LIKE knows % (any run) and _ (one character), no escape.
-// A literal compared with a field is converted to the field's type when the filter is compiled.
+// A comparison with a null field is unknown, as in SQL: neither it nor its NOT keeps the row. Text
+// compares by character code, with case when neither side is wrapped in UPPER or LOWER; a
+// fixed-length field ignores its trailing blanks (in LIKE too). LIKE knows % (any run) and _ (one
+// character), no escape. A literal compared with a field is converted to the field's type when the
+// filter is compiled.
 #include "platform/dataset/ClientDataSet.h"
 
 #include <QString>
@@ -51,7 +52,13 @@ struct Filter {
     int root = -1;
 
 private:
-    bool eval(int node, const std::vector<Value>& row) const;
+    // Three-valued logic: a comparison with null is Unknown, and NOT Unknown stays Unknown.
+    enum Truth { False, True, Unknown };
+    static Truth truth(bool b) { return b ? True : False; }
+    Truth eval(int node, const std::vector<Value>& row) const;
+    Truth like(const Node& n, const std::vector<Value>& row) const;
+    Truth compare(const Node& n, const std::vector<Value>& row) const;
+    static bool likeMatch(const Node& n, QStringView s);
 };
 
 } // namespace platform::detail
