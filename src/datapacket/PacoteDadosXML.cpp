@@ -1,0 +1,839 @@
+#include "datapacket/PacoteDadosXML.h"
+
+#include "platform/Errors.h"
+#include "platform/text/Win1252.h"
+
+#include <QByteArrayView>
+#include <QVarLengthArray>
+
+#include <array>
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+const QString MsgMismatch = QStringLiteral("Mismatch in datapacket.");
+const QString MsgTipoInvalido = QStringLiteral("Invalid field type.");
+const QString MsgSemMetadados = QStringLiteral("Datapacket contains no meta data.");
+
+// Every type name the format defines, in its canonical spelling.
+const char16_t* const TiposConhecidos[] = {
+    u"string",    u"string.uni", u"r8",       u"r4",          u"i1",
+    u"i2",        u"i4",         u"i8",       u"ui1",         u"ui2",
+    u"ui4",       u"ui8",        u"int",      u"uint",        u"boolean",
+    u"date",      u"time",       u"dateTime", u"SQLdateTime", u"SQLdateTimeOffset",
+    u"fixed",     u"fixedFMT",   u"bin.hex",  u"nested",      u"IntArray",
+    u"UIntArray",
+};
+
+// ---------------------------------------------------------------- writing
+
+void escapa(QString& saida, QStringView texto) {
+    for (QChar c : texto) {
+        switch (c.unicode()) {
+        case '<':
+            saida += QLatin1StringView("&lt;");
+            break;
+        case '>':
+            saida += QLatin1StringView("&gt;");
+            break;
+        case '&':
+            saida += QLatin1StringView("&amp;");
+            break;
+        case '\'':
+            saida += QLatin1StringView("&apos;");
+            break;
+        case '"':
+            saida += QLatin1StringView("&quot;");
+            break;
+        case '\r':
+            saida += QLatin1StringView("&#013;");
+            break;
+        case '\n':
+            saida += QLatin1StringView("&#010;");
+            break;
+        case '\t':
+            saida += QLatin1StringView("&#009;");
+            break;
+        case '\\':
+            saida += QLatin1StringView("&#092;");
+            break;
+        default:
+            saida += c;
+        }
+    }
+}
+
+// The name a field's values carry in a ROW: characters that cannot stand in an attribute name
+// become "_" (the name as defined then goes into fieldname).
+QString nomeAtributo(const QString& nome) {
+    QString r = nome;
+    for (QChar& c : r) {
+        switch (c.unicode()) {
+        case ' ':
+        case '!':
+        case '#':
+        case '$':
+        case '%':
+        case '(':
+        case ')':
+        case '*':
+        case '?':
+            c = QLatin1Char('_');
+            break;
+        default:
+            break;
+        }
+    }
+    return r;
+}
+
+void escreveAtributo(QString& saida, QLatin1StringView nome, QStringView valor) {
+    saida += QLatin1Char(' ');
+    saida += nome;
+    saida += QLatin1StringView("=\"");
+    escapa(saida, valor);
+    saida += QLatin1Char('"');
+}
+
+// ---------------------------------------------------------------- reading
+
+[[noreturn]] void falha() {
+    throw platform::Error(MsgMismatch);
+}
+
+inline bool branco(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 1 && u <= 32;
+}
+
+bool validoUtf8(QByteArrayView d) {
+    const auto* s = reinterpret_cast<const unsigned char*>(d.data());
+    const auto* fim = s + d.size();
+    while (s < fim) {
+        const unsigned char c = *s;
+        if (c < 0x80) {
+            ++s;
+            continue;
+        }
+        int n;
+        char32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (fim - s <= n)
+            return false;
+        for (int i = 1; i <= n; ++i) {
+            if ((s[i] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (s[i] & 0x3F);
+        }
+        if ((n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        s += n + 1;
+    }
+    return true;
+}
+
+// Characters of the 256 byte values of the code page.
+const std::array<char16_t, 256>& tabela1252() {
+    static const std::array<char16_t, 256> tabela = [] {
+        std::array<char16_t, 256> t{};
+        QByteArray todos(256, '\0');
+        for (int i = 0; i < 256; ++i)
+            todos[i] = char(i);
+        const QString s = platform::fromWin1252(todos);
+        for (int i = 0; i < 256; ++i)
+            t[i] = i < s.size() ? s[i].unicode() : u'?';
+        return t;
+    }();
+    return tabela;
+}
+
+class Leitor {
+public:
+    explicit Leitor(const QByteArray& dados)
+        : p_(dados.constData()), fim_(dados.constData() + dados.size()) {}
+
+    PacoteDadosXML le();
+
+private:
+    struct Atributo {
+        QByteArrayView nome;
+        QByteArrayView valor;
+    };
+    struct Tag {
+        QByteArrayView nome;
+        bool vazia = false; // closed by "/>"
+        QVarLengthArray<Atributo, 16> atributos;
+    };
+
+    bool em(QByteArrayView literal) const {
+        return fim_ - p_ >= literal.size() && std::memcmp(p_, literal.data(), literal.size()) == 0;
+    }
+    // Where `literal` next begins from `de`, or nullptr.
+    const char* acha(const char* de, QByteArrayView literal) const {
+        const qsizetype i = QByteArrayView(de, fim_ - de).indexOf(literal);
+        return i < 0 ? nullptr : de + i;
+    }
+    bool emInicioDeElemento() const {
+        return p_ < fim_ && *p_ == '<' && !em("</") && !em("<?") && !em("<!");
+    }
+
+    void pulaBrancos() {
+        while (p_ < fim_ && branco(*p_))
+            ++p_;
+    }
+    void pulaExtras();
+    void leTag(Tag& tag);
+    void terminaTag(Tag& tag, const char* inicio);
+    void leFechamento(QByteArrayView nome);
+    void pulaConteudo(QByteArrayView nome);
+    void leElemento(Tag& tag) {
+        pulaExtras();
+        if (!emInicioDeElemento())
+            falha();
+        leTag(tag);
+    }
+
+    bool declaracaoUtf8() const;
+    QString decodifica(QByteArrayView valor, bool umByte) const;
+    void leMetadados();
+    void leCampo(const Tag& tag);
+    void leParametros(const Tag& tag);
+    void leLinhas();
+
+    const char* p_;
+    const char* fim_;
+    bool utf8_ = false;
+    PacoteDadosXML pacote_;
+    QList<QByteArray> chaves_; // attribute name of each field's values in a ROW
+    QList<bool> umByte_;       // single-byte text field: its values go through the code page
+};
+
+void Leitor::pulaExtras() {
+    for (;;) {
+        pulaBrancos();
+        if (em("<?")) {
+            const char* q = acha(p_ + 2, "?>");
+            if (!q)
+                falha();
+            p_ = q + 2;
+        } else if (em("<!--")) {
+            const char* q = acha(p_ + 4, "-->");
+            if (!q)
+                falha();
+            p_ = q + 3;
+        } else {
+            return;
+        }
+    }
+}
+
+// Reads a start tag at "<": its name and its attributes up to ">" or "/>".
+void Leitor::leTag(Tag& tag) {
+    const char* inicio = p_;
+    ++p_;
+    const char* s = p_;
+    while (p_ < fim_ && !branco(*p_) && *p_ != '/' && *p_ != '>' && *p_ != '\0')
+        ++p_;
+    if (p_ == s)
+        falha();
+    tag.nome = QByteArrayView(s, p_ - s);
+    tag.atributos.clear();
+    tag.vazia = false;
+    for (;;) {
+        pulaBrancos();
+        if (p_ >= fim_)
+            falha();
+        if (*p_ == '>') {
+            ++p_;
+            return;
+        }
+        if (*p_ == '/') {
+            if (p_ + 1 < fim_ && p_[1] == '>') {
+                p_ += 2;
+                tag.vazia = true;
+                return;
+            }
+            falha();
+        }
+        s = p_;
+        while (p_ < fim_ && !branco(*p_) && *p_ != '=' && *p_ != '>' && *p_ != '/')
+            ++p_;
+        const QByteArrayView nome(s, p_ - s);
+        pulaBrancos();
+        if (p_ < fim_ && *p_ == '=') {
+            ++p_;
+            pulaBrancos();
+            if (p_ < fim_ && *p_ == '"') {
+                ++p_;
+                const auto* q = static_cast<const char*>(std::memchr(p_, '"', fim_ - p_));
+                if (!q)
+                    falha();
+                tag.atributos.append({nome, QByteArrayView(p_, q - p_)});
+                p_ = q + 1;
+                continue;
+            }
+        }
+        // A value that is not in double quotes ends the attribute list: it and whatever
+        // follows it up to the end of the tag are ignored.
+        terminaTag(tag, inicio);
+        return;
+    }
+}
+
+void Leitor::terminaTag(Tag& tag, const char* inicio) {
+    while (p_ < fim_) {
+        if (*p_ == '"') {
+            const auto* q = static_cast<const char*>(std::memchr(p_ + 1, '"', fim_ - p_ - 1));
+            if (!q)
+                falha();
+            p_ = q + 1;
+            continue;
+        }
+        if (*p_ == '>') {
+            tag.vazia = p_ > inicio + 1 && p_[-1] == '/';
+            ++p_;
+            return;
+        }
+        ++p_;
+    }
+    falha();
+}
+
+void Leitor::leFechamento(QByteArrayView nome) {
+    pulaExtras();
+    if (!em("</"))
+        falha();
+    p_ += 2;
+    if (!em(nome))
+        falha();
+    p_ += nome.size();
+    pulaBrancos();
+    if (p_ >= fim_ || *p_ != '>')
+        falha();
+    ++p_;
+}
+
+// Skips the content of an element whose start tag was just read, through its end tag.
+// Iterative, so that deep nesting cannot exhaust the stack.
+void Leitor::pulaConteudo(QByteArrayView nome) {
+    QList<QByteArrayView> abertos{nome};
+    Tag tag;
+    while (!abertos.isEmpty()) {
+        const auto* q = static_cast<const char*>(std::memchr(p_, '<', fim_ - p_));
+        if (!q)
+            falha();
+        p_ = q;
+        if (em("</")) {
+            p_ += 2;
+            const char* s = p_;
+            while (p_ < fim_ && !branco(*p_) && *p_ != '>')
+                ++p_;
+            const QByteArrayView fechado(s, p_ - s);
+            pulaBrancos();
+            if (p_ >= fim_ || *p_ != '>' || fechado != abertos.last())
+                falha();
+            ++p_;
+            abertos.removeLast();
+        } else if (em("<?") || em("<!--")) {
+            pulaExtras();
+        } else if (em("<![CDATA[")) {
+            const char* f = acha(p_, "]]>");
+            if (!f)
+                falha();
+            p_ = f + 3;
+        } else if (em("<!")) {
+            falha();
+        } else {
+            leTag(tag);
+            if (!tag.vazia)
+                abertos.append(tag.nome);
+        }
+    }
+}
+
+// The optional declaration that opens the file names encoding "UTF-8".
+bool Leitor::declaracaoUtf8() const {
+    const char* q = p_;
+    while (q < fim_ && branco(*q))
+        ++q;
+    if (fim_ - q < 2 || q[0] != '<' || q[1] != '?')
+        return false;
+    const char* f = acha(q, "?>");
+    if (!f)
+        return false;
+    q += 2;
+    while (q < f && !branco(*q))
+        ++q;
+    for (;;) {
+        while (q < f && branco(*q))
+            ++q;
+        const char* s = q;
+        while (q < f && !branco(*q) && *q != '=')
+            ++q;
+        const QByteArrayView nome(s, q - s);
+        while (q < f && branco(*q))
+            ++q;
+        if (nome.isEmpty() || q >= f || *q != '=')
+            return false;
+        ++q;
+        while (q < f && branco(*q))
+            ++q;
+        if (q >= f || (*q != '"' && *q != '\''))
+            return false;
+        const char aspa = *q++;
+        s = q;
+        while (q < f && *q != aspa)
+            ++q;
+        if (q >= f)
+            return false;
+        const QByteArrayView valor(s, q - s);
+        ++q;
+        if (nome.compare("encoding", Qt::CaseInsensitive) == 0)
+            return valor.compare("UTF-8", Qt::CaseInsensitive) == 0;
+    }
+}
+
+// The text of an attribute value with its references decoded. In single-byte files "&#N;"
+// up to 255 is the byte N; larger numbers, and every number in UTF-8 files, are characters.
+// A reference that is malformed, unknown or out of range stays as it stands.
+QString Leitor::decodifica(QByteArrayView valor, bool umByte) const {
+    const char* s = valor.data();
+    const char* fim = s + valor.size();
+    const bool temReferencia = std::memchr(s, '&', valor.size()) != nullptr;
+    if (!temReferencia) {
+        bool ascii = true;
+        for (const char* c = s; c < fim && ascii; ++c)
+            ascii = static_cast<unsigned char>(*c) < 0x80;
+        if (ascii)
+            return QString::fromLatin1(valor);
+    }
+    const auto& tabela = tabela1252();
+    QString r;
+    r.reserve(valor.size());
+    bool foraDoCodigo = utf8_;
+    const char* trecho = s; // start of the bytes not yet converted (UTF-8)
+    auto descarrega = [&](const char* ate) {
+        if (utf8_)
+            r += QString::fromUtf8(trecho, ate - trecho);
+        else
+            for (const char* c = trecho; c < ate; ++c)
+                r += QChar(tabela[static_cast<unsigned char>(*c)]);
+    };
+    const char* c = s;
+    while (c < fim) {
+        if (*c != '&') {
+            ++c;
+            continue;
+        }
+        const char* pv =
+            static_cast<const char*>(std::memchr(c, ';', std::min<qsizetype>(fim - c, 12)));
+        if (!pv) {
+            ++c;
+            continue;
+        }
+        const QByteArrayView nome(c + 1, pv - c - 1);
+        char16_t simples = 0;
+        char32_t codigo = 0;
+        bool numerico = false;
+        if (nome == "lt")
+            simples = u'<';
+        else if (nome == "gt")
+            simples = u'>';
+        else if (nome == "amp")
+            simples = u'&';
+        else if (nome == "apos")
+            simples = u'\'';
+        else if (nome == "quot")
+            simples = u'"';
+        else if (nome.size() >= 2 && nome[0] == '#') {
+            const bool hexa = nome[1] == 'x' || nome[1] == 'X';
+            const QByteArrayView digitos = nome.sliced(hexa ? 2 : 1);
+            unsigned long n = 0;
+            const auto res =
+                std::from_chars(digitos.data(), digitos.data() + digitos.size(), n, hexa ? 16 : 10);
+            numerico = !digitos.isEmpty() && res.ec == std::errc() &&
+                       res.ptr == digitos.data() + digitos.size() && n >= 1 && n <= 0x10FFFF &&
+                       !(n >= 0xD800 && n <= 0xDFFF);
+            codigo = char32_t(n);
+        }
+        if (!simples && !numerico) {
+            ++c;
+            continue;
+        }
+        descarrega(c);
+        if (simples)
+            r += QChar(simples);
+        else if (!utf8_ && codigo <= 255)
+            r += QChar(tabela[codigo]);
+        else {
+            r += QString::fromUcs4(&codigo, 1);
+            foraDoCodigo = true;
+        }
+        c = pv + 1;
+        trecho = c;
+    }
+    descarrega(fim);
+    // Single-byte text fields hold only what the code page has.
+    if (umByte && foraDoCodigo)
+        r = platform::fromWin1252(platform::toWin1252(r));
+    return r;
+}
+
+PacoteDadosXML Leitor::le() {
+    // The platform's binary packet form is not read.
+    if (em("\x96\x19\xE0\xBD"))
+        falha();
+    if (em("\xEF\xBB\xBF")) {
+        utf8_ = true;
+        p_ += 3;
+    } else {
+        utf8_ = declaracaoUtf8() && validoUtf8(QByteArrayView(p_, fim_ - p_));
+    }
+    pulaExtras();
+    if (p_ >= fim_ || *p_ != '<')
+        falha();
+    Tag tag;
+    leElemento(tag);
+    const bool raiz = tag.nome == "DATAPACKET";
+    if (raiz) {
+        if (tag.vazia)
+            falha();
+        leElemento(tag);
+    }
+    if (tag.nome == "ROWDATA")
+        throw platform::Error(MsgSemMetadados);
+    if (tag.nome != "METADATA" || tag.vazia)
+        falha();
+    leMetadados();
+    pulaExtras();
+    if (emInicioDeElemento()) {
+        leTag(tag);
+        if (tag.nome != "ROWDATA")
+            falha();
+        if (!tag.vazia)
+            leLinhas();
+    }
+    if (raiz)
+        leFechamento("DATAPACKET");
+
+    const int n = int(pacote_.linhas.size());
+    for (const auto& e : pacote_.log) {
+        if (e.registro < 1 || e.registro > n || e.substituido < 0 || e.substituido > n ||
+            (e.tipo != 2 && e.tipo != 4 && e.tipo != 8))
+            falha();
+    }
+    return std::move(pacote_);
+}
+
+void Leitor::leMetadados() {
+    Tag tag;
+    leElemento(tag);
+    if (tag.nome != "FIELDS")
+        falha();
+    if (!tag.vazia) {
+        for (;;) {
+            pulaExtras();
+            if (em("</")) {
+                leFechamento("FIELDS");
+                break;
+            }
+            leElemento(tag);
+            if (tag.nome != "FIELD")
+                falha();
+            leCampo(tag);
+            if (!tag.vazia)
+                pulaConteudo(tag.nome);
+        }
+    }
+    if (pacote_.campos.isEmpty())
+        throw platform::Error(MsgSemMetadados);
+    pulaExtras();
+    if (emInicioDeElemento()) {
+        leTag(tag);
+        if (tag.nome != "PARAMS")
+            falha();
+        leParametros(tag);
+    }
+    leFechamento("METADATA");
+}
+
+void Leitor::leCampo(const Tag& tag) {
+    PacoteDadosXML::Campo campo;
+    std::optional<QByteArrayView> attrname, tagname, fieldtype;
+    std::optional<QString> fieldname;
+    auto verdadeiro = [this](QByteArrayView v) {
+        return decodifica(v, false).compare(QLatin1StringView("true"), Qt::CaseInsensitive) == 0;
+    };
+    for (const auto& a : tag.atributos) {
+        if (a.nome == "attrname")
+            attrname = a.valor;
+        else if (a.nome == "tagname")
+            tagname = a.valor;
+        else if (a.nome == "fieldname")
+            fieldname = decodifica(a.valor, false);
+        else if (a.nome == "fieldtype")
+            fieldtype = a.valor;
+        else if (a.nome == "readonly")
+            campo.somenteLeitura = verdadeiro(a.valor);
+        else if (a.nome == "required")
+            campo.obrigatorio = verdadeiro(a.valor);
+        else if (a.nome == "hidden")
+            campo.oculto = verdadeiro(a.valor);
+        else if (a.nome == "linkfield")
+            campo.ligacao = verdadeiro(a.valor);
+        else
+            campo.propriedades.append(
+                {utf8_ ? QString::fromUtf8(a.nome) : platform::fromWin1252(a.nome.toByteArray()),
+                 decodifica(a.valor, false)});
+    }
+    const auto chave = attrname ? attrname : tagname;
+    if (!chave)
+        falha();
+    const QString nomeChave = decodifica(*chave, false);
+    campo.nome = fieldname ? *fieldname : nomeChave;
+    if (campo.nome.isEmpty())
+        falha();
+    campo.tipo = fieldtype ? TipoCampoPacote(decodifica(*fieldtype, false)) : QString();
+    if (campo.tipo.isEmpty())
+        throw platform::Error(MsgTipoInvalido);
+    for (const auto& outro : pacote_.campos)
+        if (outro.nome.compare(campo.nome, Qt::CaseInsensitive) == 0)
+            falha();
+    // Rows name a field by its attribute name as it stands in the file.
+    chaves_.append(chave->contains('&')
+                       ? (utf8_ ? nomeChave.toUtf8() : platform::toWin1252(nomeChave))
+                       : chave->toByteArray());
+    umByte_.append(campo.tipo == u"string");
+    pacote_.campos.append(std::move(campo));
+}
+
+void Leitor::leParametros(const Tag& tag) {
+    for (const auto& a : tag.atributos) {
+        if (a.nome != "CHANGE_LOG") {
+            pacote_.atributos.append(
+                {utf8_ ? QString::fromUtf8(a.nome) : platform::fromWin1252(a.nome.toByteArray()),
+                 decodifica(a.valor, false)});
+            continue;
+        }
+        QList<int> numeros;
+        const char* c = a.valor.data();
+        const char* fim = c + a.valor.size();
+        for (;;) {
+            while (c < fim && branco(*c))
+                ++c;
+            if (c >= fim)
+                break;
+            int n = 0;
+            const auto res = std::from_chars(c, fim, n);
+            if (res.ec != std::errc() || (res.ptr < fim && !branco(*res.ptr)))
+                falha();
+            numeros.append(n);
+            c = res.ptr;
+        }
+        if (numeros.size() % 3 != 0)
+            falha();
+        pacote_.log.clear();
+        for (qsizetype i = 0; i < numeros.size(); i += 3)
+            pacote_.log.append({numeros[i], numeros[i + 1], numeros[i + 2]});
+    }
+    if (tag.vazia)
+        return;
+    Tag filho;
+    for (;;) {
+        pulaExtras();
+        if (em("</")) {
+            leFechamento("PARAMS");
+            return;
+        }
+        leElemento(filho);
+        if (filho.nome == "PARAM") {
+            PacoteDadosXML::Parametro parametro;
+            for (const auto& a : filho.atributos) {
+                if (a.nome == "Name")
+                    parametro.nome = decodifica(a.valor, false);
+                else if (a.nome == "Value")
+                    parametro.valor = decodifica(a.valor, false);
+                else if (a.nome == "Type")
+                    parametro.tipo = decodifica(a.valor, false);
+                else if (a.nome == "Roundtrip")
+                    parametro.roundtrip = decodifica(a.valor, false);
+            }
+            pacote_.parametros.append(std::move(parametro));
+        }
+        if (!filho.vazia)
+            pulaConteudo(filho.nome);
+    }
+}
+
+void Leitor::leLinhas() {
+    const qsizetype nCampos = pacote_.campos.size();
+    Tag tag;
+    for (;;) {
+        pulaExtras();
+        if (em("</")) {
+            leFechamento("ROWDATA");
+            return;
+        }
+        leElemento(tag);
+        if (tag.nome != "ROW")
+            falha();
+        PacoteDadosXML::Linha linha;
+        linha.valores.resize(nCampos);
+        bool estadoLido = false;
+        qsizetype proximo = 0; // attributes usually follow the field order
+        for (const auto& a : tag.atributos) {
+            if (a.nome == "RowState") {
+                if (estadoLido)
+                    continue;
+                estadoLido = true;
+                int estado = 0;
+                const auto res =
+                    std::from_chars(a.valor.data(), a.valor.data() + a.valor.size(), estado);
+                if (a.valor.isEmpty() || res.ec != std::errc() ||
+                    res.ptr != a.valor.data() + a.valor.size() || estado < 0 || estado > 255)
+                    falha();
+                linha.estado = estado;
+                continue;
+            }
+            qsizetype i = -1;
+            if (proximo < nCampos && chaves_[proximo] == a.nome) {
+                i = proximo;
+            } else {
+                for (qsizetype k = 0; k < nCampos; ++k)
+                    if (chaves_[k] == a.nome) {
+                        i = k;
+                        break;
+                    }
+            }
+            if (i < 0)
+                continue;
+            proximo = i + 1;
+            if (!linha.valores[i])
+                linha.valores[i] = decodifica(a.valor, umByte_[i]);
+        }
+        pacote_.linhas.append(std::move(linha));
+        if (!tag.vazia)
+            pulaConteudo(tag.nome);
+    }
+}
+
+} // namespace
+
+std::optional<QString> PacoteDadosXML::Campo::propriedade(QStringView nome) const {
+    for (const auto& p : propriedades)
+        if (p.nome == nome)
+            return p.valor;
+    return std::nullopt;
+}
+
+QString TipoCampoPacote(QStringView nome) {
+    for (const char16_t* t : TiposConhecidos) {
+        const QStringView tipo(t);
+        if (tipo.compare(nome, Qt::CaseInsensitive) == 0)
+            return tipo.toString();
+    }
+    return {};
+}
+
+QString FormataR8(double valor) {
+    if (valor == 0) // -0 as well
+        return QStringLiteral("0");
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, valor, std::chars_format::general, 16);
+    return QString::fromLatin1(buf, res.ptr - buf);
+}
+
+QByteArray PacoteDadosXML::escreve() const {
+    QString x;
+    x.reserve(256 + 64 * campos.size() + 32 * linhas.size() * (campos.size() + 1));
+    x += QLatin1StringView("<?xml version=\"1.0\" standalone=\"yes\"?>  "
+                           "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>");
+    QList<QString> prefixos; // ` NAME="` of each field in a ROW
+    for (const Campo& campo : campos) {
+        const QString atributo = nomeAtributo(campo.nome);
+        prefixos.append(QLatin1Char(' ') + atributo + QLatin1StringView("=\""));
+        x += QLatin1StringView("<FIELD");
+        if (atributo != campo.nome)
+            escreveAtributo(x, QLatin1StringView("fieldname"), campo.nome);
+        escreveAtributo(x, QLatin1StringView("attrname"), atributo);
+        escreveAtributo(x, QLatin1StringView("fieldtype"), campo.tipo);
+        if (campo.somenteLeitura)
+            x += QLatin1StringView(" readonly=\"true\"");
+        if (campo.obrigatorio)
+            x += QLatin1StringView(" required=\"true\"");
+        if (campo.oculto)
+            x += QLatin1StringView(" hidden=\"true\"");
+        if (campo.ligacao)
+            x += QLatin1StringView(" linkfield=\"true\"");
+        static const QLatin1StringView conhecidas[] = {
+            QLatin1StringView("SUBTYPE"), QLatin1StringView("DECIMALS"), QLatin1StringView("WIDTH"),
+            QLatin1StringView("CALCULATED")};
+        for (const auto nome : conhecidas)
+            if (const auto valor = campo.propriedade(QString(nome)))
+                escreveAtributo(x, nome, *valor);
+        for (const auto& p : campo.propriedades) {
+            if (std::find(std::begin(conhecidas), std::end(conhecidas), p.nome) !=
+                std::end(conhecidas))
+                continue;
+            x += QLatin1Char(' ');
+            x += p.nome;
+            x += QLatin1StringView("=\"");
+            escapa(x, p.valor);
+            x += QLatin1Char('"');
+        }
+        x += QLatin1StringView("/>");
+    }
+    x += QLatin1StringView("</FIELDS>");
+    if (log.isEmpty()) {
+        x += QLatin1StringView("<PARAMS/>");
+    } else {
+        x += QLatin1StringView("<PARAMS CHANGE_LOG=\"");
+        bool primeiro = true;
+        for (const auto& e : log) {
+            for (int n : {e.registro, e.substituido, e.tipo}) {
+                if (!primeiro)
+                    x += QLatin1Char(' ');
+                primeiro = false;
+                x += QString::number(n);
+            }
+        }
+        x += QLatin1StringView("\"/>");
+    }
+    x += QLatin1StringView("</METADATA><ROWDATA>");
+    for (const Linha& linha : linhas) {
+        x += QLatin1StringView("<ROW");
+        if (linha.estado != 0) {
+            x += QLatin1StringView(" RowState=\"");
+            x += QString::number(linha.estado);
+            x += QLatin1Char('"');
+        }
+        const qsizetype n = std::min(linha.valores.size(), prefixos.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            if (!linha.valores[i])
+                continue;
+            x += prefixos[i];
+            escapa(x, *linha.valores[i]);
+            x += QLatin1Char('"');
+        }
+        x += QLatin1StringView("/>");
+    }
+    x += QLatin1StringView("</ROWDATA></DATAPACKET>");
+    return platform::toWin1252(x);
+}
+
+PacoteDadosXML PacoteDadosXML::le(const QByteArray& dados) {
+    return Leitor(dados).le();
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The client-dataset XML data packet: the one file format of the work files, the relation files
+// and the SIOPS parameter tables. This is the packet as a plain model with its exact writer
+// (escreve) and its reader (le); values are kept as the packet's texts. Turning a table into a
+// packet and back, and the files themselves, live in ArquivoPacote.h.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+struct PacoteDadosXML {
+    struct Propriedade {
+        QString nome;
+        QString valor;
+        bool operator==(const Propriedade&) const = default;
+    };
+
+    struct Campo {
+        QString nome; // as defined; written in attrname (and fieldname when it needs escaping)
+        QString tipo; // fieldtype in its canonical spelling: "string", "r8", "string.uni" ...
+        bool somenteLeitura = false;
+        bool obrigatorio = false;
+        bool oculto = false;
+        bool ligacao = false;
+        // SUBTYPE, DECIMALS, WIDTH, CALCULATED and any other attribute, in the order read.
+        QList<Propriedade> propriedades;
+
+        std::optional<QString> propriedade(QStringView nome) const;
+        bool operator==(const Campo&) const = default;
+    };
+
+    // One change-log entry: record number, replaced record number or 0, kind (4, 8 or 2).
+    struct EntradaLog {
+        int registro = 0;
+        int substituido = 0;
+        int tipo = 0;
+        bool operator==(const EntradaLog&) const = default;
+    };
+
+    // A free parameter (PARAM child of PARAMS).
+    struct Parametro {
+        QString nome;
+        QString valor;
+        QString tipo = QStringLiteral("string");
+        QString roundtrip;
+        bool operator==(const Parametro&) const = default;
+    };
+
+    // One stored record version: its status byte (RowState) and one value per field, in field
+    // order; std::nullopt is a null field, an empty text is an empty value.
+    struct Linha {
+        int estado = 0;
+        QList<std::optional<QString>> valores;
+        bool operator==(const Linha&) const = default;
+    };
+
+    QList<Campo> campos;
+    QList<EntradaLog> log;
+    // Dataset attributes of PARAMS other than CHANGE_LOG, and PARAM children: read so that a
+    // packet carrying them loads, never written (no table of the system carries them).
+    QList<Propriedade> atributos;
+    QList<Parametro> parametros;
+    // The rows exactly as written or read, in storage order.
+    QList<Linha> linhas;
+
+    // The packet as one line of Windows-1252 text, exactly as the system's files carry it.
+    QByteArray escreve() const;
+    // Reads a whole file's bytes. Raises platform::Error "Mismatch in datapacket.",
+    // "Invalid field type." or "Datapacket contains no meta data.".
+    static PacoteDadosXML le(const QByteArray& dados);
+
+    bool operator==(const PacoteDadosXML&) const = default;
+};
+
+// The canonical spelling of a field type name (compared without regard to letter case), or
+// an empty text when the format knows no such type.
+QString TipoCampoPacote(QStringView nome);
+
+// An 8-byte float as a packet writes it: general notation, 16 significant digits, "." always,
+// exponent form ("1e-05", "1.234567890123457e+16") below 1e-4 and from 1e16 on.
+QString FormataR8(double valor);
