@@ -1,0 +1,196 @@
+#include "generation/ArquivoImpt.h"
+
+#include "data/Utilitarios.h"
+#include "platform/Errors.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/text/Regional.h"
+#include "platform/text/Win1252.h"
+#include "platform/ui/Messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <cmath>
+
+namespace {
+
+struct NomesArea {
+    const char* prefixo;
+    const char* sufixo;
+};
+
+NomesArea nomesArea(AreaImpt area) {
+    switch (area) {
+    case AreaImpt::Receita:
+        return {"EXP_03_M", "Receita_Adm_Direta.IMPT"};
+    case AreaImpt::Despesa:
+        return {"EXP_01_M", "Despesa_Adm_Direta.IMPT"};
+    case AreaImpt::DespesaSub:
+        return {"EXP_05_M", "SubFuncao_Adm_Direta.IMPT"};
+    }
+    return {"", ""};
+}
+
+QString campoValor(int n, const std::optional<double>& valor, const QString& rotulo) {
+    return QStringLiteral("V%1:[>").arg(n) + FormataValorImpt(valor) + QStringLiteral("<]:-(") +
+           rotulo + QLatin1Char(')');
+}
+
+const QString avisoFalha =
+    QStringLiteral("Não foi possivel inserir registro no arquivo de importação \"SIOPS\".\r\n"
+                   "Se o aplicativo do \"SIOPS\" estiver em execução feche-o e tente novamente!");
+
+} // namespace
+
+QString CodigoPeriodoAnual(const QString& versao) {
+    return QStringLiteral("_1302") + SoNumeros(versao) + QLatin1Char('_');
+}
+
+QString CodigoPeriodoBimestral(int ano, int indiceBimestre, const QString& versao) {
+    static const char* const inicio[5] = {"_1312", "_1314", "_1301", "_1318", "_1320"};
+    if (ano <= 2013 && indiceBimestre >= 0 && indiceBimestre < 5)
+        return QLatin1String(inicio[indiceBimestre]) + SoNumeros(versao) + QLatin1Char('_');
+    return {};
+}
+
+QString RotuloBimestre(const QString& textoBimestre) {
+    return textoBimestre.left(6);
+}
+
+QString FormataValorImpt(std::optional<double> valor) {
+    const double v = valor.value_or(0.0);
+    const QString fixo = QString::number(std::fabs(v), 'f', 2);
+    const qsizetype ponto = fixo.indexOf(QLatin1Char('.'));
+    if (ponto < 0)
+        return fixo; // not finite
+    const QString inteiro = fixo.left(ponto);
+    const QString decimais = fixo.mid(ponto + 1);
+
+    QString agrupado;
+    for (qsizetype i = 0; i < inteiro.size(); ++i) {
+        if (i > 0 && (inteiro.size() - i) % 3 == 0)
+            agrupado.append(platform::Regional::thousandSeparator());
+        agrupado.append(inteiro.at(i));
+    }
+    // No sign for a value that shows as zero.
+    const bool negativo =
+        v < 0 && (inteiro != QLatin1String("0") || decimais != QLatin1String("00"));
+    return (negativo ? QStringLiteral("-") : QString()) + agrupado +
+           platform::Regional::decimalSeparator() + decimais;
+}
+
+QString NomeArquivoImpt(AreaImpt area, const ContextoImpt& contexto) {
+    const NomesArea nomes = nomesArea(area);
+    QString pasta = contexto.caminho;
+    if (!pasta.isEmpty() && !pasta.endsWith(QLatin1Char('/')))
+        pasta.append(QLatin1Char('/'));
+    return pasta + QLatin1String(nomes.prefixo) + contexto.ibge + contexto.codigoPeriodo +
+           QLatin1String(nomes.sufixo);
+}
+
+QString LinhaArquivoImpt(AreaImpt area, const ContextoImpt& contexto, const LinhaTrabalho& linha) {
+    const QString& y = contexto.ano;
+    const QString y1 = QString::number(contexto.ano.trimmed().toInt() + 1);
+    const bool anual = contexto.gerador == GeradorImpt::Anual;
+    const QString ate = QStringLiteral(" - Até ") + contexto.rotuloBimestre;
+
+    QStringList campos;
+    campos << PreencheZeros(linha.tipo, 2);
+    campos << (area == AreaImpt::DespesaSub ? linha.codigo : FormataConta(linha.codigo));
+    if (area == AreaImpt::Receita) {
+        campos << campoValor(0, linha.valor[0], QStringLiteral("Previsão Atualizada ") + y);
+        if (anual) {
+            campos << campoValor(1, linha.valor[1], QStringLiteral("Receitas Realizadas ") + y);
+            campos << campoValor(2, linha.valor[2], QStringLiteral("Receita Orçada ") + y1);
+        } else {
+            campos << campoValor(1, linha.valor[1],
+                                 QStringLiteral("Receitas Realizadas") + ate + QLatin1Char(' ') +
+                                     y);
+        }
+    } else {
+        campos << campoValor(0, linha.valor[0], QStringLiteral("Dotação Atualizada ") + y);
+        const QString periodo = anual ? QString() : ate;
+        campos << campoValor(1, linha.valor[1],
+                             QStringLiteral("Despesa Empenhada") + periodo + QLatin1Char(' ') + y);
+        campos << campoValor(2, linha.valor[2],
+                             QStringLiteral("Despesa Liquidada") + periodo + QLatin1Char(' ') + y);
+        campos << campoValor(3, linha.valor[3],
+                             QStringLiteral("Despesa Paga") + periodo + QLatin1Char(' ') + y);
+        if (anual)
+            campos << campoValor(4, linha.valor[4], QStringLiteral("Despesa Orçada ") + y1);
+    }
+    campos << linha.chave << linha.tag;
+
+    QString texto;
+    for (const QString& campo : campos)
+        texto += campo + QLatin1Char(';');
+    return texto;
+}
+
+namespace {
+
+LinhaTrabalho lerLinha(platform::ClientDataSet& tabela) {
+    LinhaTrabalho linha;
+    linha.tipo = tabela.fieldByName(QStringLiteral("TIPO")).asString();
+    linha.codigo = tabela.fieldByName(QStringLiteral("CODIGO")).asString();
+    for (int i = 0; i < int(linha.valor.size()); ++i) {
+        const platform::Field* campo = tabela.findField(QStringLiteral("VALOR%1").arg(i + 1));
+        if (campo && !campo->isNull())
+            linha.valor[i] = campo->asDouble();
+    }
+    linha.chave = tabela.fieldByName(QStringLiteral("CHAVE")).asString();
+    linha.tag = tabela.fieldByName(QStringLiteral("TAG")).asString();
+    return linha;
+}
+
+void avisar() {
+    platform::ui::messageDialog(avisoFalha, platform::ui::DialogType::Warning,
+                                platform::ui::Button::Ok);
+}
+
+} // namespace
+
+ResultadoImpt GRAVA_ARQUIVO_IMPT(AreaImpt area, const ContextoImpt& contexto,
+                                 platform::ClientDataSet& tabela) {
+    if (!tabela.active() || tabela.isEmpty())
+        return ResultadoImpt::NadaAGravar;
+
+    const QString nome = NomeArquivoImpt(area, contexto);
+    QFile arquivo(nome);
+    if (arquivo.exists())
+        arquivo.remove(); // a failure shows up below
+    if (!arquivo.exists()) {
+        if (!arquivo.open(QIODevice::WriteOnly))
+            throw platform::Error(QStringLiteral("Cannot create file \"%1\". %2")
+                                      .arg(QDir::toNativeSeparators(nome), arquivo.errorString()));
+        arquivo.close();
+    } else {
+        // An old file that could not be deleted must not keep its lines before ours.
+        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            avisar();
+            return ResultadoImpt::Falhou;
+        }
+        arquivo.close();
+    }
+
+    tabela.setIndexFieldNames(QStringLiteral("CODIGO"));
+    tabela.first();
+    try {
+        while (!tabela.eof()) {
+            // Opened anew for every row, so the file is free between two rows.
+            if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append))
+                throw platform::Error(arquivo.errorString());
+            const QByteArray bytes = platform::toWin1252(
+                LinhaArquivoImpt(area, contexto, lerLinha(tabela)) + QStringLiteral("\r\n"));
+            if (arquivo.write(bytes) != bytes.size() || !arquivo.flush())
+                throw platform::Error(arquivo.errorString());
+            arquivo.close();
+            tabela.next();
+        }
+    } catch (const platform::Error&) {
+        arquivo.close();
+        avisar();
+        return ResultadoImpt::Falhou;
+    }
+    return ResultadoImpt::Gravado;
+}

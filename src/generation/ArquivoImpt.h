@@ -1,0 +1,66 @@
+#pragma once
+// Collector import files (".IMPT"): the text files the SIOPS data collector imports, one per area
+// and run, written line by line from a generator window's work table.
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace platform {
+class ClientDataSet;
+}
+
+enum class AreaImpt { Receita, Despesa, DespesaSub };
+enum class GeradorImpt { Anual, Bimestral };
+
+// The period part of the file names for the annual run: "_1302" + the version's digits + "_".
+QString CodigoPeriodoAnual(const QString& versao);
+
+// The period part for the bimonthly run. Up to 2013 it depends on the position of the chosen
+// bimester item (0..4) and carries the version's digits; from 2015 on it is empty. The run
+// refuses 2014 and the sixth bimester up to 2013 before asking, so those give the empty text.
+QString CodigoPeriodoBimestral(int ano, int indiceBimestre, const QString& versao);
+
+// The first six characters of the bimester item's text ("1º Bim" .. "6º Bim").
+QString RotuloBimestre(const QString& textoBimestre);
+
+// Amount text in the pattern "###,##0.00" with the regional separators; a null value is zero.
+// A value that rounds to zero is written without a sign.
+QString FormataValorImpt(std::optional<double> valor);
+
+// What one file needs besides its work table; every text is taken as the run holds it.
+struct ContextoImpt {
+    GeradorImpt gerador = GeradorImpt::Anual;
+    QString caminho;        // output folder, as typed or chosen
+    QString ibge;           // municipality code
+    QString codigoPeriodo;  // CodigoPeriodo of the run
+    QString ano;            // exercise year Y, as text
+    QString rotuloBimestre; // RotuloBimestre (bimonthly only)
+};
+
+// The full file name. The folder text is joined with one "/" when it does not already end in a
+// separator, so a typed folder keeps the file inside it; an empty folder text stays relative.
+QString NomeArquivoImpt(AreaImpt area, const ContextoImpt& contexto);
+
+// One work row as the writer reads it.
+struct LinhaTrabalho {
+    QString tipo;
+    QString codigo;
+    std::array<std::optional<double>, 5> valor; // VALOR1..VALOR5; revenue has three
+    QString chave;
+    QString tag;
+};
+
+// The line of a work row: every field followed by ";", without the line end.
+QString LinhaArquivoImpt(AreaImpt area, const ContextoImpt& contexto, const LinhaTrabalho& linha);
+
+enum class ResultadoImpt { Gravado, NadaAGravar, Falhou };
+
+// Writes the area's file from the work table, in ascending CODIGO order (the table is left in
+// that order), Windows-1252, CR LF after every line. An empty table writes nothing and leaves an
+// older file alone. An old file is replaced: when it cannot be deleted it is truncated, and when
+// it cannot be written either the warning "Não foi possivel inserir registro ..." is shown
+// (caption "Aviso") and the result is Falhou; so is a failure while writing the rows. A file
+// that cannot be created at all (missing folder) throws platform::Error for the default error
+// handler.
+ResultadoImpt GRAVA_ARQUIVO_IMPT(AreaImpt area, const ContextoImpt& contexto,
+                                 platform::ClientDataSet& tabela);

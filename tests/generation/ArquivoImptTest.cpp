@@ -1,0 +1,512 @@
+// Collector import files: names, amount texts, lines, and whole files compared byte for byte.
+#include "generation/ArquivoImpt.h"
+
+#include "platform/Errors.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/text/Regional.h"
+#include "platform/ui/ErrorHandler.h"
+#include "platform/ui/Responder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cctype>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::ClientDataSet;
+using platform::FieldDef;
+using platform::FieldType;
+
+// Brazilian separators for the duration of a test.
+class Brasileiro {
+public:
+    Brasileiro()
+        : decimal_(platform::Regional::decimalSeparator()),
+          milhar_(platform::Regional::thousandSeparator()) {
+        platform::Regional::setDecimalSeparator(QLatin1Char(','));
+        platform::Regional::setThousandSeparator(QLatin1Char('.'));
+    }
+    ~Brasileiro() {
+        platform::Regional::setDecimalSeparator(decimal_);
+        platform::Regional::setThousandSeparator(milhar_);
+    }
+
+private:
+    QChar decimal_, milhar_;
+};
+
+QByteArray lerArquivo(const QString& caminho) {
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<missing: ") + caminho.toUtf8() + ">";
+    return f.readAll();
+}
+
+QByteArray esperado(const char* nome) {
+    return lerArquivo(QStringLiteral(SIOPS_FIXTURES_DIR "/generation/") + QLatin1String(nome));
+}
+
+FieldDef texto(const char* nome) {
+    FieldDef d;
+    d.name = QLatin1String(nome);
+    d.type = FieldType::String;
+    d.size = 30;
+    return d;
+}
+
+FieldDef valor(const char* nome) {
+    FieldDef d;
+    d.name = QLatin1String(nome);
+    d.type = FieldType::Float;
+    return d;
+}
+
+// A work table with the fields the window gives the area.
+void criaTabela(ClientDataSet& t, AreaImpt area) {
+    std::vector<FieldDef> defs{texto("TIPO"), texto("CODIGO")};
+    if (area == AreaImpt::Despesa)
+        defs.push_back(texto("CATEC"));
+    const int valores = area == AreaImpt::Receita ? 3 : 5;
+    for (int i = 1; i <= valores; ++i)
+        defs.push_back(valor(QStringLiteral("VALOR%1").arg(i).toLatin1().constData()));
+    defs.push_back(texto("CHAVE"));
+    defs.push_back(texto("TAG"));
+    t.setFieldDefs(defs);
+    t.createDataSet();
+}
+
+void insere(ClientDataSet& t, const QString& tipo, const QString& codigo,
+            std::vector<std::optional<double>> valores, const QString& chave, const QString& tag) {
+    t.append();
+    t.fieldByName("TIPO").setAsString(tipo);
+    t.fieldByName("CODIGO").setAsString(codigo);
+    if (platform::Field* catec = t.findField("CATEC"))
+        catec->setAsString(codigo.left(9));
+    for (size_t i = 0; i < valores.size(); ++i) {
+        if (valores[i])
+            t.fieldByName(QStringLiteral("VALOR%1").arg(i + 1)).setAsDouble(*valores[i]);
+    }
+    t.fieldByName("CHAVE").setAsString(chave);
+    t.fieldByName("TAG").setAsString(tag);
+    t.post();
+}
+
+// Records every box; answers with their default button.
+class Respostas {
+public:
+    platform::ui::ScriptedResponder responder;
+    const std::vector<platform::ui::Shown>& vistos() const { return responder.shown(); }
+};
+
+const QString avisoEsperado =
+    QStringLiteral("Não foi possivel inserir registro no arquivo de importação \"SIOPS\".\r\n"
+                   "Se o aplicativo do \"SIOPS\" estiver em execução feche-o e tente novamente!");
+
+// ---------------------------------------------------------------- amount text
+
+struct CasoValor {
+    std::optional<double> valor;
+    const char* brasileiro;
+    const char* ingles;
+};
+
+class FormataValor : public ::testing::TestWithParam<CasoValor> {};
+
+TEST_P(FormataValor, follows_the_regional_separators) {
+    const CasoValor& c = GetParam();
+    {
+        Brasileiro br;
+        EXPECT_EQ(FormataValorImpt(c.valor), QString::fromUtf8(c.brasileiro));
+    }
+    const QChar d = platform::Regional::decimalSeparator();
+    const QChar m = platform::Regional::thousandSeparator();
+    platform::Regional::setDecimalSeparator(QLatin1Char('.'));
+    platform::Regional::setThousandSeparator(QLatin1Char(','));
+    EXPECT_EQ(FormataValorImpt(c.valor), QString::fromUtf8(c.ingles));
+    platform::Regional::setDecimalSeparator(d);
+    platform::Regional::setThousandSeparator(m);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, FormataValor,
+    ::testing::Values(
+        // at least one digit before the separator, two after
+        CasoValor{0.5, "0,50", "0.50"}, CasoValor{0.0, "0,00", "0.00"},
+        CasoValor{std::nullopt, "0,00", "0.00"}, CasoValor{7, "7,00", "7.00"},
+        // grouping by three
+        CasoValor{999.99, "999,99", "999.99"}, CasoValor{1000, "1.000,00", "1,000.00"},
+        CasoValor{123456.78, "123.456,78", "123,456.78"},
+        CasoValor{1234567890.1, "1.234.567.890,10", "1,234,567,890.10"},
+        // sign
+        CasoValor{-1234.5, "-1.234,50", "-1,234.50"}, CasoValor{-0.5, "-0,50", "-0.50"},
+        CasoValor{-0.001, "0,00", "0.00"},
+        // rounding to two decimals
+        CasoValor{1234.5678, "1.234,57", "1,234.57"}, CasoValor{999.999, "1.000,00", "1,000.00"}),
+    [](const ::testing::TestParamInfo<CasoValor>& info) {
+        std::string nome = info.param.ingles;
+        for (char& c : nome) {
+            if (c == '-')
+                c = 'm';
+            else if (!isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        }
+        return std::to_string(info.index) + "_" + (info.param.valor ? "" : "nulo_") + nome;
+    });
+
+// ---------------------------------------------------------------- period part and names
+
+TEST(CodigoPeriodo, annual_carries_the_version_digits) {
+    EXPECT_EQ(CodigoPeriodoAnual("1.3.0"), "_1302130_");
+    EXPECT_EQ(CodigoPeriodoAnual("2.1.0 beta"), "_1302210_");
+}
+
+TEST(CodigoPeriodo, bimonthly_by_position_up_to_2013_and_empty_from_2015) {
+    const char* inicio[5] = {"_1312", "_1314", "_1301", "_1318", "_1320"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(CodigoPeriodoBimestral(2013, i, "2.0.1"), QLatin1String(inicio[i]) + "201_");
+        EXPECT_EQ(CodigoPeriodoBimestral(2012, i, "1.0"), QLatin1String(inicio[i]) + "10_");
+        EXPECT_EQ(CodigoPeriodoBimestral(2015, i, "2.0.1"), "");
+        EXPECT_EQ(CodigoPeriodoBimestral(2016, i, "2.0.1"), "");
+    }
+    EXPECT_EQ(CodigoPeriodoBimestral(2016, 5, "2.0.1"), "");
+}
+
+TEST(RotuloBimestre, first_six_characters_of_the_item) {
+    EXPECT_EQ(RotuloBimestre(QString::fromUtf8("2º Bimestre (Março - Abril)")),
+              QString::fromUtf8("2º Bim"));
+    EXPECT_EQ(RotuloBimestre(QString::fromUtf8("6º Bimestre (Novembro - Dezembro)")),
+              QString::fromUtf8("6º Bim"));
+}
+
+struct CasoNome {
+    const char* caso;
+    AreaImpt area;
+    const char* pasta;
+    const char* codigoPeriodo;
+    const char* nome;
+};
+
+class NomeArquivo : public ::testing::TestWithParam<CasoNome> {};
+
+TEST_P(NomeArquivo, joins_folder_prefix_code_period_and_suffix) {
+    const CasoNome& c = GetParam();
+    ContextoImpt ctx;
+    ctx.caminho = QLatin1String(c.pasta);
+    ctx.ibge = "123456";
+    ctx.codigoPeriodo = QLatin1String(c.codigoPeriodo);
+    EXPECT_EQ(NomeArquivoImpt(c.area, ctx), QLatin1String(c.nome));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, NomeArquivo,
+    ::testing::Values(
+        // annual, version 1.3.0
+        CasoNome{"anual_receita", AreaImpt::Receita, "/siops/", "_1302130_",
+                 "/siops/EXP_03_M123456_1302130_Receita_Adm_Direta.IMPT"},
+        CasoNome{"anual_despesa", AreaImpt::Despesa, "/siops/", "_1302130_",
+                 "/siops/EXP_01_M123456_1302130_Despesa_Adm_Direta.IMPT"},
+        CasoNome{"anual_subfuncao", AreaImpt::DespesaSub, "/siops/", "_1302130_",
+                 "/siops/EXP_05_M123456_1302130_SubFuncao_Adm_Direta.IMPT"},
+        // bimonthly 2013, bimester 3, version 2.0.1
+        CasoNome{"bimestral_2013_3", AreaImpt::Receita, "/siops/", "_1301201_",
+                 "/siops/EXP_03_M123456_1301201_Receita_Adm_Direta.IMPT"},
+        // bimonthly 2015 / 2016: no period part
+        CasoNome{"bimestral_2015", AreaImpt::Receita, "/siops/", "",
+                 "/siops/EXP_03_M123456Receita_Adm_Direta.IMPT"},
+        CasoNome{"bimestral_2016_subfuncao", AreaImpt::DespesaSub, "/siops/", "",
+                 "/siops/EXP_05_M123456SubFuncao_Adm_Direta.IMPT"},
+        // a typed folder without its trailing separator still holds the file
+        CasoNome{"pasta_sem_separador", AreaImpt::Receita, "/siops", "",
+                 "/siops/EXP_03_M123456Receita_Adm_Direta.IMPT"},
+        // no folder at all: relative to the current folder
+        CasoNome{"sem_pasta", AreaImpt::Receita, "", "", "EXP_03_M123456Receita_Adm_Direta.IMPT"}),
+    [](const ::testing::TestParamInfo<CasoNome>& info) { return info.param.caso; });
+
+// ---------------------------------------------------------------- lines
+
+TEST(LinhaArquivo, expense_table_catec_is_never_written) {
+    Brasileiro br;
+    ContextoImpt ctx;
+    ctx.gerador = GeradorImpt::Bimestral;
+    ctx.ano = "2015";
+    ctx.rotuloBimestre = QString::fromUtf8("1º Bim");
+    LinhaTrabalho l{"1", "31900110000", {1.0, 2.0, 3.0, 4.0, 5.0}, "#4", "T"};
+    const QString linha = LinhaArquivoImpt(AreaImpt::Despesa, ctx, l);
+    EXPECT_FALSE(linha.contains("319001100;"));
+    EXPECT_FALSE(linha.contains("V4:")); // no next-year value in the bimonthly lines
+    EXPECT_TRUE(linha.endsWith("#4;T;"));
+}
+
+// ---------------------------------------------------------------- whole files
+
+class GravaArquivo : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    Brasileiro br;
+    ClientDataSet tabela;
+
+    ContextoImpt contexto(GeradorImpt gerador, const QString& ano) {
+        ContextoImpt ctx;
+        ctx.gerador = gerador;
+        ctx.caminho = dir.path() + "/";
+        ctx.ibge = "123456";
+        ctx.codigoPeriodo = gerador == GeradorImpt::Anual ? CodigoPeriodoAnual("1.3.0") : "";
+        ctx.ano = ano;
+        ctx.rotuloBimestre = QString::fromUtf8("2º Bim");
+        return ctx;
+    }
+};
+
+struct CasoExemplo {
+    GeradorImpt gerador;
+    AreaImpt area;
+    const char* codigo;
+    std::vector<std::optional<double>> valores;
+    const char* esperado;
+    const char* nome;
+};
+
+class ExemploArquivo : public GravaArquivo, public ::testing::WithParamInterface<CasoExemplo> {};
+
+TEST_P(ExemploArquivo, writes_the_expected_bytes) {
+    const CasoExemplo& c = GetParam();
+    criaTabela(tabela, c.area);
+    insere(tabela, "1", QLatin1String(c.codigo), c.valores, "#4", "T");
+    const ContextoImpt ctx = contexto(c.gerador, "2015");
+    EXPECT_EQ(GRAVA_ARQUIVO_IMPT(c.area, ctx, tabela), ResultadoImpt::Gravado);
+    EXPECT_EQ(lerArquivo(dir.path() + "/" + QLatin1String(c.nome)), esperado(c.esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exemplos, ExemploArquivo,
+    ::testing::Values(CasoExemplo{GeradorImpt::Bimestral,
+                                  AreaImpt::Receita,
+                                  "11122334455",
+                                  {1234.56, 789.0},
+                                  "bimestral_receita.IMPT",
+                                  "EXP_03_M123456Receita_Adm_Direta.IMPT"},
+                      CasoExemplo{GeradorImpt::Bimestral,
+                                  AreaImpt::Despesa,
+                                  "31900110000",
+                                  {10000, 2500, 2000, 1500, std::nullopt},
+                                  "bimestral_despesa.IMPT",
+                                  "EXP_01_M123456Despesa_Adm_Direta.IMPT"},
+                      CasoExemplo{GeradorImpt::Bimestral,
+                                  AreaImpt::DespesaSub,
+                                  "301",
+                                  {10000, 2500, 2000, 1500, std::nullopt},
+                                  "bimestral_despesa_sub.IMPT",
+                                  "EXP_05_M123456SubFuncao_Adm_Direta.IMPT"},
+                      CasoExemplo{GeradorImpt::Anual,
+                                  AreaImpt::Receita,
+                                  "11122334455",
+                                  {1234.56, std::nullopt, 1300},
+                                  "anual_receita.IMPT",
+                                  "EXP_03_M123456_1302130_Receita_Adm_Direta.IMPT"},
+                      CasoExemplo{GeradorImpt::Anual,
+                                  AreaImpt::Despesa,
+                                  "31900110000",
+                                  {10000, 9000, 8000, 7500, 11000},
+                                  "anual_despesa.IMPT",
+                                  "EXP_01_M123456_1302130_Despesa_Adm_Direta.IMPT"},
+                      CasoExemplo{GeradorImpt::Anual,
+                                  AreaImpt::DespesaSub,
+                                  "301",
+                                  {10000, 9000, 8000, 7500, 11000},
+                                  "anual_despesa_sub.IMPT",
+                                  "EXP_05_M123456_1302130_SubFuncao_Adm_Direta.IMPT"}),
+    [](const ::testing::TestParamInfo<CasoExemplo>& info) {
+        std::string nome = info.param.esperado;
+        return nome.substr(0, nome.find('.'));
+    });
+
+TEST_F(GravaArquivo, pads_tipo_writes_null_as_zero_signs_negatives_and_orders_by_codigo) {
+    criaTabela(tabela, AreaImpt::Receita);
+    insere(tabela, "7", "402", {-1234.5, 1000000, std::nullopt}, "#1", "A");
+    insere(tabela, "123", "101", {123456.78, 0.5, 1300}, "#2", "B");
+    insere(tabela, "1", "203", {std::nullopt, std::nullopt, std::nullopt}, "", "");
+    ContextoImpt ctx = contexto(GeradorImpt::Anual, "2015");
+    ASSERT_EQ(GRAVA_ARQUIVO_IMPT(AreaImpt::Receita, ctx, tabela), ResultadoImpt::Gravado);
+    EXPECT_EQ(lerArquivo(NomeArquivoImpt(AreaImpt::Receita, ctx)),
+              esperado("anual_receita_casos.IMPT"));
+}
+
+TEST_F(GravaArquivo, bimonthly_2013_third_bimester_name_and_code_order) {
+    criaTabela(tabela, AreaImpt::DespesaSub);
+    insere(tabela, "2", "402", {100, 200, 300, 400, std::nullopt}, "#402", "S");
+    insere(tabela, "2", "101", {1, 2, 3, 4, std::nullopt}, "#101", "S");
+    insere(tabela, "2", "203", {10, 20, 30, 40, std::nullopt}, "#203", "S");
+    ContextoImpt ctx = contexto(GeradorImpt::Bimestral, "2013");
+    ctx.codigoPeriodo = CodigoPeriodoBimestral(2013, 2, "2.0.1");
+    ctx.rotuloBimestre = RotuloBimestre(QString::fromUtf8("3º Bimestre (Maio - Junho)"));
+    ASSERT_EQ(GRAVA_ARQUIVO_IMPT(AreaImpt::DespesaSub, ctx, tabela), ResultadoImpt::Gravado);
+    EXPECT_EQ(lerArquivo(dir.path() + "/EXP_05_M123456_1301201_SubFuncao_Adm_Direta.IMPT"),
+              esperado("bimestral_despesa_sub_ordem.IMPT"));
+}
+
+TEST_F(GravaArquivo, empty_work_table_writes_nothing_and_keeps_an_older_file) {
+    criaTabela(tabela, AreaImpt::Receita);
+    const ContextoImpt ctx = contexto(GeradorImpt::Bimestral, "2015");
+    const QString nome = NomeArquivoImpt(AreaImpt::Receita, ctx);
+    {
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("older run\r\n");
+    }
+    Respostas respostas;
+    EXPECT_EQ(GRAVA_ARQUIVO_IMPT(AreaImpt::Receita, ctx, tabela), ResultadoImpt::NadaAGravar);
+    EXPECT_EQ(lerArquivo(nome), QByteArray("older run\r\n"));
+    EXPECT_TRUE(respostas.vistos().empty());
+}
+
+TEST_F(GravaArquivo, replaces_an_older_file_of_the_same_name) {
+    criaTabela(tabela, AreaImpt::Receita);
+    insere(tabela, "1", "11122334455", {1234.56, 789.0}, "#4", "T");
+    const ContextoImpt ctx = contexto(GeradorImpt::Bimestral, "2015");
+    const QString nome = NomeArquivoImpt(AreaImpt::Receita, ctx);
+    {
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a much longer line of an older run that must disappear\r\nand another\r\n");
+    }
+    EXPECT_EQ(GRAVA_ARQUIVO_IMPT(AreaImpt::Receita, ctx, tabela), ResultadoImpt::Gravado);
+    EXPECT_EQ(lerArquivo(nome), esperado("bimestral_receita.IMPT"));
+}
+
+TEST_F(GravaArquivo, typed_folder_without_trailing_separator_writes_inside_it) {
+    criaTabela(tabela, AreaImpt::Receita);
+    insere(tabela, "1", "11122334455", {1234.56, 789.0}, "#4", "T");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("SIOPS"));
+    ContextoImpt ctx = contexto(GeradorImpt::Bimestral, "2015");
+    ctx.caminho = dir.path() + "/SIOPS";
+    EXPECT_EQ(GRAVA_ARQUIVO_IMPT(AreaImpt::Receita, ctx, tabela), ResultadoImpt::Gravado);
+    EXPECT_EQ(lerArquivo(dir.path() + "/SIOPS/EXP_03_M123456Receita_Adm_Direta.IMPT"),
+              esperado("bimestral_receita.IMPT"));
+    EXPECT_FALSE(QFile::exists(dir.path() + "/SIOPSEXP_03_M123456Receita_Adm_Direta.IMPT"));
+}
+
+TEST_F(GravaArquivo, missing_folder_raises_the_platform_error) {
+    criaTabela(tabela, AreaImpt::Despesa);
+    insere(tabela, "1", "31900110000", {1, 2, 3, 4, 5}, "#4", "T");
+    ContextoImpt ctx = contexto(GeradorImpt::Anual, "2015");
+    ctx.caminho = dir.path() + "/nao/existe/";
+    Respostas respostas;
+    EXPECT_THROW(GRAVA_ARQUIVO_IMPT(AreaImpt::Despesa, ctx, tabela), platform::Error);
+    EXPECT_TRUE(respostas.vistos().empty());
+}
+
+// Runs `acao` as a user that is not the owner of the temporary folder: in a child process with
+// the unprivileged "nobody" identity when the test runs as the superuser (permissions do not
+// bind it), in this process otherwise. Returns what `acao` returned, or -1 when it threw.
+int comoOutroUsuario(const std::function<int()>& acao) {
+    if (geteuid() != 0) {
+        try {
+            return acao();
+        } catch (...) {
+            return -1;
+        }
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int codigo = 100;
+        if (setgid(65534) == 0 && setuid(65534) == 0) {
+            try {
+                codigo = acao();
+            } catch (...) {
+                codigo = 101;
+            }
+        }
+        _exit(codigo);
+    }
+    int estado = 0;
+    waitpid(pid, &estado, 0);
+    if (!WIFEXITED(estado))
+        return -2;
+    const int codigo = WEXITSTATUS(estado);
+    return codigo == 101 ? -1 : codigo;
+}
+
+class ArquivoAntigo : public GravaArquivo {
+protected:
+    QString nome;
+
+    void SetUp() override {
+        criaTabela(tabela, AreaImpt::Receita);
+        insere(tabela, "1", "11122334455", {1234.56, 789.0}, "#4", "T");
+        nome = NomeArquivoImpt(AreaImpt::Receita, contexto(GeradorImpt::Bimestral, "2015"));
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("older run\r\n");
+    }
+    void TearDown() override { chmod(QFile::encodeName(dir.path()).constData(), 0755); }
+
+    // Nothing may be deleted or created in the folder; the old file has `modo`. Returns the
+    // result, with 10 added for each dialog shown.
+    int grava(mode_t modo) {
+        chmod(QFile::encodeName(nome).constData(), modo);
+        chmod(QFile::encodeName(dir.path()).constData(), 0555);
+        const ContextoImpt ctx = contexto(GeradorImpt::Bimestral, "2015");
+        return comoOutroUsuario([&] {
+            Respostas respostas;
+            const ResultadoImpt r = GRAVA_ARQUIVO_IMPT(AreaImpt::Receita, ctx, tabela);
+            for (const auto& v : respostas.vistos()) {
+                if (v.text != avisoEsperado || v.caption != QLatin1String("Aviso"))
+                    return 50;
+            }
+            return int(r) + 10 * int(respostas.vistos().size());
+        });
+    }
+};
+
+// Writable but not deletable: written afresh instead of getting the new lines after the old.
+TEST_F(ArquivoAntigo, that_cannot_be_deleted_is_written_afresh) {
+    EXPECT_EQ(grava(0666), int(ResultadoImpt::Gravado));
+    EXPECT_EQ(lerArquivo(nome), esperado("bimestral_receita.IMPT"));
+}
+
+// Neither deletable nor writable: the warning, the old content as it was.
+TEST_F(ArquivoAntigo, that_cannot_be_deleted_nor_written_fails_with_the_warning) {
+    EXPECT_EQ(grava(0444), int(ResultadoImpt::Falhou) + 10);
+    EXPECT_EQ(lerArquivo(nome), QByteArray("older run\r\n"));
+}
+
+TEST_F(GravaArquivo, missing_folder_reaches_the_default_error_handler) {
+    criaTabela(tabela, AreaImpt::Receita);
+    insere(tabela, "1", "11122334455", {1234.56, 789.0}, "#4", "T");
+    ContextoImpt ctx = contexto(GeradorImpt::Anual, "2015");
+    ctx.caminho = dir.path() + "/nao/existe/";
+    Respostas respostas;
+    bool terminou = false;
+    platform::ui::guarded([&] {
+        GRAVA_ARQUIVO_IMPT(AreaImpt::Receita, ctx, tabela);
+        terminou = true;
+    })();
+    EXPECT_FALSE(terminou);
+    ASSERT_EQ(respostas.vistos().size(), 1u);
+    EXPECT_EQ(respostas.vistos()[0].caption, platform::ui::applicationTitle());
+    EXPECT_EQ(respostas.vistos()[0].icon, platform::ui::Icon::Error);
+    EXPECT_TRUE(respostas.vistos()[0].text.contains("EXP_03_M123456_1302130_Receita"));
+}
+
+// A folder in the way of the file: it can be neither deleted nor written.
+TEST_F(GravaArquivo, name_taken_by_a_folder_fails_with_the_warning) {
+    criaTabela(tabela, AreaImpt::Despesa);
+    insere(tabela, "1", "31900110000", {1, 2, 3, 4, 5}, "#4", "T");
+    const ContextoImpt ctx = contexto(GeradorImpt::Anual, "2015");
+    const QString nome = NomeArquivoImpt(AreaImpt::Despesa, ctx);
+    ASSERT_TRUE(QDir().mkpath(nome + "/dentro"));
+    Respostas respostas;
+    EXPECT_EQ(GRAVA_ARQUIVO_IMPT(AreaImpt::Despesa, ctx, tabela), ResultadoImpt::Falhou);
+    ASSERT_EQ(respostas.vistos().size(), 1u);
+    EXPECT_EQ(respostas.vistos()[0].text, avisoEsperado);
+    EXPECT_EQ(respostas.vistos()[0].caption, "Aviso");
+}
+
+} // namespace
