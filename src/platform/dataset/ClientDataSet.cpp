@@ -120,6 +120,8 @@ QString shortDateFormatQt() {
     return f;
 }
 
+} // namespace
+
 QString valueText(const Value& v) {
     return std::visit(
         [](const auto& x) -> QString {
@@ -147,7 +149,19 @@ QString valueText(const Value& v) {
         v);
 }
 
-} // namespace
+QVariant valueToVariant(const Value& v) {
+    return std::visit(
+        [](const auto& x) -> QVariant {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return QVariant();
+            else if constexpr (std::is_same_v<T, qint64>)
+                return QVariant(qlonglong(x));
+            else
+                return QVariant::fromValue(x);
+        },
+        v);
+}
 
 QString filterLiteral(const QString& text) {
     QString s = text;
@@ -252,17 +266,7 @@ QDateTime Field::asDateTime() const {
 }
 
 QVariant Field::asVariant() const {
-    return std::visit(
-        [](const auto& x) -> QVariant {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::monostate>)
-                return QVariant();
-            else if constexpr (std::is_same_v<T, qint64>)
-                return QVariant(qlonglong(x));
-            else
-                return QVariant::fromValue(x);
-        },
-        value());
+    return valueToVariant(value());
 }
 
 void Field::setValue(const Value& v) {

@@ -47,6 +47,11 @@ using Value = std::variant<std::monostate, QString, qint64, double, bool, QDate,
 inline bool isNull(const Value& v) {
     return std::holds_alternative<std::monostate>(v);
 }
+// The text a field shows: numbers with the regional decimal separator, dates in the short date
+// format; "" for null.
+QString valueText(const Value& v);
+// As a QVariant: invalid for null, qlonglong for integers.
+QVariant valueToVariant(const Value& v);
 
 struct FieldProperty {
     QString name;

@@ -1,0 +1,275 @@
+#include "platform/dataset/QueryProvider.h"
+
+#include "platform/Errors.h"
+#include "platform/firebird/Query.h"
+#include "platform/firebird/Transaction.h"
+
+#include <QRegularExpression>
+#include <map>
+
+namespace platform {
+
+namespace {
+
+FieldDef fieldOf(const Column& c) {
+    FieldDef d;
+    d.name = c.name;
+    switch (c.kind) {
+    case ColumnKind::Text:
+        d.type = FieldType::String;
+        d.size = c.size;
+        d.fixedLength = c.fixed;
+        break;
+    case ColumnKind::Integer:
+        d.type = FieldType::Integer;
+        d.typeName = c.size == 2 ? QStringLiteral("i2")
+                                 : (c.size == 8 ? QStringLiteral("i8") : QStringLiteral("i4"));
+        break;
+    case ColumnKind::Float:
+        d.type = FieldType::Float;
+        break;
+    case ColumnKind::Date:
+        d.type = FieldType::Date;
+        break;
+    case ColumnKind::Time:
+        d.type = FieldType::Time;
+        break;
+    case ColumnKind::DateTime:
+        d.type = FieldType::DateTime;
+        break;
+    case ColumnKind::Boolean:
+        d.type = FieldType::Boolean;
+        break;
+    case ColumnKind::Blob:
+        d.type = FieldType::Binary;
+        break;
+    }
+    return d;
+}
+
+Value valueOf(const QVariant& v, FieldType type) {
+    if (!v.isValid() || v.isNull())
+        return Value();
+    switch (type) {
+    case FieldType::String:
+        return v.toString();
+    case FieldType::Integer:
+        return qint64(v.toLongLong());
+    case FieldType::Float:
+        return v.toDouble();
+    case FieldType::Boolean:
+        return v.toBool();
+    case FieldType::Date:
+        return v.toDate();
+    case FieldType::Time:
+        return v.toTime();
+    case FieldType::DateTime:
+        return v.toDateTime();
+    case FieldType::Binary:
+        return v.toByteArray();
+    }
+    return Value();
+}
+
+// A column name as SQL needs it: plain upper-case names as they are, others quoted.
+QString sqlName(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$]*$"));
+    if (plain.match(name).hasMatch())
+        return name;
+    QString q = name;
+    q.replace(u'"', QLatin1String("\"\""));
+    return u'"' + q + u'"';
+}
+
+void bind(Query& q, const QString& param, const Value& v) {
+    if (const double* d = std::get_if<double>(&v))
+        q.setDouble(param, *d);
+    else if (const qint64* i = std::get_if<qint64>(&v))
+        q.setInteger(param, *i);
+    else if (const QString* s = std::get_if<QString>(&v))
+        q.setText(param, *s);
+    else
+        q.setValue(param, valueToVariant(v));
+}
+
+} // namespace
+
+QString QueryProvider::tableOfSelect(const QString& sql) {
+    // The first FROM outside parentheses, strings and comments.
+    int depth = 0;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            const int end = sql.indexOf(c, i + 1);
+            if (end < 0)
+                return {};
+            i = end;
+        } else if (c == u'-' && sql.mid(i, 2) == QLatin1String("--")) {
+            const int end = sql.indexOf(u'\n', i);
+            if (end < 0)
+                return {};
+            i = end;
+        } else if (c == u'/' && sql.mid(i, 2) == QLatin1String("/*")) {
+            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
+            if (end < 0)
+                return {};
+            i = end + 1;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && c.isLetter() && (i == 0 || !sql[i - 1].isLetterOrNumber()) &&
+                   sql.mid(i, 4).compare(QLatin1String("from"), Qt::CaseInsensitive) == 0 &&
+                   (i + 4 >= sql.size() ||
+                    !(sql[i + 4].isLetterOrNumber() || sql[i + 4] == u'_'))) {
+            static const QRegularExpression name(
+                QStringLiteral("^\\s+(?:\"((?:[^\"]|\"\")+)\"|([A-Za-z_][A-Za-z0-9_$]*))"));
+            const auto m = name.match(sql.mid(i + 4));
+            if (!m.hasMatch())
+                return {};
+            return m.captured(1).isEmpty()
+                       ? m.captured(2).toUpper()
+                       : m.captured(1).replace(QLatin1String("\"\""), QLatin1String("\""));
+        }
+    }
+    return {};
+}
+
+QString QueryProvider::updateTable() const {
+    return updateTable_.isEmpty() ? tableOfSelect(query_.sql()) : updateTable_;
+}
+
+void QueryProvider::fill(ClientDataSet& table) {
+    query_.open();
+    std::vector<FieldDef> defs;
+    for (const Column& c : query_.columns())
+        defs.push_back(fieldOf(c));
+    std::vector<StoredRecord> rows;
+    while (query_.next()) {
+        StoredRecord r;
+        r.values.reserve(defs.size());
+        for (size_t i = 0; i < defs.size(); ++i)
+            r.values.push_back(valueOf(query_.value(int(i)), defs[i].type));
+        rows.push_back(std::move(r));
+    }
+    query_.close();
+    table.loadData(std::move(defs), std::move(rows), {});
+}
+
+QueryProvider::ApplyResult QueryProvider::applyUpdates(ClientDataSet& table,
+                                                       Transaction& transaction) {
+    table.checkBrowseMode();
+    ApplyResult result;
+    const std::vector<StoredRecord>& stored = table.storedRecords();
+    const std::vector<ChangeLogEntry>& log = table.changeLog();
+    if (log.empty())
+        return result;
+
+    // Versions of one record share the storage index of its first version.
+    std::vector<int> origin(stored.size());
+    for (size_t i = 0; i < origin.size(); ++i)
+        origin[i] = int(i);
+    std::vector<int> order;
+    std::map<int, int> latest; // origin -> latest version
+    for (const ChangeLogEntry& e : log) {
+        const int rec = e.recordNumber - 1;
+        if (e.kind == LogModify && e.replacedRecordNumber > 0)
+            origin[size_t(rec)] = origin[size_t(e.replacedRecordNumber - 1)];
+        const int o = origin[size_t(rec)];
+        if (!latest.count(o))
+            order.push_back(o);
+        latest[o] = std::max(latest[o], rec);
+    }
+
+    std::vector<int> keys;
+    for (const QString& k : keyFields_) {
+        const int f = table.fieldIndex(k);
+        if (f < 0)
+            throw Error(QStringLiteral("Field '%1' not found").arg(k));
+        keys.push_back(f);
+    }
+    const QString target = sqlName(updateTable());
+    const auto& defs = table.fieldDefs();
+
+    auto whereByKey = [&](const StoredRecord& original, Query& q, QString& sql,
+                          QList<QPair<QString, Value>>& params) {
+        if (keys.empty())
+            throw Error(QStringLiteral("No key fields to find the rows of %1").arg(target));
+        QStringList terms;
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const Value& v = original.values[size_t(keys[k])];
+            const QString column = sqlName(defs[size_t(keys[k])].name);
+            if (isNull(v)) {
+                terms << column + QStringLiteral(" IS NULL");
+            } else {
+                const QString p = QStringLiteral("K%1").arg(k + 1);
+                terms << column + QStringLiteral(" = :") + p;
+                params.push_back({p, v});
+            }
+        }
+        Q_UNUSED(q);
+        sql += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    };
+
+    for (int o : order) {
+        const StoredRecord& original = stored[size_t(o)];
+        const StoredRecord& now = stored[size_t(latest[o])];
+        const bool inserted = original.status & StatusInserted;
+        const bool deleted = now.status & StatusDeleted;
+        QString sql;
+        QList<QPair<QString, Value>> params;
+        Query q(transaction.connection());
+        if (inserted) {
+            if (deleted)
+                continue;
+            QStringList columns, values;
+            for (size_t f = 0; f < defs.size(); ++f) {
+                if (isNull(now.values[f]))
+                    continue;
+                const QString p = QStringLiteral("P%1").arg(f + 1);
+                columns << sqlName(defs[f].name);
+                values << u':' + p;
+                params.push_back({p, now.values[f]});
+            }
+            if (columns.isEmpty())
+                continue;
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(target, columns.join(QStringLiteral(", ")),
+                           values.join(QStringLiteral(", ")));
+        } else if (deleted) {
+            sql = QStringLiteral("DELETE FROM ") + target;
+            whereByKey(original, q, sql, params);
+        } else {
+            QStringList sets;
+            for (size_t f = 0; f < defs.size(); ++f) {
+                if (original.values[f] == now.values[f])
+                    continue;
+                const QString p = QStringLiteral("P%1").arg(f + 1);
+                sets << sqlName(defs[f].name) + QStringLiteral(" = :") + p;
+                params.push_back({p, now.values[f]});
+            }
+            if (sets.isEmpty())
+                continue;
+            sql = QStringLiteral("UPDATE %1 SET %2").arg(target, sets.join(QStringLiteral(", ")));
+            whereByKey(original, q, sql, params);
+        }
+        try {
+            q.setTransaction(&transaction);
+            q.setSql(sql);
+            for (const auto& [name, v] : params)
+                bind(q, name, v);
+            if (q.execute() > 0) {
+                ++result.applied;
+                continue;
+            }
+            if (result.refused++ == 0)
+                result.firstError = QStringLiteral("Record not found or changed by another user");
+        } catch (const DatabaseError& e) {
+            if (result.refused++ == 0)
+                result.firstError = e.message();
+        }
+    }
+    return result;
+}
+
+} // namespace platform
