@@ -247,3 +247,13 @@ TEST_F(IniFileTest, write_to_a_read_only_file_fails_and_keeps_it) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(IniFileTest, write_to_a_path_that_is_a_folder_fails) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("pasta.ini"));
+    EXPECT_THROW(IniFile(file("pasta.ini")).writeString("S", "k", "v"), platform::Error);
+    EXPECT_EQ(IniFile(file("pasta.ini")).readString("S", "k", "d"), "d");
+}
+
+} // namespace

@@ -1,34 +1,155 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Responder.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace platform::ui;
 
-TEST(Messages, message_box_is_recorded_with_text_caption_icon_buttons_and_owner) {
-    QWidget owner;
+namespace {
+
+class MessagesTest : public ::testing::Test {
+protected:
+    void SetUp() override { setApplicationTitle("Gerador de Arquivos - SIOPS"); }
+    void TearDown() override {
+        setApplicationTitle(QString());
+        setApplicationWindow(nullptr);
+    }
     ScriptedResponder responder;
+};
+
+TEST_F(MessagesTest, message_box_is_recorded_with_text_caption_icon_buttons_and_owner) {
+    QWidget owner;
     responder.answerMessage(Button::No);
 
-    const Button answer = messageBox("Existem Dados Sem Gravar?", "Atenção", Icon::Question,
-                                     Button::Yes | Button::No, &owner);
+    const Button answer = messageBox("Existem Dados Sem Gravar, Deseja Gravar Antes de Fechar?",
+                                     "Atenção", Icon::Question, Button::Yes | Button::No, &owner);
 
     EXPECT_EQ(answer, Button::No);
     ASSERT_EQ(responder.shown().size(), 1u);
     const Shown& shown = responder.shown()[0];
     EXPECT_EQ(shown.kind, ShownKind::MessageBox);
-    EXPECT_EQ(shown.text, "Existem Dados Sem Gravar?");
+    EXPECT_EQ(shown.text, "Existem Dados Sem Gravar, Deseja Gravar Antes de Fechar?");
     EXPECT_EQ(shown.caption, "Atenção");
     EXPECT_EQ(shown.icon, Icon::Question);
     EXPECT_EQ(shown.buttons, Button::Yes | Button::No);
     EXPECT_EQ(shown.owner, &owner);
+    EXPECT_FALSE(shown.endRequested);
 }
 
-TEST(Messages, message_box_without_owner_records_none) {
-    ScriptedResponder responder;
+TEST_F(MessagesTest, box_without_owner_and_box_owned_by_the_application_window) {
+    QWidget mainWindow;
+    setApplicationWindow(&mainWindow);
     messageBox("Arquivo de Parametro Não Encontrado!", "Atenção", Icon::Information);
-    ASSERT_EQ(responder.shown().size(), 1u);
+    messageBox("Arquivos Gerados Com Sucesso!", "Atenção", Icon::Information, Button::Ok,
+               applicationWindow());
+    ASSERT_EQ(responder.shown().size(), 2u);
     EXPECT_EQ(responder.shown()[0].owner, nullptr);
     EXPECT_EQ(responder.shown()[0].buttons, Button::Ok);
+    EXPECT_EQ(responder.shown()[1].owner, &mainWindow);
 }
+
+TEST_F(MessagesTest, application_window_is_forgotten_when_destroyed) {
+    auto* window = new QWidget;
+    setApplicationWindow(window);
+    delete window;
+    EXPECT_EQ(applicationWindow(), nullptr);
+}
+
+struct DialogCase {
+    DialogType type;
+    const char* caption; // null: the application title
+    Icon icon;
+};
+
+void PrintTo(const DialogCase& c, std::ostream* os) {
+    *os << int(c.type);
+}
+
+class MessageDialogs : public MessagesTest, public ::testing::WithParamInterface<DialogCase> {};
+
+TEST_P(MessageDialogs, caption_and_icon_follow_the_type) {
+    const DialogCase& c = GetParam();
+    messageDialog("Operação Cancelada!", c.type);
+    ASSERT_EQ(responder.shown().size(), 1u);
+    const Shown& shown = responder.shown()[0];
+    EXPECT_EQ(shown.kind, ShownKind::MessageDialog);
+    EXPECT_EQ(shown.text, "Operação Cancelada!");
+    EXPECT_EQ(shown.caption,
+              c.caption ? QString::fromUtf8(c.caption) : QString("Gerador de Arquivos - SIOPS"));
+    EXPECT_EQ(shown.icon, c.icon);
+    EXPECT_EQ(shown.buttons, Button::Ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, MessageDialogs,
+    ::testing::Values(DialogCase{DialogType::Warning, "Aviso", Icon::Warning},
+                      DialogCase{DialogType::Information, "Informações", Icon::Information},
+                      DialogCase{DialogType::Error, "Erro", Icon::Error},
+                      DialogCase{DialogType::Confirmation, "Confirmação", Icon::Question},
+                      DialogCase{DialogType::Custom, nullptr, Icon::None}));
+
+TEST_F(MessagesTest, plain_message_is_captioned_with_the_application_title) {
+    showMessage("Exportado Com Sucesso!");
+    ASSERT_EQ(responder.shown().size(), 1u);
+    const Shown& shown = responder.shown()[0];
+    EXPECT_EQ(shown.kind, ShownKind::PlainMessage);
+    EXPECT_EQ(shown.caption, "Gerador de Arquivos - SIOPS");
+    EXPECT_EQ(shown.icon, Icon::None);
+    EXPECT_EQ(shown.buttons, Button::Ok);
+}
+
+TEST_F(MessagesTest, title_defaults_to_the_application_name) {
+    setApplicationTitle(QString());
+    EXPECT_EQ(applicationTitle(), QCoreApplication::applicationName());
+    showMessage("x");
+    EXPECT_EQ(responder.shown().at(0).caption, QCoreApplication::applicationName());
+}
+
+TEST_F(MessagesTest, unscripted_box_answers_its_default_button) {
+    EXPECT_EQ(messageBox("?", "c", Icon::Question, Button::Yes | Button::No), Button::Yes);
+    EXPECT_EQ(messageBox("?", "c", Icon::Warning, Button::Ok | Button::Cancel), Button::Ok);
+    EXPECT_EQ(messageBox("?", "c", Icon::Warning, Button::Retry | Button::Cancel), Button::Retry);
+}
+
+TEST_F(MessagesTest, answer_that_is_not_a_button_of_the_box_counts_as_closing_it) {
+    responder.answerMessage(Button::Yes);
+    EXPECT_EQ(messageBox("?", "c", Icon::Warning, Button::Ok | Button::Cancel), Button::Cancel);
+}
+
+TEST(Buttons, texts_default_and_escape) {
+    EXPECT_EQ(buttonText(Button::Ok), "OK");
+    EXPECT_EQ(buttonText(Button::Yes), "Sim");
+    EXPECT_EQ(buttonText(Button::No), "Não");
+    EXPECT_EQ(buttonText(Button::Cancel), "Cancelar");
+    EXPECT_EQ(defaultButton(Button::Yes | Button::No | Button::Cancel), Button::Yes);
+    EXPECT_EQ(defaultButton(Button::Abort | Button::Retry | Button::Ignore), Button::Abort);
+    EXPECT_EQ(escapeButton(Button::Yes | Button::No | Button::Cancel), Button::Cancel);
+    EXPECT_EQ(escapeButton(Button::Yes | Button::No), Button::No);
+    EXPECT_EQ(escapeButton(Button::Ok), Button::Ok);
+}
+
+TEST(ResponderGuards, nest_and_restore) {
+    Responder* outer = currentResponder(); // the test program's own
+    {
+        ScriptedResponder first;
+        EXPECT_EQ(currentResponder(), &first);
+        {
+            ScriptedResponder second;
+            EXPECT_EQ(currentResponder(), &second);
+            showMessage("to second");
+            EXPECT_EQ(second.count(ShownKind::PlainMessage), 1);
+            EXPECT_TRUE(first.shown().empty());
+        }
+        EXPECT_EQ(currentResponder(), &first);
+        {
+            ResponderGuard real(nullptr);
+            EXPECT_EQ(currentResponder(), nullptr);
+        }
+        EXPECT_EQ(currentResponder(), &first);
+    }
+    EXPECT_EQ(currentResponder(), outer);
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Responder.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace platform::ui;
+
+namespace {
+
+// A dialog with one field, like the program's small modal windows.
+class NameDialog : public QDialog {
+public:
+    explicit NameDialog(QWidget* parent = nullptr) : QDialog(parent) {
+        setObjectName("FrmNome");
+        setWindowTitle("Nome");
+        edit = new QLineEdit(this);
+        edit->setObjectName("edNome");
+    }
+    QLineEdit* edit;
+    int shows = 0;
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        ++shows;
+        QDialog::showEvent(e);
+    }
+};
+
+TEST(ModalWindows, responder_acts_on_the_shown_dialog_and_returns_its_result) {
+    QWidget owner;
+    NameDialog dialog(&owner);
+    ScriptedResponder responder;
+    responder.answerModal([](QDialog& d) {
+        EXPECT_TRUE(d.isVisible());
+        d.findChild<QLineEdit*>("edNome")->setText("Prefeitura");
+        d.accept();
+        return d.result();
+    });
+
+    EXPECT_EQ(execModal(dialog), QDialog::Accepted);
+    EXPECT_EQ(dialog.edit->text(), "Prefeitura");
+    EXPECT_EQ(dialog.shows, 1);
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_EQ(responder.shown().size(), 1u);
+    const Shown& shown = responder.shown()[0];
+    EXPECT_EQ(shown.kind, ShownKind::ModalWindow);
+    EXPECT_EQ(shown.caption, "Nome");
+    EXPECT_EQ(shown.objectName, "FrmNome");
+    EXPECT_EQ(shown.owner, &owner);
+}
+
+TEST(ModalWindows, answer_without_closing_closes_the_dialog_with_it) {
+    NameDialog dialog;
+    ScriptedResponder responder;
+    responder.answerModal([](QDialog&) { return int(QDialog::Accepted); });
+    bool accepted = false;
+    QObject::connect(&dialog, &QDialog::accepted, [&] { accepted = true; });
+    EXPECT_EQ(execModal(dialog), QDialog::Accepted);
+    EXPECT_TRUE(accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(ModalWindows, unscripted_window_is_rejected) {
+    NameDialog dialog;
+    ScriptedResponder responder;
+    EXPECT_EQ(execModal(dialog), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(responder.count(ShownKind::ModalWindow), 1);
+}
+
+TEST(ModalWindows, without_a_responder_the_real_dialog_runs_modally) {
+    ResponderGuard real(nullptr);
+    NameDialog dialog;
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+        dialog.edit->setText("typed");
+        dialog.accept();
+    });
+    EXPECT_EQ(execModal(dialog), QDialog::Accepted);
+    EXPECT_EQ(dialog.edit->text(), "typed");
+}
+
+TEST(FileDialogs, open_save_and_folder_are_recorded_and_answered) {
+    QWidget owner;
+    ScriptedResponder responder;
+    responder.answerFile("/tmp/rel.xml");
+    responder.answerFile("/tmp/out");
+    responder.answerFile("/tmp/pasta/");
+
+    EXPECT_EQ(openFileName(&owner, "Importar Arquivos de Relacionamento", "/tmp",
+                           "Arquivos de Exportação (*.xml)", false),
+              "/tmp/rel.xml");
+    EXPECT_EQ(saveFileName(&owner, "Exportar Arquivos de Relacionamento", {},
+                           "Arquivos de Exportação (*.xml)"),
+              "/tmp/out");
+    // The folder comes back without a trailing separator.
+    EXPECT_EQ(selectFolder(nullptr, "Selecione o Diretório", "/tmp"), "/tmp/pasta");
+
+    ASSERT_EQ(responder.shown().size(), 3u);
+    EXPECT_EQ(responder.shown()[0].kind, ShownKind::OpenFile);
+    EXPECT_EQ(responder.shown()[0].caption, "Importar Arquivos de Relacionamento");
+    EXPECT_EQ(responder.shown()[0].directory, "/tmp");
+    EXPECT_EQ(responder.shown()[0].filter, "Arquivos de Exportação (*.xml)");
+    EXPECT_EQ(responder.shown()[0].owner, &owner);
+    EXPECT_EQ(responder.shown()[1].kind, ShownKind::SaveFile);
+    EXPECT_EQ(responder.shown()[1].caption, "Exportar Arquivos de Relacionamento");
+    EXPECT_EQ(responder.shown()[2].kind, ShownKind::SelectFolder);
+    EXPECT_EQ(responder.shown()[2].owner, nullptr);
+}
+
+TEST(FileDialogs, unscripted_dialog_is_cancelled) {
+    ScriptedResponder responder;
+    EXPECT_EQ(openFileName(nullptr, "t"), QString());
+    EXPECT_EQ(selectFolder(nullptr, "t"), QString());
+}
+
+TEST(FileDialogs, without_a_responder_the_real_save_dialog_runs) {
+    ResponderGuard real(nullptr);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no file dialog";
+            QCoreApplication::exit(1); // ends whatever waits
+            return;
+        }
+        EXPECT_EQ(dialog->windowTitle(), "Exportar");
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        dialog->reject();
+    });
+    EXPECT_EQ(saveFileName(nullptr, "Exportar", "/tmp"), QString());
+}
+
+TEST(MessageBoxes, without_a_responder_the_real_box_shows_portuguese_buttons) {
+    ResponderGuard real(nullptr);
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no message box";
+            QCoreApplication::exit(1); // ends whatever waits
+            return;
+        }
+        EXPECT_EQ(box->windowTitle(), "Atenção");
+        EXPECT_EQ(box->text(), "Deseja Gravar?");
+        EXPECT_EQ(box->icon(), QMessageBox::Question);
+        QStringList texts;
+        for (QAbstractButton* b : box->buttons())
+            texts << b->text();
+        texts.sort();
+        EXPECT_EQ(texts, (QStringList{"Não", "Sim"}));
+        EXPECT_EQ(box->defaultButton()->text(), "Sim");
+        for (QAbstractButton* b : box->buttons()) {
+            if (b->text() == "Não")
+                b->click();
+        }
+    });
+    EXPECT_EQ(messageBox("Deseja Gravar?", "Atenção", Icon::Question, Button::Yes | Button::No),
+              Button::No);
+}
+
+} // namespace
