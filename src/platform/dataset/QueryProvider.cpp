@@ -95,6 +95,7 @@ void bind(Query& q, const QString& param, const Value& v) {
 } // namespace
 
 QString QueryProvider::tableOfSelect(const QString& sql) {
+    auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
     // The first FROM outside parentheses, strings and comments.
     int depth = 0;
     for (int i = 0; i < sql.size(); ++i) {
@@ -118,10 +119,9 @@ QString QueryProvider::tableOfSelect(const QString& sql) {
             ++depth;
         } else if (c == u')') {
             --depth;
-        } else if (depth == 0 && c.isLetter() && (i == 0 || !sql[i - 1].isLetterOrNumber()) &&
+        } else if (depth == 0 && c.isLetter() && (i == 0 || !isNameChar(sql[i - 1])) &&
                    sql.mid(i, 4).compare(QLatin1String("from"), Qt::CaseInsensitive) == 0 &&
-                   (i + 4 >= sql.size() ||
-                    !(sql[i + 4].isLetterOrNumber() || sql[i + 4] == u'_'))) {
+                   (i + 4 >= sql.size() || !isNameChar(sql[i + 4]))) {
             static const QRegularExpression name(
                 QStringLiteral("^\\s+(?:\"((?:[^\"]|\"\")+)\"|([A-Za-z_][A-Za-z0-9_$]*))"));
             const auto m = name.match(sql.mid(i + 4));
