@@ -109,3 +109,25 @@ TEST_F(FirebirdServerTest, missing_database_on_the_server_raises) {
     }
     EXPECT_FALSE(Connection::test(missing));
 }
+
+TEST_F(FirebirdServerTest, connection_killed_on_the_server_raises_and_reconnects) {
+    Connection connection(settings);
+    Query id(connection);
+    id.setSql(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+    id.open();
+    ASSERT_TRUE(id.next());
+    const qlonglong attachment = id.value(0).toLongLong();
+    id.close();
+
+    Connection killer(settings);
+    Query kill(killer);
+    kill.setSql(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = :ID"));
+    kill.setInteger(QStringLiteral("ID"), attachment);
+    ASSERT_EQ(kill.execute(), 1);
+
+    EXPECT_THROW(id.open(), DatabaseError);
+    EXPECT_FALSE(connection.connected());
+    id.open(); // connects again
+    EXPECT_TRUE(id.next());
+    EXPECT_NE(id.value(0).toLongLong(), attachment);
+}
