@@ -532,7 +532,7 @@ PacoteDadosXML Leitor::le() {
     const int n = int(pacote_.linhas.size());
     for (const auto& e : pacote_.log) {
         if (e.registro < 1 || e.registro > n || e.substituido < 0 || e.substituido > n ||
-            (e.tipo != 2 && e.tipo != 4 && e.tipo != 8))
+            e.substituido == e.registro || (e.tipo != 2 && e.tipo != 4 && e.tipo != 8))
             falha();
     }
     return std::move(pacote_);

@@ -1,0 +1,355 @@
+#include "datapacket/ArquivoPacote.h"
+
+#include "platform/Errors.h"
+#include "platform/dataset/ClientDataSet.h"
+
+#include <QFile>
+
+#include <charconv>
+
+using platform::FieldDef;
+using platform::FieldType;
+using platform::Value;
+
+namespace {
+
+[[noreturn]] void falhaValor() {
+    throw platform::Error(QStringLiteral("Mismatch in datapacket."));
+}
+
+// How each packet type is held in a table, and its kind: fields of one kind bind to each
+// other ("string" with or without SUBTYPE FixedChar is one kind, "string.uni" another).
+struct TipoNaTabela {
+    const char16_t* nome;
+    FieldType tipo;
+    int especie;
+};
+
+const TipoNaTabela TiposNaTabela[] = {
+    {u"string", FieldType::String, 1},
+    {u"string.uni", FieldType::String, 2},
+    {u"r8", FieldType::Float, 3},
+    {u"r4", FieldType::Float, 3},
+    {u"fixed", FieldType::Float, 3},
+    {u"fixedFMT", FieldType::Float, 3},
+    {u"i1", FieldType::Integer, 4},
+    {u"i2", FieldType::Integer, 4},
+    {u"i4", FieldType::Integer, 4},
+    {u"i8", FieldType::Integer, 4},
+    {u"ui1", FieldType::Integer, 4},
+    {u"ui2", FieldType::Integer, 4},
+    {u"ui4", FieldType::Integer, 4},
+    {u"ui8", FieldType::Integer, 4},
+    {u"int", FieldType::Integer, 4},
+    {u"uint", FieldType::Integer, 4},
+    {u"boolean", FieldType::Boolean, 5},
+    {u"date", FieldType::Date, 6},
+    {u"time", FieldType::Time, 7},
+    {u"dateTime", FieldType::DateTime, 8},
+    {u"SQLdateTime", FieldType::DateTime, 8},
+    {u"SQLdateTimeOffset", FieldType::DateTime, 8},
+    {u"bin.hex", FieldType::Binary, 9},
+    // Kept as their text: no table of the system holds them.
+    {u"nested", FieldType::String, 10},
+    {u"IntArray", FieldType::String, 11},
+    {u"UIntArray", FieldType::String, 12},
+};
+
+const TipoNaTabela& tipoNaTabela(const QString& tipoPacote) {
+    for (const auto& t : TiposNaTabela)
+        if (tipoPacote == QStringView(t.nome))
+            return t;
+    throw platform::Error(QStringLiteral("Invalid field type."));
+}
+
+QString nomePadrao(FieldType tipo) {
+    switch (tipo) {
+    case FieldType::String:
+        return QStringLiteral("string");
+    case FieldType::Integer:
+        return QStringLiteral("i4");
+    case FieldType::Float:
+        return QStringLiteral("r8");
+    case FieldType::Boolean:
+        return QStringLiteral("boolean");
+    case FieldType::Date:
+        return QStringLiteral("date");
+    case FieldType::Time:
+        return QStringLiteral("time");
+    case FieldType::DateTime:
+        return QStringLiteral("dateTime");
+    case FieldType::Binary:
+        return QStringLiteral("bin.hex");
+    }
+    return QStringLiteral("string");
+}
+
+FieldDef definicaoDoCampo(const PacoteDadosXML::Campo& campo) {
+    const TipoNaTabela& t = tipoNaTabela(campo.tipo);
+    FieldDef d;
+    d.name = campo.nome;
+    d.type = t.tipo;
+    d.typeName = campo.tipo == nomePadrao(t.tipo) ? QString() : campo.tipo;
+    d.readOnly = campo.somenteLeitura;
+    d.required = campo.obrigatorio;
+    d.hidden = campo.oculto;
+    d.linkField = campo.ligacao;
+    const bool texto = t.tipo == FieldType::String;
+    for (const auto& p : campo.propriedades) {
+        if (texto && p.nome == u"WIDTH") {
+            bool ok = false;
+            const int largura = p.valor.trimmed().toInt(&ok);
+            if (!ok || largura < 0)
+                falhaValor();
+            d.size = largura;
+        } else if (campo.tipo == u"string" && p.nome == u"SUBTYPE" && p.valor == u"FixedChar") {
+            d.fixedLength = true;
+        } else {
+            d.properties.append({p.nome, p.valor});
+        }
+    }
+    return d;
+}
+
+// Numbers as the packet writes them; blanks around them are tolerated.
+template <typename T> T leNumero(const QString& texto) {
+    QByteArray b = texto.trimmed().toLatin1();
+    if (b.startsWith('+'))
+        b.remove(0, 1);
+    T n{};
+    const auto res = std::from_chars(b.constData(), b.constData() + b.size(), n);
+    if (b.isEmpty() || res.ec != std::errc() || res.ptr != b.constData() + b.size())
+        falhaValor();
+    return n;
+}
+
+// "HH:MM:SS" followed by an optional three-digit millisecond part.
+QTime leHora(QStringView t) {
+    QTime h;
+    if (t.size() == 8)
+        h = QTime::fromString(t.toString(), QStringLiteral("hh:mm:ss"));
+    else if (t.size() == 11)
+        h = QTime::fromString(t.toString(), QStringLiteral("hh:mm:sszzz"));
+    if (!h.isValid())
+        falhaValor();
+    return h;
+}
+
+QDate leData(QStringView t) {
+    const QDate d =
+        t.size() == 8 ? QDate::fromString(t.toString(), QStringLiteral("yyyyMMdd")) : QDate();
+    if (!d.isValid())
+        falhaValor();
+    return d;
+}
+
+Value valorDoTexto(const QString& texto, const FieldDef& d) {
+    switch (d.type) {
+    case FieldType::String:
+        return d.size > 0 && texto.size() > d.size ? texto.left(d.size) : texto;
+    case FieldType::Float:
+        return leNumero<double>(texto);
+    case FieldType::Integer:
+        return leNumero<qint64>(texto);
+    case FieldType::Boolean:
+        if (texto.compare(QLatin1StringView("TRUE"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (texto.compare(QLatin1StringView("FALSE"), Qt::CaseInsensitive) == 0)
+            return false;
+        falhaValor();
+    case FieldType::Date:
+        return leData(texto);
+    case FieldType::Time:
+        return leHora(texto);
+    case FieldType::DateTime: {
+        const QStringView t(texto);
+        if (t.size() == 8)
+            return QDateTime(leData(t), QTime(0, 0));
+        if (t.size() < 10 || t[8] != u'T')
+            falhaValor();
+        return QDateTime(leData(t.left(8)), leHora(t.sliced(9)));
+    }
+    case FieldType::Binary: {
+        auto r = QByteArray::fromBase64Encoding(texto.toLatin1(),
+                                                QByteArray::AbortOnBase64DecodingErrors);
+        if (!r)
+            falhaValor();
+        return *r;
+    }
+    }
+    falhaValor();
+}
+
+QString textoHora(const QTime& h) {
+    return h.toString(QStringLiteral("hh:mm:sszzz"));
+}
+
+std::optional<QString> textoDoValor(const Value& v) {
+    struct Visitante {
+        std::optional<QString> operator()(std::monostate) const { return std::nullopt; }
+        std::optional<QString> operator()(const QString& s) const { return s; }
+        std::optional<QString> operator()(qint64 n) const { return QString::number(n); }
+        std::optional<QString> operator()(double x) const { return FormataR8(x); }
+        std::optional<QString> operator()(bool b) const {
+            return b ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        }
+        std::optional<QString> operator()(const QDate& d) const {
+            return d.toString(QStringLiteral("yyyyMMdd"));
+        }
+        std::optional<QString> operator()(const QTime& h) const { return textoHora(h); }
+        std::optional<QString> operator()(const QDateTime& dh) const {
+            QString t = dh.date().toString(QStringLiteral("yyyyMMdd"));
+            if (dh.time() != QTime(0, 0))
+                t += QLatin1Char('T') + textoHora(dh.time());
+            return t;
+        }
+        std::optional<QString> operator()(const QByteArray& b) const {
+            return QString::fromLatin1(b.toBase64());
+        }
+    };
+    return std::visit(Visitante{}, v);
+}
+
+// A declared field bound to the packet's field of its name: the declared definition, with the
+// packet's width (narrower or wider) and properties.
+FieldDef ligaCampoDeclarado(const FieldDef& declarado, const FieldDef& doPacote,
+                            const QString& tipoPacote) {
+    const int especieDeclarada = tipoNaTabela(TipoPacoteDoCampo(declarado)).especie;
+    if (especieDeclarada != tipoNaTabela(tipoPacote).especie)
+        throw platform::Error(
+            QStringLiteral("Type mismatch for field '%1', expecting: %2 actual: %3")
+                .arg(declarado.name, TipoPacoteDoCampo(declarado), tipoPacote));
+    FieldDef d = declarado;
+    d.size = doPacote.size;
+    d.properties = doPacote.properties;
+    return d;
+}
+
+void carrega(const PacoteDadosXML& pacote, platform::ClientDataSet& tabela) {
+    std::vector<FieldDef> defs;
+    defs.reserve(pacote.campos.size());
+    for (const auto& campo : pacote.campos)
+        defs.push_back(definicaoDoCampo(campo));
+    for (const FieldDef& declarado : tabela.declaredFields()) {
+        qsizetype i = 0;
+        while (i < pacote.campos.size() &&
+               pacote.campos[i].nome.compare(declarado.name, Qt::CaseInsensitive) != 0)
+            ++i;
+        if (i == pacote.campos.size())
+            throw platform::Error(QStringLiteral("Field '%1' not found").arg(declarado.name));
+        defs[size_t(i)] = ligaCampoDeclarado(declarado, defs[size_t(i)], pacote.campos[i].tipo);
+    }
+
+    std::vector<platform::StoredRecord> registros;
+    registros.reserve(size_t(pacote.linhas.size()));
+    for (const auto& linha : pacote.linhas) {
+        platform::StoredRecord r;
+        r.status = std::uint8_t(linha.estado);
+        r.values.resize(defs.size());
+        for (size_t i = 0; i < defs.size() && qsizetype(i) < linha.valores.size(); ++i)
+            if (const auto& v = linha.valores[qsizetype(i)])
+                r.values[i] = valorDoTexto(*v, defs[i]);
+        registros.push_back(std::move(r));
+    }
+
+    std::vector<platform::ChangeLogEntry> log;
+    log.reserve(size_t(pacote.log.size()));
+    for (const auto& e : pacote.log)
+        log.push_back({e.registro, e.substituido, e.tipo});
+
+    tabela.loadData(std::move(defs), std::move(registros), std::move(log));
+}
+
+} // namespace
+
+QString TipoPacoteDoCampo(const FieldDef& campo) {
+    return campo.typeName.isEmpty() ? nomePadrao(campo.type) : campo.typeName;
+}
+
+PacoteDadosXML PacoteDaTabela(platform::ClientDataSet& tabela) {
+    if (tabela.active())
+        tabela.checkBrowseMode();
+    PacoteDadosXML p;
+    for (const FieldDef& d : tabela.fieldDefs()) {
+        PacoteDadosXML::Campo c;
+        c.nome = d.name;
+        c.tipo = TipoPacoteDoCampo(d);
+        c.somenteLeitura = d.readOnly;
+        c.obrigatorio = d.required;
+        c.oculto = d.hidden;
+        c.ligacao = d.linkField;
+        if (d.type == FieldType::String && d.fixedLength && d.typeName.isEmpty())
+            c.propriedades.append({QStringLiteral("SUBTYPE"), QStringLiteral("FixedChar")});
+        if (d.type == FieldType::String && d.size > 0)
+            c.propriedades.append({QStringLiteral("WIDTH"), QString::number(d.size)});
+        for (const auto& prop : d.properties)
+            c.propriedades.append({prop.name, prop.value});
+        p.campos.append(std::move(c));
+    }
+    for (const auto& e : tabela.changeLog())
+        p.log.append({e.recordNumber, e.replacedRecordNumber, e.kind});
+    // Without a change log only the current records are written, as unchanged ones.
+    const bool comLog = !p.log.isEmpty();
+    const auto& guardados = tabela.storedRecords();
+    p.linhas.reserve(qsizetype(guardados.size()));
+    for (const auto& r : guardados) {
+        if (!comLog && (r.status & (platform::StatusReplaced | platform::StatusDeleted)))
+            continue;
+        PacoteDadosXML::Linha linha;
+        linha.estado = comLog ? r.status : 0;
+        linha.valores.reserve(qsizetype(r.values.size()));
+        for (const Value& v : r.values)
+            linha.valores.append(textoDoValor(v));
+        p.linhas.append(std::move(linha));
+    }
+    return p;
+}
+
+void CarregaPacoteNaTabela(const PacoteDadosXML& pacote, platform::ClientDataSet& tabela) {
+    try {
+        tabela.close();
+        carrega(pacote, tabela);
+    } catch (...) {
+        tabela.close();
+        throw;
+    }
+}
+
+void SalvaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho) {
+    const QByteArray dados = PacoteDaTabela(tabela).escreve();
+    auto falha = [&](const QString& motivo) {
+        return platform::Error(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(caminho, motivo));
+    };
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw falha(arquivo.errorString());
+    if (arquivo.write(dados) != dados.size() || !arquivo.flush()) {
+        // Nothing half-written stays behind.
+        const QString motivo = arquivo.errorString();
+        arquivo.resize(0);
+        throw falha(motivo);
+    }
+    arquivo.close();
+}
+
+void CarregaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho) {
+    try {
+        tabela.close();
+        QByteArray dados;
+        {
+            QFile arquivo(caminho);
+            if (!arquivo.open(QIODevice::ReadOnly))
+                throw platform::Error(QStringLiteral("Cannot open file \"%1\". %2")
+                                          .arg(caminho, arquivo.errorString()));
+            dados = arquivo.readAll();
+            if (arquivo.error() != QFileDevice::NoError)
+                throw platform::Error(QStringLiteral("Cannot open file \"%1\". %2")
+                                          .arg(caminho, arquivo.errorString()));
+        }
+        carrega(PacoteDadosXML::le(dados), tabela);
+    } catch (...) {
+        tabela.close();
+        throw;
+    }
+}

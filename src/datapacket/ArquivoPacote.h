@@ -1,0 +1,33 @@
+#pragma once
+// Saving a table as a data packet file and loading one into a table: the only way the system
+// writes or reads its XML files (work files, relation files, SIOPS parameter tables).
+#include "datapacket/PacoteDadosXML.h"
+
+#include <QString>
+
+namespace platform {
+class ClientDataSet;
+struct FieldDef;
+} // namespace platform
+
+// The packet that carries a table: its fields; its change log; with an empty log its current
+// records (status 0), otherwise every stored version with its status. A pending edit is posted.
+PacoteDadosXML PacoteDaTabela(platform::ClientDataSet& tabela);
+
+// Replaces the table's fields, stored versions and change log with the packet's and opens it.
+// A table that declares its fields binds each one by name to the packet's field ("Field '%s'
+// not found", "Type mismatch for field '%s', expecting: %s actual: %s"); it takes the packet's
+// width, and the packet's other fields are loaded unbound. A table without declared fields
+// takes the packet's field list. Every failure leaves the table closed.
+void CarregaPacoteNaTabela(const PacoteDadosXML& pacote, platform::ClientDataSet& tabela);
+
+// Writes the table to `caminho`, creating or truncating the file, in one write.
+// Raises platform::Error "Cannot create file "%s". %s" with the system's reason.
+void SalvaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho);
+
+// Reads `caminho` whole and loads it into the table. Raises platform::Error "Cannot open file
+// "%s". %s", a reader's message or a binding message; every failure leaves the table closed.
+void CarregaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho);
+
+// The packet type name under which a field definition is written ("string", "r8" ...).
+QString TipoPacoteDoCampo(const platform::FieldDef& campo);

@@ -1,0 +1,78 @@
+#include "datapacket/TabelaParametroSIOPS.h"
+
+#include "datapacket/ArquivoPacote.h"
+#include "platform/Errors.h"
+#include "platform/dataset/ClientDataSet.h"
+
+#include <QFileInfo>
+
+namespace {
+
+int indiceCampo(const platform::ClientDataSet& tabela, const QString& nome) {
+    const int i = tabela.fieldIndex(nome);
+    if (i < 0)
+        throw platform::Error(QStringLiteral("Field '%1' not found").arg(nome));
+    return i;
+}
+
+// Trailing blanks of a fixed-length text are padding.
+QStringView semPreenchimento(QStringView texto, bool fixo) {
+    if (fixo)
+        while (!texto.isEmpty() && texto.back() == u' ')
+            texto.chop(1);
+    return texto;
+}
+
+} // namespace
+
+QString NomeTabelaParametroSIOPS(AreaSIOPS area) {
+    switch (area) {
+    case AreaSIOPS::Receita:
+        return QStringLiteral("SIOPS_RECEITA.XML");
+    case AreaSIOPS::Despesa:
+        return QStringLiteral("SIOPS_DESPESA.XML");
+    case AreaSIOPS::DespesaSub:
+        return QStringLiteral("SIOPS_DESPESA_SUB.XML");
+    }
+    return {};
+}
+
+QString CaminhoTabelaParametroSIOPS(const QString& pasta, AreaSIOPS area) {
+    if (pasta.isEmpty() || pasta.endsWith(u'/') || pasta.endsWith(u'\\'))
+        return pasta + NomeTabelaParametroSIOPS(area);
+    return pasta + u'/' + NomeTabelaParametroSIOPS(area);
+}
+
+bool ExisteTabelaParametroSIOPS(const QString& pasta, AreaSIOPS area) {
+    return QFileInfo(CaminhoTabelaParametroSIOPS(pasta, area)).isFile();
+}
+
+void CarregaTabelaParametroSIOPS(platform::ClientDataSet& tabela, const QString& pasta,
+                                 AreaSIOPS area) {
+    CarregaPacoteDadosXML(tabela, CaminhoTabelaParametroSIOPS(pasta, area));
+}
+
+bool CodigoSIOPSValido(const platform::ClientDataSet& tabela, const QString& codigo) {
+    const int iCodigo = indiceCampo(tabela, QStringLiteral("CODIGO"));
+    const int iChave = indiceCampo(tabela, QStringLiteral("CHAVE"));
+    const bool codigoFixo = tabela.fieldDefs()[size_t(iCodigo)].fixedLength;
+    const QStringView procurado = semPreenchimento(codigo, codigoFixo);
+    for (const auto& r : tabela.storedRecords()) {
+        if (r.status & (platform::StatusReplaced | platform::StatusDeleted))
+            continue;
+        const auto* c = std::get_if<QString>(&r.values[size_t(iCodigo)]);
+        const auto* k = std::get_if<QString>(&r.values[size_t(iChave)]);
+        if (c && k && k->startsWith(u'#') && semPreenchimento(*c, codigoFixo) == procurado)
+            return true;
+    }
+    return false;
+}
+
+bool TagDeTitulo(const QString& tag) {
+    return tag.isEmpty();
+}
+
+bool LinhaTituloSIOPS(platform::ClientDataSet& tabela) {
+    const platform::Field& tag = tabela.fieldByName(QStringLiteral("TAG"));
+    return TagDeTitulo(semPreenchimento(tag.asString(), tag.def().fixedLength).toString());
+}

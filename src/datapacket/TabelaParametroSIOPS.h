@@ -1,0 +1,32 @@
+#pragma once
+// SIOPS parameter tables: read-only data packets that another module of the product family
+// installs in the parameter-table folder (folder code "TD"), one per area, with the text fields
+// TIPO, CODIGO, DESCRICAO, CHAVE and TAG. Shared by the generators and the relationship editor;
+// the messages for a missing table belong to each caller.
+#include <QString>
+
+namespace platform {
+class ClientDataSet;
+}
+
+enum class AreaSIOPS { Receita, Despesa, DespesaSub };
+
+// "SIOPS_RECEITA.XML", "SIOPS_DESPESA.XML" or "SIOPS_DESPESA_SUB.XML".
+QString NomeTabelaParametroSIOPS(AreaSIOPS area);
+// The area's file in `pasta` (with or without its trailing separator).
+QString CaminhoTabelaParametroSIOPS(const QString& pasta, AreaSIOPS area);
+// Whether the area's file exists in `pasta`: the callers test this before loading.
+bool ExisteTabelaParametroSIOPS(const QString& pasta, AreaSIOPS area);
+// Loads the area's file from `pasta` into the table (see CarregaPacoteDadosXML).
+void CarregaTabelaParametroSIOPS(platform::ClientDataSet& tabela, const QString& pasta,
+                                 AreaSIOPS area);
+
+// A code may be related to an account only when the loaded table holds a current row whose
+// CODIGO equals it exactly and whose CHAVE begins with "#". Filter and cursor play no part.
+// Raises platform::Error "Field '%s' not found" when the table lacks CODIGO or CHAVE.
+bool CodigoSIOPSValido(const platform::ClientDataSet& tabela, const QString& codigo);
+
+// A row with an empty TAG is a title row, which can never become a relation.
+bool TagDeTitulo(const QString& tag);
+// The table's current record is a title row (its TAG is null or empty).
+bool LinhaTituloSIOPS(platform::ClientDataSet& tabela);
