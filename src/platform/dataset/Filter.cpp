@@ -439,10 +439,15 @@ private:
 };
 
 inline QChar fold(QChar c, Filter::Fold f) {
+    const char16_t u = c.unicode();
     switch (f) {
     case Filter::Fold::Upper:
+        if (u < 128) // most text of the tables: no table lookup
+            return QChar(u >= 'a' && u <= 'z' ? char16_t(u - 32) : u);
         return c.toUpper();
     case Filter::Fold::Lower:
+        if (u < 128)
+            return QChar(u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u);
         return c.toLower();
     case Filter::Fold::None:
         break;
