@@ -1,7 +1,7 @@
-#include <QApplication>
+#include "app/Programa.h"
+#include "platform/ui/ErrorHandler.h"
 
-int main(int argc, char* argv[])
-{
-    QApplication app(argc, argv);
-    return 0;
+int main(int argc, char* argv[]) {
+    platform::ui::Application app(argc, argv);
+    return ExecutaPrograma(app.arguments().mid(1));
 }

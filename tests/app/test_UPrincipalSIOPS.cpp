@@ -1,0 +1,441 @@
+// The main window on the offscreen platform: caption, launch check, status bar, menu, Esc,
+// "Sair", the painters and the image module.
+#include "FixtureDatabase.h"
+#include "app/Pintores.h"
+#include "app/UImg.h"
+#include "app/UPrincipalSIOPS.h"
+#include "data/Udm.h"
+#include "data/VersaoExe.h"
+#include "platform/text/Regional.h"
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/Responder.h"
+#include "settings/Configuracao.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << s.toStdString();
+}
+QT_END_NAMESPACE
+
+namespace {
+
+using platform::ui::ScriptedResponder;
+using platform::ui::ShownKind;
+
+const QString captionPrincipal =
+    "Gerador de Arquivos - SIOPS - Sistema de Informações sobre Orçamentos Públicos e Saúde";
+
+void formatosBrasileiros() {
+    platform::Regional::setDateSeparator('/');
+    platform::Regional::setShortDateFormat("dd/mm/yyyy");
+    platform::Regional::setTimeSeparator(':');
+    platform::Regional::setLongTimeFormat("hh:nn:ss");
+}
+
+void criaArquivo(const QString& caminho, const QDateTime& modificado) {
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("MZ");
+    f.close();
+    // The time is set after the writing is over, which would change it again.
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(f.setFileTime(modificado, QFileDevice::FileModificationTime));
+}
+
+// ---- caption
+
+struct CasoHora {
+    const char* nome;
+    QTime hora;
+    const char* esperado;
+};
+
+void PrintTo(const CasoHora& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class DataHora : public ::testing::TestWithParam<CasoHora> {};
+
+TEST_P(DataHora, regional_date_then_time_unless_midnight) {
+    formatosBrasileiros();
+    const CasoHora& c = GetParam();
+    EXPECT_EQ(DataHoraArquivo(QDateTime(QDate(2025, 3, 10), c.hora)), QString(c.esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DataHora,
+    ::testing::Values(CasoHora{"afternoon", QTime(14, 5, 6), "10/03/2025 14:05:06"},
+                      CasoHora{"odd_second_rounds_down", QTime(14, 5, 7), "10/03/2025 14:05:06"},
+                      CasoHora{"midnight", QTime(0, 0, 0), "10/03/2025"},
+                      CasoHora{"one_second_after_midnight", QTime(0, 0, 1), "10/03/2025"},
+                      CasoHora{"two_seconds_after_midnight", QTime(0, 0, 2),
+                               "10/03/2025 00:00:02"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(Caption, design_caption_without_the_program_file) {
+    QTemporaryDir tmp;
+    EXPECT_EQ(CaptionComArquivo(tmp.path() + "/"), captionPrincipal);
+}
+
+TEST(Caption, program_file_date_and_version) {
+    formatosBrasileiros();
+    QTemporaryDir tmp;
+    criaArquivo(tmp.path() + "/SIOPS_KLEV8_2013.EXE",
+                QDateTime(QDate(2013, 11, 4), QTime(9, 30, 15)));
+    EXPECT_EQ(CaptionComArquivo(tmp.path() + "/"),
+              captionPrincipal + " - Atualizado dia 04/11/2013 09:30:14   Versão : " + VersaoExe());
+}
+
+TEST(Caption, program_file_written_at_midnight_shows_the_date_only) {
+    formatosBrasileiros();
+    QTemporaryDir tmp;
+    criaArquivo(tmp.path() + "/siops_klev8_2013.exe", QDateTime(QDate(2013, 11, 4), QTime(0, 0)));
+    EXPECT_EQ(CaptionComArquivo(tmp.path() + "/"),
+              captionPrincipal + " - Atualizado dia 04/11/2013   Versão : " + VersaoExe());
+}
+
+// ---- the window with a data module on a fixture database
+
+class JanelaPrincipal : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    QString programa, dados;
+    std::unique_ptr<Tdm> modulo;
+
+    void SetUp() override {
+        formatosBrasileiros();
+        programa = tmp.path() + "/prog/";
+        dados = tmp.path() + "/dados/";
+        QDir().mkpath(programa);
+        QDir().mkpath(dados + "ARQ2025");
+        DefinePastaPrograma(programa);
+        QFile ini(programa + "KLEV.INI");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" + dados.toUtf8() + "\r\n");
+    }
+    void TearDown() override {
+        dm = nullptr;
+        modulo.reset();
+        DefinePastaPrograma(QString());
+        platform::ui::resetTerminateRequest();
+    }
+    void criaModulo(bool vazio = false) {
+        if (vazio)
+            testsupport::createEmptyProductDatabase(dados + "ARQ2025", "KLEV2025.FDB");
+        else
+            testsupport::createProductDatabase(dados + "ARQ2025", 2025);
+        modulo = std::make_unique<Tdm>();
+        dm = modulo.get();
+        dm->DataModuleCreate();
+    }
+};
+
+TEST_F(JanelaPrincipal, status_bar_from_the_client_record_version_and_user) {
+    criaModulo();
+    ScriptedResponder respostas;
+    TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
+    janela.show();
+    EXPECT_EQ(janela.windowTitle(), captionPrincipal);
+    EXPECT_EQ(janela.Painel(0), "2025");
+    EXPECT_EQ(janela.Painel(1), "Prefeitura Municipal de São João da Várzea");
+    EXPECT_EQ(janela.Painel(2), "Versão : " + VersaoExe());
+    EXPECT_EQ(janela.Painel(3), "Usuário: ana");
+    EXPECT_EQ(janela.spGeraAnual->text(), "SIOPS 6º Bimestre");
+    EXPECT_EQ(janela.spGeraBim->text(), "SIOPS Bimestral");
+    EXPECT_FALSE(dm->qrCliente.active());
+    EXPECT_TRUE(respostas.shown().empty());
+    EXPECT_FALSE(platform::ui::terminateRequested());
+
+    // Filled once: showing the window again changes nothing.
+    janela.hide();
+    janela.show();
+    EXPECT_FALSE(dm->qrCliente.active());
+}
+
+TEST_F(JanelaPrincipal, caption_shows_the_program_file_in_the_program_folder) {
+    criaModulo();
+    criaArquivo(programa + "SIOPS_KLEV8_2013.EXE", QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+    TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
+    janela.show();
+    EXPECT_EQ(janela.windowTitle(),
+              captionPrincipal + " - Atualizado dia 29/02/2024   Versão : " + VersaoExe());
+}
+
+TEST_F(JanelaPrincipal, empty_client_table_leaves_year_and_municipality_empty) {
+    criaModulo(true);
+    TfrmPrincipalSIOPS2013 janela({"xq"});
+    janela.show();
+    EXPECT_EQ(janela.Painel(0), "");
+    EXPECT_EQ(janela.Painel(1), "");
+    EXPECT_EQ(janela.Painel(3), "Usuário: ");
+}
+
+struct CasoToken {
+    const char* nome;
+    QStringList argumentos;
+    const char* painelUsuario;
+};
+
+void PrintTo(const CasoToken& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class LancamentoRecusado : public JanelaPrincipal,
+                           public ::testing::WithParamInterface<CasoToken> {};
+
+TEST_P(LancamentoRecusado, shows_the_box_fills_the_bar_and_ends_when_the_loop_turns) {
+    criaModulo();
+    ScriptedResponder respostas;
+    TfrmPrincipalSIOPS2013 janela(GetParam().argumentos);
+    janela.show();
+
+    ASSERT_EQ(respostas.shown().size(), 1u);
+    const auto& box = respostas.shown()[0];
+    EXPECT_EQ(box.kind, ShownKind::MessageBox);
+    EXPECT_EQ(box.text, "Este programa só pode ser executado pelo Módulo Principal !");
+    EXPECT_EQ(box.caption, "Atenção");
+    EXPECT_EQ(box.icon, platform::ui::Icon::Error);
+    EXPECT_EQ(box.buttons, platform::ui::Buttons(platform::ui::Button::Ok));
+    // The handler ran on to its end.
+    EXPECT_EQ(janela.Painel(2), "Versão : " + VersaoExe());
+    EXPECT_EQ(janela.Painel(3), QString(GetParam().painelUsuario));
+    EXPECT_EQ(janela.Painel(0), "2025");
+    EXPECT_TRUE(janela.isVisible());
+
+    // The end takes effect when the event loop turns.
+    ASSERT_TRUE(platform::ui::terminateRequested());
+    QEventLoop laco;
+    bool terminou = true;
+    QTimer::singleShot(20000, &laco, [&] {
+        terminou = false;
+        laco.quit();
+    });
+    laco.exec();
+    EXPECT_TRUE(terminou);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tokens, LancamentoRecusado,
+                         ::testing::Values(CasoToken{"no_arguments", {}, "Usuário: "},
+                                           CasoToken{"capitals", {"XQ", "ana"}, "Usuário: ana"},
+                                           CasoToken{
+                                               "blank_before", {" xq", "ana"}, "Usuário: ana"},
+                                           CasoToken{"blank_after", {"xq ", "ana"}, "Usuário: ana"},
+                                           CasoToken{"other_word", {"abc", "ana"}, "Usuário: ana"}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(JanelaPrincipal, failed_reconnection_leaves_year_and_municipality_empty) {
+    criaModulo();
+    dm->qrCliente.close();
+    dm->Conexao.disconnect();
+    QFile::rename(dados + "ARQ2025/KLEV2025.FDB", dados + "ARQ2025/outro.fdb");
+    ScriptedResponder respostas;
+    TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
+    janela.show();
+    EXPECT_EQ(janela.Painel(0), "");
+    EXPECT_EQ(janela.Painel(1), "");
+    EXPECT_EQ(janela.Painel(3), "Usuário: ana");
+    ASSERT_EQ(respostas.shown().size(), 2u);
+    EXPECT_EQ(respostas.shown()[0].caption, "Erro na Base de Dados");
+    EXPECT_FALSE(respostas.shown()[0].endRequested);
+    // The driver's error, through the default error handler, waits for no one.
+    EXPECT_EQ(respostas.shown()[1].icon, platform::ui::Icon::Error);
+    EXPECT_TRUE(respostas.shown()[1].endRequested);
+    EXPECT_TRUE(janela.isVisible());
+}
+
+TEST_F(JanelaPrincipal, menu_holds_the_relationship_entries_and_hides_parameters) {
+    criaModulo();
+    TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
+    janela.show();
+    QStringList visiveis;
+    for (QAction* a : janela.MainMenu1->actions())
+        if (a->isVisible())
+            visiveis << a->text();
+    EXPECT_EQ(visiveis, QStringList{"Relacionamento das Tabelas"});
+    EXPECT_FALSE(janela.Parmetros1->menuAction()->isVisible());
+    EXPECT_EQ(janela.Parmetros1->title(), "Parâmetros");
+    EXPECT_EQ(janela.SelecioneosVinculosqueDesejaUtilizar1->text(),
+              "Selecione os Vinculos que Deseja Utilizar");
+
+    QStringList itens;
+    for (QAction* a : janela.RelacionamentodasTabelas1->actions())
+        itens << (a->isSeparator() ? QString("-") : a->text());
+    EXPECT_EQ(itens, (QStringList{"Relacionamento da Receita Adm Direta",
+                                  "Relacionamento da Receita de Dedução Adm Direta", "-",
+                                  "Relacionamento da Despesa Adm Direta"}));
+}
+
+TEST_F(JanelaPrincipal, layout_names_and_tags) {
+    criaModulo();
+    TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
+    janela.show();
+    EXPECT_EQ(janela.SpeedButton1->text(), "Sair");
+    for (QWidget* w :
+         {static_cast<QWidget*>(janela.SpeedButton1), static_cast<QWidget*>(janela.spGeraBim),
+          static_cast<QWidget*>(janela.spGeraAnual), static_cast<QWidget*>(janela.MainMenu1)})
+        EXPECT_TRUE(TemTag99(w)) << w->objectName().toStdString();
+    EXPECT_EQ(janela.spGeraBim->size(), QSize(116, 89));
+    EXPECT_EQ(janela.spGeraBim->toolTip(), "Impressão dos Anexos");
+    EXPECT_EQ(janela.StatusBar1->height(), 19);
+    auto* barra = janela.findChild<QWidget*>("RzGroupBar1");
+    ASSERT_NE(barra, nullptr);
+    EXPECT_EQ(barra->width(), 128);
+    auto* topo = janela.findChild<QWidget*>("pnlTopo");
+    ASSERT_NE(topo, nullptr);
+    EXPECT_EQ(topo->height(), 71);
+    EXPECT_EQ(janela.findChild<QLabel*>("grpBimestralTitulo")->text(), "BIMESTRAL");
+    EXPECT_EQ(janela.findChild<QLabel*>("grpAnualTitulo")->text(), "ANUAL");
+}
+
+// ---- Esc, "Sair" and the child window
+
+QWidget* janelaComEdicao(QLineEdit** edicao) {
+    auto* w = new QWidget;
+    auto* l = new QVBoxLayout(w);
+    *edicao = new QLineEdit(w);
+    l->addWidget(*edicao);
+    return w;
+}
+
+void tecla(QWidget* alvo, int codigo) {
+    QKeyEvent press(QEvent::KeyPress, codigo, Qt::NoModifier,
+                    codigo == Qt::Key_Escape ? QString(QChar(27)) : QString());
+    QApplication::sendEvent(alvo, &press);
+}
+
+TEST_F(JanelaPrincipal, esc_closes_only_when_the_main_window_has_the_focus) {
+    criaModulo();
+    TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
+    janela.show();
+    QLineEdit* edicao = nullptr;
+    janela.AbreJanelaFilha(janelaComEdicao(&edicao));
+    edicao->setFocus();
+    ASSERT_EQ(janela.focusWidget(), edicao);
+    tecla(edicao, Qt::Key_Escape);
+    EXPECT_TRUE(janela.isVisible());
+    EXPECT_FALSE(platform::ui::terminateRequested());
+
+    // Other characters typed in the main window do nothing.
+    janela.setFocus();
+    edicao->clearFocus();
+    tecla(&janela, Qt::Key_A);
+    EXPECT_TRUE(janela.isVisible());
+
+    tecla(&janela, Qt::Key_Escape);
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_TRUE(platform::ui::terminateRequested());
+}
+
+TEST_F(JanelaPrincipal, sair_closes_the_child_first_then_ends_the_program) {
+    criaModulo();
+    TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
+    janela.show();
+    QLineEdit* edicao = nullptr;
+    QPointer<QMdiSubWindow> primeira = janela.AbreJanelaFilha(janelaComEdicao(&edicao));
+    // A second child closes the first.
+    QPointer<QMdiSubWindow> segunda = janela.AbreJanelaFilha(janelaComEdicao(&edicao));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(primeira.isNull());
+    ASSERT_FALSE(segunda.isNull());
+    EXPECT_TRUE(segunda->isMaximized());
+
+    janela.SpeedButton1->click();
+    EXPECT_TRUE(segunda.isNull()); // freed at once
+    EXPECT_FALSE(platform::ui::terminateRequested());
+    EXPECT_TRUE(janela.isVisible());
+
+    janela.SpeedButton1->click();
+    EXPECT_TRUE(platform::ui::terminateRequested());
+}
+
+// ---- painters
+
+TEST(PintorFoco, colours_edit_boxes_but_not_tag_99_or_trees) {
+    PintorFoco pintor;
+    QWidget janela;
+    auto* edicao = new QLineEdit(&janela);
+    auto* outra = new QLineEdit(&janela);
+    auto* marcada = new QLineEdit(&janela);
+    marcada->setProperty("tag", 99);
+    auto* arvore = new QTreeWidget(&janela);
+    const QColor original = edicao->palette().color(QPalette::Base);
+
+    pintor.FocoMudou(nullptr, edicao);
+    EXPECT_EQ(edicao->palette().color(QPalette::Base), QColor(192, 220, 192));
+    pintor.FocoMudou(edicao, outra);
+    EXPECT_EQ(edicao->palette().color(QPalette::Base), original);
+    EXPECT_EQ(outra->palette().color(QPalette::Base), QColor(192, 220, 192));
+    pintor.FocoMudou(outra, marcada);
+    EXPECT_EQ(outra->palette().color(QPalette::Base), original);
+    EXPECT_EQ(marcada->palette().color(QPalette::Base), original);
+    pintor.FocoMudou(marcada, arvore);
+    EXPECT_NE(arvore->palette().color(QPalette::Base), QColor(192, 220, 192));
+}
+
+TEST(PintorEstilo, restyles_later_windows_but_not_tag_99) {
+    PintorEstilo pintor;
+    QWidget janela;
+    auto* edicao = new QLineEdit(&janela);
+    auto* marcada = new QLineEdit(&janela);
+    marcada->setProperty("tag", 99);
+    janela.show();
+    EXPECT_TRUE(edicao->property(PintorEstilo::Propriedade).toBool());
+    EXPECT_FALSE(marcada->property(PintorEstilo::Propriedade).toBool());
+}
+
+// ---- image module
+
+TEST(TDMImg, ten_lists_of_the_sizes_and_counts_windows_rely_on) {
+    TDMImg imagens;
+    struct {
+        const ListaImagens& lista;
+        int lado;
+        int quantidade;
+    } const esperado[] = {
+        {imagens.Img16x16, 16, 54},
+        {imagens.ImgImpressao, 24, 6},
+        {imagens.ImgCadastro32x32, 32, 39},
+        {imagens.Img24x24, 24, 17},
+        {imagens.ImgCadastro26x26, 24, 19},
+        {imagens.ImgGeral32x32, 32, 99},
+        {imagens.ImgGeral26x26, 24, 136},
+        {imagens.ImgGeral48x48, 48, 2},
+        {imagens.imgTCE, 32, 3},
+        {imagens.ImgPopMenu, 16, 2},
+    };
+    ASSERT_EQ(imagens.listas().size(), 10);
+    for (const auto& e : esperado) {
+        EXPECT_EQ(e.lista.tamanho(), QSize(e.lado, e.lado)) << e.lista.nome().toStdString();
+        EXPECT_EQ(e.lista.count(), e.quantidade) << e.lista.nome().toStdString();
+        EXPECT_EQ(e.lista.imagem(e.quantidade - 1).size(), QSize(e.lado, e.lado));
+        EXPECT_TRUE(e.lista.imagem(e.quantidade).isNull());
+    }
+    // The positions other windows name carry their own pictures.
+    EXPECT_EQ(imagens.ImgCadastro26x26.recurso(0), "ok.svg");
+    EXPECT_EQ(imagens.ImgGeral26x26.recurso(2), "voltar.svg");
+    EXPECT_EQ(imagens.ImgGeral26x26.recurso(4), "pesquisa.svg");
+    const QImage ok = imagens.ImgCadastro26x26.imagem(0).toImage();
+    EXPECT_EQ(ok.pixelColor(0, 0).alpha(), 0);   // transparent corner
+    EXPECT_GT(ok.pixelColor(12, 12).alpha(), 0); // drawn centre
+}
+
+} // namespace
