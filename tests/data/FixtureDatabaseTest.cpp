@@ -671,4 +671,18 @@ TEST(FixtureDatabase, ServerAccessOpensFolderAndFile) {
     EXPECT_FALSE(QFile::permissions(database).testFlag(QFileDevice::ExeOther));
 }
 
+// The server form: a database made for the server (SIOPS_FB_SERVER names the host) opens as
+// "host:path" under the server's own user.
+TEST(FixtureDatabase, ServerReadsADatabaseOpenedToIt) {
+    const QString server = qEnvironmentVariable("SIOPS_FB_SERVER");
+    if (server.isEmpty())
+        GTEST_SKIP() << "SIOPS_FB_SERVER not set";
+    QTemporaryDir dir;
+    const QString database = createProductDatabase(dir.path(), 2025);
+    testsupport::allowServerAccess(database);
+    EXPECT_EQ(runStatement(server + QLatin1Char(':') + database,
+                           QStringLiteral("SELECT EMPRESA, MEXER, CLNT1 FROM CADCLI"), kSemDatas),
+              QStringList{QStringLiteral("1|2025|Prefeitura Municipal de São João da Várzea")});
+}
+
 } // namespace
