@@ -136,7 +136,7 @@ const QString kEmpresas =
 // One replacement that must apply, so that a typo here cannot leave a variant unchanged.
 QString replaced(QString text, const QString& from, const QString& to) {
     if (!text.contains(from))
-        throw std::logic_error("piece not found: " + from.toStdString());
+        throw std::logic_error("text not found: " + from.toStdString());
     return text.replace(from, to);
 }
 
