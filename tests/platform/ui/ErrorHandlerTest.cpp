@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using namespace platform::ui;
 
 namespace {
@@ -105,9 +109,16 @@ TEST_F(ErrorHandlerTest, exception_from_a_button_click_reaches_the_default_handl
     QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonRelease, centre,
                                                          button.mapToGlobal(centre), Qt::LeftButton,
                                                          Qt::NoButton, Qt::NoModifier));
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, &QEventLoop::quit);
-    loop.exec();
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // Qt Widgets is built without exception clean-ups: unwinding its frames leaks the
+        // little they hold. Slots wrapped with guarded() never unwind them.
+        __lsan::ScopedDisabler qtFramesLeak;
+#endif
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 
     EXPECT_EQ(clicks, 1);
     ASSERT_EQ(responder.shown().size(), 1u);
@@ -130,6 +141,27 @@ TEST_F(ErrorHandlerTest, guarded_slot_shows_its_error_and_passes_arguments) {
     EXPECT_EQ(received, 7);
     ASSERT_EQ(responder.shown().size(), 1u);
     EXPECT_EQ(responder.shown()[0].text, "valor 7");
+}
+
+TEST_F(ErrorHandlerTest, guarded_button_handler_stops_the_error_before_qt) {
+    QPushButton button("Gerar Arquivos");
+    button.resize(100, 30);
+    button.show();
+    QObject::connect(&button, &QPushButton::clicked,
+                     guarded([] { throw platform::Error("Operação falhou"); }));
+    const QPointF centre(50, 15);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(
+            &button,
+            new QMouseEvent(type, centre, button.mapToGlobal(centre), Qt::LeftButton,
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                            Qt::NoModifier));
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(responder.shown().size(), 1u);
+    EXPECT_EQ(responder.shown()[0].text, "Operação falhou");
+    EXPECT_FALSE(button.isDown());
 }
 
 TEST_F(ErrorHandlerTest, guarded_slot_connected_to_a_signal) {
