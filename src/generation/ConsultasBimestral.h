@@ -1,0 +1,21 @@
+#pragma once
+// The statements of the bimonthly run, all on the current-year database. Each is one line of
+// text whose runs of blanks are part of it and are sent as they stand. The block statements take
+// the dates DATAINI and DATAFIM by name; the revenue ones name DATAFIM three times.
+#include "datapacket/TabelaParametroSIOPS.h"
+
+#include <QString>
+
+// Revenue allocations of the whole exercise year related to a SIOPS code, not extra-budgetary,
+// with postings (one row, integer TOT). The year text goes into the date literals as it stands;
+// the run sends it only after reading it as a number.
+QString SqlContaReceitaRelacionadaBim(const QString& ano);
+
+// Expense categories related to a SIOPS code and used by a health allocation or commitment whose
+// EXTRA is other than 'S' (one row, integer TOT).
+QString SqlContaDespesaRelacionadaBim();
+
+// The block statement of an area, for one entity (rows of every entity, the run filters them on
+// EMPRESA) or consolidated (EMPRESA 0). Columns: EMPRESA, the key (CODRE, CATEC or SUBFUNCAO) and
+// the values (ORCADA_ATUAL, REALIZADO; or PREV_ATUAL, EMPENHADO, LIQUIDADO, PAGO).
+QString SqlBlocoBimestral(AreaSIOPS area, bool umaEntidade);
