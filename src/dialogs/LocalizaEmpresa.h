@@ -1,0 +1,77 @@
+#pragma once
+// Company search: a modal list of the entities of TABEMPRESA. The caller shows it through
+// platform::ui::execModal and, on Accepted, reads EMPRESA and NOME of cdsLocEmpresa's current
+// record; the dataset stays open until the window is freed.
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetModel.h"
+#include "platform/dataset/QueryProvider.h"
+#include "platform/firebird/Query.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QFlags>
+#include <QStyledItemDelegate>
+
+class QPushButton;
+class QTableView;
+
+namespace platform {
+class Connection;
+}
+
+// Draw state of a grid cell, as the cell painting sees it.
+enum class EstadoCelula { Selecionada = 0x1, Focada = 0x2, Fixa = 0x4 };
+Q_DECLARE_FLAGS(EstadosCelula, EstadoCelula)
+Q_DECLARE_OPERATORS_FOR_FLAGS(EstadosCelula)
+
+struct CoresCelula {
+    QColor fundo;
+    QColor fonte;
+};
+
+// Colours of a data cell of the company grid: rows alternate by the parity of their record
+// number (1-based); a cell whose state is exactly selected and/or focused is highlighted.
+CoresCelula CoresGridPesquisa(int recNo, EstadosCelula estado);
+
+// Cell painting of the company grid.
+class PintaGridPesquisa : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The state of a cell as the view is about to paint it.
+    static EstadosCelula estadoCelula(const QStyleOptionViewItem& option);
+    // The colours the cell is painted with.
+    CoresCelula cores(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+};
+
+class TFrmPesquisaEmpresa : public QDialog {
+    Q_OBJECT
+public:
+    // Over the data module's current-year connection.
+    explicit TFrmPesquisaEmpresa(QWidget* owner = nullptr);
+    TFrmPesquisaEmpresa(platform::Connection& conexao, QWidget* owner = nullptr);
+    ~TFrmPesquisaEmpresa() override; // FormDestroy
+
+    static const QString SqlLocEmpresa;
+
+    platform::Query sqlLocEmpresa;
+    platform::QueryProvider dspLocEmpresa;
+    platform::ClientDataSet cdsLocEmpresa;
+    platform::DataSetModel* dsLocEmpresa;
+    QTableView* gridpesquisa;
+    PintaGridPesquisa* pintaGrid;
+    QPushButton* btnOk;
+    QPushButton* BitBtn1;
+
+protected:
+    void showEvent(QShowEvent* event) override; // FormShow
+
+private:
+    void montaTela();
+    void gridpesquisaDblClick();
+    void mostraRegistroAtual(int linha);
+};
