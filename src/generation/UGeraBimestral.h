@@ -1,0 +1,25 @@
+#pragma once
+// The bimonthly generator window ("SIOPS - BIMESTRAL"): 1 January to the end of a bimester.
+#include "generation/UGerador.h"
+
+class QComboBox;
+class QGroupBox;
+
+class TfrmGerarBimestral : public TfrmGerador {
+    Q_OBJECT
+public:
+    explicit TfrmGerarBimestral(QWidget* parent = nullptr);
+    ~TfrmGerarBimestral() override;
+
+    QGroupBox* RzGroupBox1;
+    // Bimester box: picked with the mouse only; every key is swallowed.
+    QComboBox* cboReferencia;
+
+    void btnGeraArqClick() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// The open bimonthly window; null when none. Cleared when that window is destroyed.
+extern TfrmGerarBimestral* frmGerarBimestral;

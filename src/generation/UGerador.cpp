@@ -1,0 +1,485 @@
+#include "generation/UGerador.h"
+
+#include "datapacket/ArquivoPacote.h"
+#include "dialogs/LocalizaEmpresa.h"
+#include "dialogs/UHelp.h"
+#include "generation/IconesStatus.h"
+#include "platform/Errors.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/inifile/IniFile.h"
+#include "platform/text/Regional.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/ErrorHandler.h"
+#include "platform/ui/EventLoop.h"
+#include "settings/Configuracao.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+enum Area { AreaReceita, AreaDespesa, AreaDespesaSub };
+
+platform::FieldDef campoTexto(const char* nome) {
+    platform::FieldDef d;
+    d.name = QLatin1String(nome);
+    d.type = platform::FieldType::String;
+    d.size = 30;
+    return d;
+}
+
+platform::FieldDef campoValor(const char* nome) {
+    platform::FieldDef d;
+    d.name = QLatin1String(nome);
+    d.type = platform::FieldType::Float;
+    return d;
+}
+
+std::vector<platform::FieldDef> camposTrabalho(int area) {
+    switch (area) {
+    case AreaReceita:
+        return {campoTexto("TIPO"),   campoTexto("CODIGO"), campoValor("VALOR1"),
+                campoValor("VALOR2"), campoValor("VALOR3"), campoTexto("CHAVE"),
+                campoTexto("TAG")};
+    case AreaDespesa:
+        return {campoTexto("TIPO"),   campoTexto("CODIGO"), campoTexto("CATEC"),
+                campoValor("VALOR1"), campoValor("VALOR2"), campoValor("VALOR3"),
+                campoValor("VALOR4"), campoValor("VALOR5"), campoTexto("CHAVE"),
+                campoTexto("TAG")};
+    default:
+        return {campoTexto("TIPO"),   campoTexto("CODIGO"), campoValor("VALOR1"),
+                campoValor("VALOR2"), campoValor("VALOR3"), campoValor("VALOR4"),
+                campoValor("VALOR5"), campoTexto("CHAVE"),  campoTexto("TAG")};
+    }
+}
+
+const QString arquivoConfiguracao = QStringLiteral("SIOPSKLEV.INI");
+const QString secao = QStringLiteral("SIOPS");
+
+QLineEdit* novaCaixa(const char* nome, QWidget* pai) {
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(QLatin1String(nome));
+    return e;
+}
+
+QToolButton* novoBotaoImagem(const char* nome, QStyle::StandardPixmap figura, QWidget* pai) {
+    auto* b = new QToolButton(pai);
+    b->setObjectName(QLatin1String(nome));
+    b->setIcon(pai->style()->standardIcon(figura));
+    b->setAutoRaise(false);
+    return b;
+}
+
+QGroupBox* novoGrupo(const QString& titulo, const char* nome, QWidget* pai) {
+    auto* g = new QGroupBox(titulo, pai);
+    g->setObjectName(QLatin1String(nome));
+    return g;
+}
+
+QLabel* rotuloCor(const QString& texto, const char* nome, const char* cor, QWidget* pai) {
+    auto* l = new QLabel(texto, pai);
+    l->setObjectName(QLatin1String(nome));
+    l->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(QLatin1String(cor)));
+    return l;
+}
+
+} // namespace
+
+TfrmGerador::TfrmGerador(const PerfilGerador& perfil, QWidget* parent)
+    : QWidget(parent), perfil_(perfil) {
+    setObjectName(perfil.nomeJanela);
+    setWindowTitle(perfil.nomeJanela);
+    // The window frees itself when it closes.
+    setAttribute(Qt::WA_DeleteOnClose);
+    imgStatus = IconesStatus();
+
+    auto* principal = new QVBoxLayout(this);
+    principal->setContentsMargins(0, 0, 0, 6);
+
+    // Title panel: the caption centred, each window's own controls at its ends.
+    pTitulo = new QLabel(perfil.titulo, this);
+    pTitulo->setObjectName(QStringLiteral("pTitulo"));
+    pTitulo->setAlignment(Qt::AlignCenter);
+    pTitulo->setMinimumHeight(48);
+    pTitulo->setStyleSheet(
+        QStringLiteral("QLabel#pTitulo { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                       "stop:0 rgb(64,128,128), stop:1 rgb(83,166,167)); color: rgb(192,220,192); "
+                       "font-weight: bold; font-size: 20px; }"));
+    layoutTitulo_ = new QHBoxLayout(pTitulo);
+    layoutTitulo_->setContentsMargins(8, 4, 8, 4);
+    layoutTitulo_->addStretch(1);
+    principal->addWidget(pTitulo);
+
+    auto* corpo = new QVBoxLayout;
+    corpo->setContentsMargins(8, 4, 8, 0);
+    principal->addLayout(corpo, 1);
+
+    // Entry fields, in four groups.
+    auto* grade = new QGridLayout;
+    corpo->addLayout(grade);
+
+    auto* grupoCaminho = novoGrupo(QStringLiteral(" Salvo Arquivos em: "), "grpCaminho", this);
+    auto* lc = new QHBoxLayout(grupoCaminho);
+    edCaminho = novaCaixa("edCaminho", grupoCaminho);
+    btnAbrir = novoBotaoImagem("btnAbrir", QStyle::SP_DirOpenIcon, grupoCaminho);
+    lc->addWidget(edCaminho, 1);
+    lc->addWidget(btnAbrir);
+    grade->addWidget(grupoCaminho, 0, 0);
+
+    auto* grupoVersao = novoGrupo(QStringLiteral(" Versão do SIOPS:"), "grpVersao", this);
+    auto* lv = new QHBoxLayout(grupoVersao);
+    edVersao = novaCaixa("edVersao", grupoVersao);
+    BitHelp = novoBotaoImagem("BitHelp", QStyle::SP_MessageBoxQuestion, grupoVersao);
+    BitHelp->setToolTip(QStringLiteral("Como o que preencher?"));
+    lv->addWidget(edVersao, 1);
+    lv->addWidget(BitHelp);
+    grade->addWidget(grupoVersao, 0, 1);
+
+    auto* grupoEmpresa = novoGrupo(QStringLiteral(" Entidade Contábil: "), "grpEmpresa", this);
+    auto* le = new QHBoxLayout(grupoEmpresa);
+    edEmpresa = novaCaixa("edEmpresa", grupoEmpresa);
+    edEmpresa->setMaximumWidth(90);
+    btnEntidade = novoBotaoImagem("btnEntidade", QStyle::SP_FileDialogContentsView, grupoEmpresa);
+    lblNome = rotuloCor(QString(), "lblNome", "navy", grupoEmpresa);
+    le->addWidget(edEmpresa);
+    le->addWidget(btnEntidade);
+    le->addWidget(lblNome, 1);
+    grade->addWidget(grupoEmpresa, 1, 0);
+
+    auto* grupoIbge = novoGrupo(QStringLiteral(" Código Município SIOPS:"), "grpIBGE", this);
+    auto* li = new QHBoxLayout(grupoIbge);
+    edIBGE = novaCaixa("edIBGE", grupoIbge);
+    li->addWidget(edIBGE, 1);
+    grade->addWidget(grupoIbge, 1, 1);
+
+    Label1 = rotuloCor(
+        QStringLiteral(
+            "* - Deixe o campo entidade sem preencher para Exportar os Dados Consolidados."),
+        "Label1", "blue", this);
+    corpo->addWidget(Label1);
+
+    auto* marcas = new QHBoxLayout;
+    chReceitas = new QCheckBox(QStringLiteral("Exportar Receitas"), this);
+    chReceitas->setObjectName(QStringLiteral("chReceitas"));
+    chReceitas->setChecked(true);
+    chDespesas = new QCheckBox(QStringLiteral("Exportar Despesas"), this);
+    chDespesas->setObjectName(QStringLiteral("chDespesas"));
+    chDespesas->setChecked(true);
+    marcas->addWidget(chReceitas);
+    marcas->addWidget(chDespesas);
+    marcas->addStretch(1);
+    corpo->addLayout(marcas);
+
+    lblStatus = new QLabel(QStringLiteral("..."), this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setStyleSheet(QStringLiteral("font-family: Verdana; font-weight: bold;"));
+    corpo->addWidget(lblStatus);
+
+    // Status list: one row per pass, state icon in the first column.
+    lstStatus = new QTreeWidget(this);
+    lstStatus->setObjectName(QStringLiteral("lstStatus"));
+    lstStatus->setColumnCount(4);
+    lstStatus->setHeaderLabels({QStringLiteral("Arquivo Gerado"), QStringLiteral("Ocorrência"),
+                                QStringLiteral("Data"), QStringLiteral("Erros")});
+    lstStatus->setColumnWidth(0, 440);
+    lstStatus->setColumnWidth(1, 80);
+    lstStatus->setColumnWidth(2, 80);
+    lstStatus->setColumnWidth(3, 45);
+    lstStatus->header()->setStretchLastSection(false);
+    lstStatus->setRootIsDecorated(false);
+    lstStatus->setItemsExpandable(false);
+    lstStatus->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lstStatus->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstStatus->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstStatus->setIconSize(QSize(16, 16));
+    lstStatus->setFont(QFont(QStringLiteral("Verdana"), 8));
+    corpo->addWidget(lstStatus, 1);
+
+    // Legend of the state icons.
+    auto* legenda = new QHBoxLayout;
+    struct ItemLegenda {
+        int estado;
+        const char* nome;
+        const char* texto;
+    };
+    static const ItemLegenda itens[] = {
+        {EstadoGerado, "lblLegendaGerado", "Gerado com Sucesso"},
+        {EstadoErro, "lblLegendaErro", "Dados incorretos no arquivo"},
+        {EstadoPreenchendo, "lblLegendaPreenchendo", "Sendo Preenchido"},
+        {EstadoVazio, "lblLegendaVazio", "Nenhuma Informação Encontrada"},
+    };
+    for (const ItemLegenda& item : itens) {
+        auto* icone = new QLabel(this);
+        icone->setPixmap(imgStatus.at(item.estado).pixmap(16, 16));
+        auto* texto = new QLabel(QString::fromUtf8(item.texto), this);
+        texto->setObjectName(QLatin1String(item.nome));
+        legenda->addWidget(icone);
+        legenda->addWidget(texto);
+        legenda->addSpacing(16);
+    }
+    legenda->addStretch(1);
+    corpo->addLayout(legenda);
+
+    // Progress strip with the buttons at its right.
+    auto* faixa = new QHBoxLayout;
+    auto* medidores = new QVBoxLayout;
+    GParte = new QProgressBar(this);
+    GParte->setObjectName(QStringLiteral("GParte"));
+    GTodos = new QProgressBar(this);
+    GTodos->setObjectName(QStringLiteral("GTodos"));
+    for (QProgressBar* g : {GParte, GTodos}) {
+        g->setRange(0, 100);
+        g->setValue(0);
+        g->setTextVisible(true);
+        g->setProperty("tag", 99);
+        medidores->addWidget(g);
+    }
+    faixa->addLayout(medidores, 1);
+    btnGeraArq = new QPushButton(QStringLiteral("Gerar Arquivos"), this);
+    btnGeraArq->setObjectName(QStringLiteral("btnGeraArq"));
+    btnVisualizar = new QPushButton(QStringLiteral("Visualizar Erros"), this);
+    btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
+    btnVisualizar->setVisible(false);
+    faixa->addWidget(btnGeraArq);
+    faixa->addWidget(btnVisualizar);
+    corpo->addLayout(faixa);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setVisible(false);
+    corpo->addWidget(Memo1);
+
+    auto novaTabela = [this](const char* nome) {
+        auto* t = new platform::ClientDataSet(this);
+        t->setObjectName(QLatin1String(nome));
+        return t;
+    };
+    cdsGERAR_REC = novaTabela("cdsGERAR_REC");
+    cdsGERAR_DES = novaTabela("cdsGERAR_DES");
+    cdsGERAR_DES_SUB = novaTabela("cdsGERAR_DES_SUB");
+    QrAux1 = novaTabela("QrAux1");
+
+    using platform::ui::guarded;
+    connect(btnAbrir, &QToolButton::clicked, this, guarded([this] { btnAbrirClick(); }));
+    connect(BitHelp, &QToolButton::clicked, this, guarded([this] { BitHelpClick(); }));
+    connect(btnEntidade, &QToolButton::clicked, this, guarded([this] { btnEntidadeClick(); }));
+    connect(btnGeraArq, &QPushButton::clicked, this, guarded([this] { btnGeraArqClick(); }));
+    edEmpresa->installEventFilter(this);
+}
+
+TfrmGerador::~TfrmGerador() = default;
+
+// ---------------------------------------------------------------- work files
+
+QString TfrmGerador::arquivoTrabalho(const QString& nomeBase) const {
+    return RetornaCaminho(QStringLiteral("D")) + nomeBase + perfil_.sufixoTrabalho +
+           QStringLiteral(".XML");
+}
+
+QString TfrmGerador::arquivoReceita() const {
+    return arquivoTrabalho(QStringLiteral("IMPORTAR_RECEITA_SIOPS"));
+}
+
+QString TfrmGerador::arquivoDespesa() const {
+    return arquivoTrabalho(QStringLiteral("IMPORTAR_DESPESA_SIOPS"));
+}
+
+QString TfrmGerador::arquivoDespesaSub() const {
+    return arquivoTrabalho(QStringLiteral("IMPORTAR_DESPESA_SUB_SIOPS"));
+}
+
+void TfrmGerador::recriaTrabalho(platform::ClientDataSet& tabela, const QString& arquivo,
+                                 int area) {
+    if (QFile::exists(arquivo))
+        QFile::remove(arquivo); // a file still there makes the save fail below
+    tabela.close();
+    tabela.setFieldDefs(camposTrabalho(area));
+    tabela.createDataSet();
+    SalvaPacoteDadosXML(tabela, arquivo);
+}
+
+void TfrmGerador::CRIA_XML_RECEITA() {
+    recriaTrabalho(*cdsGERAR_REC, arquivoReceita(), AreaReceita);
+}
+
+void TfrmGerador::CRIA_XML_DESPESA() {
+    recriaTrabalho(*cdsGERAR_DES, arquivoDespesa(), AreaDespesa);
+}
+
+void TfrmGerador::CRIA_XML_DESPESA_SUB() {
+    recriaTrabalho(*cdsGERAR_DES_SUB, arquivoDespesaSub(), AreaDespesaSub);
+}
+
+// ---------------------------------------------------------------- status list
+
+void TfrmGerador::ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, int QuantasLin,
+                                  int Erros) {
+    if (CONDICAO == QLatin1String("2")) {
+        auto* item = new QTreeWidgetItem(lstStatus);
+        item->setText(0, ARQ);
+        item->setIcon(0, imgStatus.at(EstadoPreenchendo));
+        item->setData(0, PapelEstado, int(EstadoPreenchendo));
+        ilst = item;
+        lstStatus->scrollToItem(item);
+        platform::ui::processMessages();
+        lstStatus->setFocus();
+        return;
+    }
+
+    // The list may have been cleared since the row was added.
+    if (!ilst || lstStatus->indexOfTopLevelItem(ilst) < 0)
+        throw platform::Error(QStringLiteral("No status row in progress"));
+    if (CONDICAO == QLatin1String("3")) {
+        ilst->setIcon(0, imgStatus.at(EstadoVazio));
+        ilst->setData(0, PapelEstado, int(EstadoVazio));
+        return;
+    }
+    bool ok = false;
+    const int estado = CONDICAO.toInt(&ok);
+    if (!ok || estado < 0 || estado >= imgStatus.size())
+        throw platform::Error(QStringLiteral("'%1' is not a valid integer value").arg(CONDICAO));
+    ilst->setText(1, QString::number(QuantasLin));
+    ilst->setText(2, platform::Regional::formatShortDate(QDate::currentDate()));
+    ilst->setText(3, QString::number(Erros));
+    ilst->setIcon(0, imgStatus.at(estado));
+    ilst->setData(0, PapelEstado, estado);
+}
+
+// ---------------------------------------------------------------- handlers
+
+void TfrmGerador::FormShow() {
+    // Program-wide, and it stays so after the window closes.
+    platform::Regional::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
+
+    const platform::IniFile ini(RetornaCaminho(QStringLiteral("D")) + arquivoConfiguracao);
+    edEmpresa->setText(ini.readString(secao, QStringLiteral("EMPRESA"), QString()));
+    lblNome->setText(ini.readString(secao, QStringLiteral("NOME"), QString()));
+    edCaminho->setText(ini.readString(secao, QStringLiteral("CAMINHO"), QString()));
+    edIBGE->setText(ini.readString(secao, QStringLiteral("IBGE"), QString()));
+    const QString versao = ini.readString(secao, perfil_.chaveVersao, QString());
+    edVersao->setText(versao.isEmpty() ? perfil_.versaoPadrao : versao);
+}
+
+void TfrmGerador::edEmpresaExit() {
+    if (edEmpresa->text().trimmed().isEmpty())
+        lblNome->setText(QString());
+}
+
+void TfrmGerador::btnEntidadeClick() {
+    struct FocoNoCodigo {
+        QLineEdit* caixa;
+        ~FocoNoCodigo() { caixa->setFocus(); }
+    } foco{edEmpresa};
+
+    auto pesquisa = std::make_unique<TFrmPesquisaEmpresa>(this);
+    if (platform::ui::execModal(*pesquisa) == QDialog::Accepted) {
+        edEmpresa->setText(
+            pesquisa->cdsLocEmpresa.fieldByName(QStringLiteral("EMPRESA")).asString());
+        lblNome->setText(pesquisa->cdsLocEmpresa.fieldByName(QStringLiteral("NOME")).asString());
+    }
+}
+
+void TfrmGerador::btnAbrirClick() {
+    const QString pasta = platform::ui::selectFolder(this, perfil_.tituloPasta);
+    if (!pasta.isEmpty())
+        edCaminho->setText(pasta + QDir::separator());
+}
+
+void TfrmGerador::BitHelpClick() {
+    TfrmHelp ajuda(this);
+    platform::ui::execModal(ajuda);
+}
+
+void TfrmGerador::btnGeraArqClick() {}
+
+// ---------------------------------------------------------------- lifecycle
+
+void TfrmGerador::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (mostrada_)
+        return;
+    mostrada_ = true;
+    try {
+        FormShow();
+    } catch (...) {
+        platform::ui::handleException(std::current_exception());
+    }
+}
+
+void TfrmGerador::closeEvent(QCloseEvent* event) {
+    if (emExecucao()) {
+        // Carried out by the run's end (ExecucaoGerador).
+        fechamentoPendente_ = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // Closed by itself, the window takes its MDI frame along (the frame closing this window
+    // is already closing, so this does nothing then).
+    if (auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        moldura->close();
+}
+
+void TfrmGerador::keyPressEvent(QKeyEvent* event) {
+    // Esc typed in a control must not reach the main window, which closes on it.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool TfrmGerador::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edEmpresa && event->type() == QEvent::FocusOut) {
+        // Only a move of the focus to another control, not the window losing the activation.
+        const auto motivo = static_cast<QFocusEvent*>(event)->reason();
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason) {
+            try {
+                edEmpresaExit();
+            } catch (...) {
+                platform::ui::handleException(std::current_exception());
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmGerador::fechaJanela() {
+    // In the main window the MDI frame closes, which closes this window with it.
+    if (auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        moldura->close();
+    else
+        close();
+}
+
+ExecucaoGerador::ExecucaoGerador(TfrmGerador& janela) : janela_(janela) {
+    ++janela_.execucoes_;
+}
+
+ExecucaoGerador::~ExecucaoGerador() {
+    if (--janela_.execucoes_ == 0 && janela_.fechamentoPendente_) {
+        janela_.fechamentoPendente_ = false;
+        janela_.fechaJanela();
+    }
+}

@@ -1,0 +1,155 @@
+#pragma once
+// What the annual and the bimonthly generator windows share: the entry fields, the status list
+// with its state icons and legend, the gauges, the three work tables with their work files, the
+// module settings file "SIOPSKLEV.INI" read on showing, and the window's lifecycle. The two
+// windows differ only in what PerfilGerador holds and in the controls of their title panel.
+//
+// Runs and closing. A run (the "Gerar Arquivos" handler) lets the window system's messages
+// through (ESCREVE_ESTATUS "2" and after each pass), so the main window may ask this window to
+// close in the middle of it. The window must not be destroyed under the run, so:
+//   - the run holds an ExecucaoGerador for its whole length (declared first in the handler, so
+//     that it ends after the run's own clean-up, also when the run ends by an exception);
+//   - while it lives, a close request is refused (closeEvent ignores it, close() returns false)
+//     and recorded in fechamentoPendente();
+//   - when it ends, a recorded request is carried out: the window (with its MDI frame) closes
+//     and is freed once control returns to the event loop.
+// Callers that close a generator must therefore use close() (on the window or its MDI frame)
+// and never delete it directly.
+#include <QIcon>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QCheckBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace platform {
+class ClientDataSet;
+}
+
+// Where the two windows differ.
+struct PerfilGerador {
+    QString nomeJanela;     // object name and caption: "frmGerarAnual", "frmGerarBimestral"
+    QString titulo;         // caption of the title panel
+    QString chaveVersao;    // settings key of the collector version
+    QString versaoPadrao;   // version when that key is missing or empty
+    QString tituloPasta;    // title of the folder dialog; empty for the dialog's standard one
+    QString sufixoTrabalho; // put before ".XML" in the work file names
+};
+
+class TfrmGerador : public QWidget {
+    Q_OBJECT
+public:
+    ~TfrmGerador() override;
+
+    // Data role of column 0 of a status row that holds its state (EstadoStatus).
+    static constexpr int PapelEstado = Qt::UserRole + 1;
+
+    // ---- fields the runs use
+    QString ano;                     // exercise year of the run in progress
+    QTreeWidgetItem* ilst = nullptr; // status row added last by ESCREVE_ESTATUS "2"
+
+    // ---- controls (object names as the fields are named)
+    QLabel* pTitulo;
+    QLineEdit* edCaminho;
+    QToolButton* btnAbrir;
+    QLineEdit* edVersao;
+    QToolButton* BitHelp;
+    QLineEdit* edEmpresa;
+    QToolButton* btnEntidade;
+    QLabel* lblNome;
+    QLineEdit* edIBGE;
+    QLabel* Label1;
+    QCheckBox* chReceitas;
+    QCheckBox* chDespesas;
+    QLabel* lblStatus;
+    QTreeWidget* lstStatus;
+    QProgressBar* GParte;
+    QProgressBar* GTodos;
+    QPushButton* btnGeraArq;
+    QPushButton* btnVisualizar;
+    QPlainTextEdit* Memo1;
+    QList<QIcon> imgStatus; // IconesStatus()
+
+    // ---- work tables and the parameter table a run loads
+    platform::ClientDataSet* cdsGERAR_REC;
+    platform::ClientDataSet* cdsGERAR_DES;
+    platform::ClientDataSet* cdsGERAR_DES_SUB;
+    platform::ClientDataSet* QrAux1;
+
+    const PerfilGerador& perfil() const { return perfil_; }
+
+    // Work file of a table in the year's data folder (folder code "D"), looked up afresh.
+    QString arquivoTrabalho(const QString& nomeBase) const; // nomeBase without ".XML"
+    QString arquivoReceita() const;
+    QString arquivoDespesa() const;
+    QString arquivoDespesaSub() const;
+
+    // Recreate a work table with its fields, empty and open, and save it as its work file
+    // (an old file is deleted first). A save that fails throws platform::Error.
+    void CRIA_XML_RECEITA();
+    void CRIA_XML_DESPESA();
+    void CRIA_XML_DESPESA_SUB();
+
+    // CONDICAO "2": a new row with caption ARQ and the gear, brought into view; messages are let
+    // through and the list gets the focus. "3": the current row gets the white flag. Any other:
+    // the current row gets QuantasLin, today's date and Erros, and the state CONDICAO names.
+    // Throws platform::Error without a current row or for a CONDICAO that is not a number.
+    void ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, int QuantasLin, int Erros);
+
+    // ---- handlers
+    void FormShow();
+    void edEmpresaExit();
+    void btnEntidadeClick();
+    void btnAbrirClick();
+    void BitHelpClick();
+    // The run; each window has its own.
+    virtual void btnGeraArqClick();
+
+    // ---- runs and the deferred close
+    bool emExecucao() const { return execucoes_ > 0; }
+    bool fechamentoPendente() const { return fechamentoPendente_; }
+
+protected:
+    TfrmGerador(const PerfilGerador& perfil, QWidget* parent);
+
+    // The title panel's layout, for the controls of each window.
+    QHBoxLayout* layoutTitulo() const { return layoutTitulo_; }
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class ExecucaoGerador;
+    void recriaTrabalho(platform::ClientDataSet& tabela, const QString& arquivo, int area);
+    void fechaJanela();
+
+    PerfilGerador perfil_;
+    QHBoxLayout* layoutTitulo_;
+    bool mostrada_ = false;
+    int execucoes_ = 0;
+    bool fechamentoPendente_ = false;
+};
+
+// Brackets a run (see the top of this file): while it lives a close request is deferred; its
+// destructor carries out a deferred request.
+class ExecucaoGerador {
+public:
+    explicit ExecucaoGerador(TfrmGerador& janela);
+    ~ExecucaoGerador();
+    ExecucaoGerador(const ExecucaoGerador&) = delete;
+    ExecucaoGerador& operator=(const ExecucaoGerador&) = delete;
+
+private:
+    TfrmGerador& janela_;
+};

@@ -1,0 +1,659 @@
+// The generator windows on the offscreen platform: controls, settings file, status list, work
+// files, entity search, folder choice, bimester box, lifecycle and the deferred close.
+#include "generation/UGeraAnual.h"
+#include "generation/UGeraBimestral.h"
+
+#include "FixtureDatabase.h"
+#include "data/Udm.h"
+#include "datapacket/PacoteDadosXML.h"
+#include "dialogs/LocalizaEmpresa.h"
+#include "dialogs/UHelp.h"
+#include "generation/IconesStatus.h"
+#include "platform/Errors.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/inifile/IniFile.h"
+#include "platform/text/Regional.h"
+#include "platform/ui/ErrorHandler.h"
+#include "platform/ui/Responder.h"
+#include "settings/Configuracao.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using platform::ui::ScriptedResponder;
+using platform::ui::ShownKind;
+
+QByteArray lerArquivo(const QString& caminho) {
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return f.readAll();
+}
+
+void gravaArquivo(const QString& caminho, const QByteArray& dados) {
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(dados);
+}
+
+// Lets deferred deletions of closed windows happen.
+void processaExclusoes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// A program folder with a settings file whose year 2013 has its data folder ("D") under the
+// test's temporary folder.
+class Gerador : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString pastaD;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        DefinePastaPrograma(dir.path() + "/");
+        pastaD = dir.path() + "/KLEV_8/ARQ2013/";
+        ASSERT_TRUE(QDir().mkpath(pastaD));
+        gravaArquivo(dir.path() + "/KLEV.INI", "[KLEV]\r\nano=2013\r\nCaminho_Base_Dados=" +
+                                                   QFile::encodeName(dir.path()) + "/KLEV_8/\r\n");
+        dataAntes = platform::Regional::shortDateFormat();
+    }
+
+    void TearDown() override {
+        processaExclusoes();
+        DefinePastaPrograma(QString());
+        platform::Regional::setShortDateFormat(dataAntes);
+    }
+
+    void gravaConfiguracao(const QByteArray& texto) {
+        gravaArquivo(pastaD + "SIOPSKLEV.INI", texto);
+    }
+
+    template <class Janela> std::unique_ptr<Janela> abre() {
+        auto janela = std::make_unique<Janela>();
+        janela->setAttribute(Qt::WA_DeleteOnClose, false); // owned by the test
+        janela->resize(1000, 700);
+        janela->show();
+        return janela;
+    }
+
+    QString dataAntes;
+};
+
+// ---------------------------------------------------------------- controls
+
+TEST_F(Gerador, both_windows_carry_every_control_by_name) {
+    auto anual = abre<TfrmGerarAnual>();
+    auto bim = abre<TfrmGerarBimestral>();
+    const char* nomes[] = {"pTitulo",    "edCaminho",   "btnAbrir",      "edVersao",  "BitHelp",
+                           "edEmpresa",  "btnEntidade", "lblNome",       "edIBGE",    "Label1",
+                           "chReceitas", "chDespesas",  "lblStatus",     "lstStatus", "GParte",
+                           "GTodos",     "btnGeraArq",  "btnVisualizar", "Memo1"};
+    for (TfrmGerador* janela :
+         {static_cast<TfrmGerador*>(anual.get()), static_cast<TfrmGerador*>(bim.get())}) {
+        for (const char* nome : nomes)
+            EXPECT_NE(janela->findChild<QWidget*>(nome), nullptr) << nome;
+        EXPECT_EQ(janela->chReceitas->text(), "Exportar Receitas");
+        EXPECT_EQ(janela->chDespesas->text(), "Exportar Despesas");
+        EXPECT_EQ(janela->btnGeraArq->text(), "Gerar Arquivos");
+        EXPECT_EQ(janela->btnVisualizar->text(), "Visualizar Erros");
+        EXPECT_FALSE(janela->btnVisualizar->isVisible());
+        EXPECT_FALSE(janela->Memo1->isVisible());
+        EXPECT_EQ(janela->BitHelp->toolTip(), QString::fromUtf8("Como o que preencher?"));
+        EXPECT_EQ(janela->Label1->text(),
+                  "* - Deixe o campo entidade sem preencher para Exportar os Dados Consolidados.");
+        EXPECT_EQ(janela->GParte->property("tag").toInt(), 99);
+        EXPECT_EQ(janela->GTodos->property("tag").toInt(), 99);
+        EXPECT_TRUE(janela->GParte->isTextVisible());
+
+        QTreeWidget* lista = janela->lstStatus;
+        ASSERT_EQ(lista->columnCount(), 4);
+        const char* colunas[] = {"Arquivo Gerado", "Ocorrência", "Data", "Erros"};
+        const int larguras[] = {440, 80, 80, 45};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(lista->headerItem()->text(i), QString::fromUtf8(colunas[i]));
+            EXPECT_EQ(lista->columnWidth(i), larguras[i]);
+        }
+        EXPECT_EQ(lista->editTriggers(), QAbstractItemView::NoEditTriggers);
+        EXPECT_EQ(lista->selectionBehavior(), QAbstractItemView::SelectRows);
+
+        const char* legendas[] = {"Gerado com Sucesso", "Dados incorretos no arquivo",
+                                  "Sendo Preenchido", "Nenhuma Informação Encontrada"};
+        for (const char* texto : legendas) {
+            bool achou = false;
+            for (QLabel* l : janela->findChildren<QLabel*>())
+                achou = achou || l->text() == QString::fromUtf8(texto);
+            EXPECT_TRUE(achou) << texto;
+        }
+        EXPECT_EQ(janela->imgStatus.size(), 5);
+        for (const QIcon& icone : janela->imgStatus)
+            EXPECT_FALSE(icone.pixmap(16, 16).isNull());
+    }
+
+    EXPECT_EQ(anual->objectName(), "frmGerarAnual");
+    EXPECT_EQ(anual->windowTitle(), "frmGerarAnual");
+    EXPECT_EQ(anual->pTitulo->text(), "SIOPS - ANUAL");
+    EXPECT_EQ(anual->RzLabel1->text(), QString::fromUtf8("Versão: 1.5.0 [05/02/2014]"));
+    EXPECT_EQ(anual->findChild<QComboBox*>("cboReferencia"), nullptr);
+
+    EXPECT_EQ(bim->objectName(), "frmGerarBimestral");
+    EXPECT_EQ(bim->windowTitle(), "frmGerarBimestral");
+    EXPECT_EQ(bim->pTitulo->text(), "SIOPS - BIMESTRAL");
+    EXPECT_EQ(bim->findChild<QLabel*>("RzLabel1"), nullptr);
+    EXPECT_EQ(bim->RzGroupBox1->title(), " Selecione o Bimestre");
+    QComboBox* cbo = bim->cboReferencia;
+    const char* itens[] = {
+        "1º Bimestre (Janeiro -  Fevereiro)", "2º Bimestre (Março - Abril)",
+        "3º Bimestre (Maio - Junho)",         "4º Bimestre (Julho - Agosto)",
+        "5º Bimestre (Setembro - Outubro)",   "6º Bimestre (Novembro - Dezembro)"};
+    ASSERT_EQ(cbo->count(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(cbo->itemText(i), QString::fromUtf8(itens[i]));
+    EXPECT_EQ(cbo->maxVisibleItems(), 12);
+    EXPECT_TRUE(cbo->isEditable());
+}
+
+// ---------------------------------------------------------------- settings file on opening
+
+TEST_F(Gerador, without_settings_file_the_annual_window_shows_the_default_version_only) {
+    auto anual = abre<TfrmGerarAnual>();
+    EXPECT_EQ(anual->edEmpresa->text(), "");
+    EXPECT_EQ(anual->lblNome->text(), "");
+    EXPECT_EQ(anual->edCaminho->text(), "");
+    EXPECT_EQ(anual->edIBGE->text(), "");
+    EXPECT_EQ(anual->edVersao->text(), "1.3.0");
+    EXPECT_TRUE(anual->chReceitas->isChecked());
+    EXPECT_TRUE(anual->chDespesas->isChecked());
+    EXPECT_EQ(anual->lstStatus->topLevelItemCount(), 0);
+    EXPECT_EQ(anual->GParte->value(), 0);
+    EXPECT_EQ(anual->GTodos->value(), 0);
+    EXPECT_FALSE(QFile::exists(pastaD + "SIOPSKLEV.INI")); // reading creates nothing
+
+    auto bim = abre<TfrmGerarBimestral>();
+    for (QLineEdit* e : {bim->edEmpresa, bim->edCaminho, bim->edIBGE, bim->edVersao})
+        EXPECT_EQ(e->text(), "") << e->objectName().toStdString();
+    EXPECT_EQ(bim->lblNome->text(), "");
+    EXPECT_EQ(bim->cboReferencia->currentText(), QString::fromUtf8(" <Escolha o Mês>"));
+    EXPECT_EQ(bim->cboReferencia->currentIndex(), -1);
+}
+
+TEST_F(Gerador, empty_annual_version_shows_the_default) {
+    gravaConfiguracao("[SIOPS]\r\nVERSAO_ANUAL=\r\nIBGE=123456\r\n");
+    auto anual = abre<TfrmGerarAnual>();
+    EXPECT_EQ(anual->edVersao->text(), "1.3.0");
+    EXPECT_EQ(anual->edIBGE->text(), "123456");
+}
+
+// What a bimonthly run stores is what the annual window of the same year opens with, but for
+// its own version key.
+TEST_F(Gerador, entries_stored_by_the_bimonthly_run_open_in_the_annual_window) {
+    platform::IniFile ini(pastaD + "SIOPSKLEV.INI");
+    ini.writeString("SIOPS", "EMPRESA", "2");
+    ini.writeString("SIOPS", "NOME", QString::fromUtf8("FUNDO MUNICIPAL DE SAÚDE"));
+    ini.writeString("SIOPS", "CAMINHO", "/dados/siops/");
+    ini.writeString("SIOPS", "IBGE", "351234");
+    ini.writeString("SIOPS", "VERSAO", "2.0.1");
+
+    auto anual = abre<TfrmGerarAnual>();
+    EXPECT_EQ(anual->edEmpresa->text(), "2");
+    EXPECT_EQ(anual->lblNome->text(), QString::fromUtf8("FUNDO MUNICIPAL DE SAÚDE"));
+    EXPECT_EQ(anual->edCaminho->text(), "/dados/siops/");
+    EXPECT_EQ(anual->edIBGE->text(), "351234");
+    EXPECT_EQ(anual->edVersao->text(), "1.3.0");
+
+    ini.writeString("SIOPS", "VERSAO_ANUAL", "1.4.2");
+    auto anual2 = abre<TfrmGerarAnual>();
+    EXPECT_EQ(anual2->edVersao->text(), "1.4.2");
+    auto bim = abre<TfrmGerarBimestral>();
+    EXPECT_EQ(bim->edVersao->text(), "2.0.1");
+    EXPECT_EQ(bim->edEmpresa->text(), "2");
+}
+
+TEST_F(Gerador, settings_are_read_whatever_the_letter_case_of_file_section_and_keys) {
+    gravaArquivo(pastaD + "siopsklev.ini", "[siops]\r\nempresa=5\r\nVersao=3.0\r\n");
+    auto bim = abre<TfrmGerarBimestral>();
+    EXPECT_EQ(bim->edEmpresa->text(), "5");
+    EXPECT_EQ(bim->edVersao->text(), "3.0");
+}
+
+TEST_F(Gerador, opening_sets_the_program_wide_short_date_format_for_good) {
+    platform::Regional::setShortDateFormat("d/m/yy");
+    const QChar separador = platform::Regional::dateSeparator();
+    { auto bim = abre<TfrmGerarBimestral>(); }
+    EXPECT_EQ(platform::Regional::shortDateFormat(), "dd/mm/yyyy");
+    EXPECT_EQ(platform::Regional::formatShortDate(QDate(2013, 3, 5)),
+              QStringLiteral("05") + separador + "03" + separador + "2013");
+}
+
+// ---------------------------------------------------------------- entity
+
+TEST_F(Gerador, blank_entity_code_clears_the_name_when_leaving_it_a_typed_one_keeps_it) {
+    gravaConfiguracao("[SIOPS]\r\nEMPRESA=1\r\nNOME=PREFEITURA\r\n");
+    auto anual = abre<TfrmGerarAnual>();
+    QApplication::setActiveWindow(anual.get());
+    anual->edEmpresa->setFocus();
+    anual->edEmpresa->setText("7");
+    anual->edIBGE->setFocus(); // leaves the code box
+    EXPECT_EQ(anual->lblNome->text(), "PREFEITURA");
+
+    anual->edEmpresa->setFocus();
+    anual->edEmpresa->setText("   ");
+    anual->edIBGE->setFocus();
+    EXPECT_EQ(anual->lblNome->text(), "");
+}
+
+TEST_F(Gerador, entity_search_cancelled_changes_nothing_and_focuses_the_code) {
+    Tdm modulo;
+    dm = &modulo;
+    gravaConfiguracao("[SIOPS]\r\nEMPRESA=1\r\nNOME=PREFEITURA\r\n");
+    auto bim = abre<TfrmGerarBimestral>();
+    QApplication::setActiveWindow(bim.get());
+    bim->edIBGE->setFocus();
+    ScriptedResponder respostas;
+    respostas.answerModal([](QDialog& d) {
+        EXPECT_NE(qobject_cast<TFrmPesquisaEmpresa*>(&d), nullptr);
+        return int(QDialog::Rejected);
+    });
+    bim->btnEntidade->click();
+    EXPECT_EQ(respostas.count(ShownKind::ModalWindow), 1);
+    EXPECT_EQ(bim->edEmpresa->text(), "1");
+    EXPECT_EQ(bim->lblNome->text(), "PREFEITURA");
+    EXPECT_TRUE(bim->edEmpresa->hasFocus());
+    dm = nullptr;
+}
+
+// The search on a real database: the row picked in the dialog reaches the window.
+TEST_F(Gerador, entity_search_confirmed_fills_code_and_name) {
+    QTemporaryDir base;
+    gravaArquivo(dir.path() + "/KLEV.INI", "[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" +
+                                               QFile::encodeName(base.path()) + "/\r\n");
+    QDir().mkpath(base.path() + "/ARQ2025");
+    testsupport::createProductDatabase(base.path() + "/ARQ2025", 2025);
+    const auto entidades =
+        testsupport::queryRows(base.path() + "/ARQ2025/KLEV2025.FDB",
+                               "SELECT EMPRESA, NOME FROM TABEMPRESA ORDER BY NOME");
+    ASSERT_GE(entidades.size(), 2);
+    const QString empresa = entidades.last().value("EMPRESA").toString();
+    const QString nome = entidades.last().value("NOME").toString();
+
+    Tdm modulo;
+    dm = &modulo;
+    {
+        auto anual = abre<TfrmGerarAnual>();
+        ScriptedResponder respostas;
+        respostas.answerModal([](QDialog& d) {
+            auto& pesquisa = dynamic_cast<TFrmPesquisaEmpresa&>(d);
+            pesquisa.cdsLocEmpresa.open();
+            pesquisa.cdsLocEmpresa.last();
+            return int(QDialog::Accepted);
+        });
+        anual->btnEntidade->click();
+        EXPECT_EQ(anual->edEmpresa->text().trimmed(), empresa);
+        EXPECT_EQ(anual->lblNome->text().trimmed(), nome);
+        EXPECT_TRUE(anual->edEmpresa->hasFocus() || !anual->isActiveWindow());
+    }
+    modulo.DataModuleDestroy();
+    dm = nullptr;
+}
+
+// ---------------------------------------------------------------- folder and help
+
+struct CasoPasta {
+    const char* escolhida;
+    const char* esperada;
+};
+
+class EscolhaPasta : public Gerador, public ::testing::WithParamInterface<CasoPasta> {};
+
+TEST_P(EscolhaPasta, appends_one_separator_to_the_chosen_folder) {
+    auto bim = abre<TfrmGerarBimestral>();
+    bim->edCaminho->setText("antes");
+    ScriptedResponder respostas;
+    respostas.answerFile(QLatin1String(GetParam().escolhida));
+    bim->btnAbrir->click();
+    ASSERT_EQ(respostas.count(ShownKind::SelectFolder), 1);
+    EXPECT_EQ(respostas.shown()[0].caption, QString::fromUtf8("Selecione o Diretório"));
+    EXPECT_EQ(bim->edCaminho->text(), QLatin1String(GetParam().esperada));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EscolhaPasta,
+    ::testing::Values(CasoPasta{"/dados/siops", "/dados/siops/"},
+                      CasoPasta{"/", "//"},    // the one path that ends in a separator
+                      CasoPasta{"", "antes"}), // cancelled
+    [](const ::testing::TestParamInfo<CasoPasta>& info) { return std::to_string(info.index); });
+
+TEST_F(Gerador, annual_folder_dialog_has_the_standard_title) {
+    auto anual = abre<TfrmGerarAnual>();
+    ScriptedResponder respostas;
+    respostas.answerFile("/x");
+    anual->btnAbrir->click();
+    ASSERT_EQ(respostas.count(ShownKind::SelectFolder), 1);
+    EXPECT_EQ(respostas.shown()[0].caption, "");
+    EXPECT_EQ(anual->edCaminho->text(), "/x/");
+}
+
+TEST_F(Gerador, help_shows_the_picture_modally) {
+    auto anual = abre<TfrmGerarAnual>();
+    ScriptedResponder respostas;
+    respostas.answerModal([](QDialog& d) {
+        EXPECT_NE(qobject_cast<TfrmHelp*>(&d), nullptr);
+        return int(QDialog::Rejected);
+    });
+    anual->BitHelp->click();
+    EXPECT_EQ(respostas.count(ShownKind::ModalWindow), 1);
+    EXPECT_EQ(anual->findChildren<TfrmHelp*>().size(), 0); // freed
+}
+
+// ---------------------------------------------------------------- bimester box
+
+TEST_F(Gerador, keys_in_the_bimester_box_change_nothing) {
+    auto bim = abre<TfrmGerarBimestral>();
+    QApplication::setActiveWindow(bim.get());
+    QComboBox* cbo = bim->cboReferencia;
+    cbo->setFocus();
+    const QString vazio = QString::fromUtf8(" <Escolha o Mês>");
+
+    auto tecla = [](QWidget* alvo, int key, Qt::KeyboardModifiers mod, const QString& texto) {
+        QKeyEvent press(QEvent::KeyPress, key, mod, texto);
+        QApplication::sendEvent(alvo, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mod, texto);
+        QApplication::sendEvent(alvo, &release);
+    };
+    const struct {
+        int key;
+        Qt::KeyboardModifiers mod;
+        const char* texto;
+    } teclas[] = {{Qt::Key_Down, Qt::NoModifier, ""},      {Qt::Key_Up, Qt::NoModifier, ""},
+                  {Qt::Key_PageDown, Qt::NoModifier, ""},  {Qt::Key_End, Qt::NoModifier, ""},
+                  {Qt::Key_Down, Qt::AltModifier, ""},     {Qt::Key_F4, Qt::NoModifier, ""},
+                  {Qt::Key_3, Qt::NoModifier, "3"},        {Qt::Key_X, Qt::NoModifier, "x"},
+                  {Qt::Key_Backspace, Qt::NoModifier, ""}, {Qt::Key_Delete, Qt::NoModifier, ""},
+                  {Qt::Key_Space, Qt::NoModifier, " "}};
+    for (QWidget* alvo : {static_cast<QWidget*>(cbo), static_cast<QWidget*>(cbo->lineEdit())}) {
+        for (const auto& t : teclas) {
+            tecla(alvo, t.key, t.mod, QLatin1String(t.texto));
+            EXPECT_EQ(cbo->currentText(), vazio) << t.key;
+            EXPECT_EQ(cbo->currentIndex(), -1) << t.key;
+        }
+    }
+    EXPECT_EQ(cbo->view()->isVisible(), false);
+
+    // The list opened with the mouse: its keys move and pick nothing.
+    cbo->showPopup();
+    for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+        tecla(cbo->view(), key, Qt::NoModifier, QString());
+    cbo->hidePopup();
+    EXPECT_EQ(cbo->currentIndex(), -1);
+    EXPECT_EQ(cbo->currentText(), vazio);
+
+    // Picked with the mouse, the item stays whatever is typed afterwards.
+    cbo->setCurrentIndex(2);
+    for (const auto& t : teclas)
+        tecla(cbo->lineEdit(), t.key, t.mod, QLatin1String(t.texto));
+    EXPECT_EQ(cbo->currentIndex(), 2);
+    EXPECT_EQ(cbo->currentText(), QString::fromUtf8("3º Bimestre (Maio - Junho)"));
+}
+
+// ---------------------------------------------------------------- status list
+
+TEST_F(Gerador, status_row_starts_with_the_gear_then_gets_count_date_and_green_flag) {
+    platform::Regional::setDateSeparator(QLatin1Char('/'));
+    auto anual = abre<TfrmGerarAnual>();
+    QApplication::setActiveWindow(anual.get());
+    anual->edIBGE->setFocus();
+
+    anual->ESCREVE_ESTATUS("Receita da Administração Direta - Exercicio 2013", "2", 0, 0);
+    QTreeWidget* lista = anual->lstStatus;
+    ASSERT_EQ(lista->topLevelItemCount(), 1);
+    QTreeWidgetItem* linha = lista->topLevelItem(0);
+    EXPECT_EQ(anual->ilst, linha);
+    EXPECT_EQ(linha->text(0),
+              QString::fromUtf8("Receita da Administração Direta - Exercicio 2013"));
+    EXPECT_EQ(linha->data(0, TfrmGerador::PapelEstado).toInt(), EstadoPreenchendo);
+    EXPECT_EQ(linha->text(1), "");
+    EXPECT_TRUE(lista->hasFocus());
+    EXPECT_TRUE(lista->selectedItems().isEmpty());
+
+    anual->ESCREVE_ESTATUS("ignored", "1", 42, 0);
+    EXPECT_EQ(linha->text(0),
+              QString::fromUtf8("Receita da Administração Direta - Exercicio 2013"));
+    EXPECT_EQ(linha->text(1), "42");
+    EXPECT_EQ(linha->text(2), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(linha->text(3), "0");
+    EXPECT_EQ(linha->data(0, TfrmGerador::PapelEstado).toInt(), EstadoGerado);
+}
+
+TEST_F(Gerador, status_row_that_found_nothing_gets_the_white_flag_and_empty_columns) {
+    auto bim = abre<TfrmGerarBimestral>();
+    bim->ESCREVE_ESTATUS("Despeas da Administração Direta - Bimestral - Exercicio 2015", "2", 0, 0);
+    bim->ESCREVE_ESTATUS("", "3", 7, 1);
+    QTreeWidgetItem* linha = bim->lstStatus->topLevelItem(0);
+    EXPECT_EQ(linha->data(0, TfrmGerador::PapelEstado).toInt(), EstadoVazio);
+    for (int c = 1; c < 4; ++c)
+        EXPECT_EQ(linha->text(c), "") << c;
+}
+
+TEST_F(Gerador, each_new_status_row_is_the_last_and_comes_into_view) {
+    auto anual = abre<TfrmGerarAnual>();
+    anual->resize(1000, 420);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 60; ++i) {
+        anual->ESCREVE_ESTATUS(QStringLiteral("Passo %1").arg(i), "2", 0, 0);
+        anual->ESCREVE_ESTATUS("", "1", i, 0);
+    }
+    QTreeWidget* lista = anual->lstStatus;
+    QTreeWidgetItem* ultima = lista->topLevelItem(59);
+    EXPECT_EQ(anual->ilst, ultima);
+    EXPECT_TRUE(lista->viewport()->rect().intersects(lista->visualItemRect(ultima)));
+    EXPECT_FALSE(
+        lista->viewport()->rect().intersects(lista->visualItemRect(lista->topLevelItem(0))));
+}
+
+TEST_F(Gerador, status_completion_without_a_row_in_progress_is_an_error) {
+    auto anual = abre<TfrmGerarAnual>();
+    EXPECT_THROW(anual->ESCREVE_ESTATUS("", "1", 1, 0), platform::Error);
+    EXPECT_THROW(anual->ESCREVE_ESTATUS("", "3", 1, 0), platform::Error);
+    anual->ESCREVE_ESTATUS("x", "2", 0, 0);
+    anual->lstStatus->clear(); // as a run's reset does
+    EXPECT_THROW(anual->ESCREVE_ESTATUS("", "1", 1, 0), platform::Error);
+    anual->ESCREVE_ESTATUS("x", "2", 0, 0);
+    EXPECT_THROW(anual->ESCREVE_ESTATUS("", "um", 1, 0), platform::Error);
+}
+
+// ---------------------------------------------------------------- work files
+
+struct CampoEsperado {
+    const char* nome;
+    const char* tipo;
+};
+
+void confereArquivoVazio(const QString& caminho, const std::vector<CampoEsperado>& campos) {
+    const PacoteDadosXML pacote = PacoteDadosXML::le(lerArquivo(caminho));
+    ASSERT_EQ(pacote.campos.size(), qsizetype(campos.size())) << caminho.toStdString();
+    for (size_t i = 0; i < campos.size(); ++i) {
+        const auto& c = pacote.campos[qsizetype(i)];
+        EXPECT_EQ(c.nome, QLatin1String(campos[i].nome));
+        EXPECT_EQ(c.tipo, QLatin1String(campos[i].tipo));
+        if (c.tipo == QLatin1String("string"))
+            EXPECT_EQ(c.propriedade(u"WIDTH").value_or(""), "30") << campos[i].nome;
+        EXPECT_FALSE(c.obrigatorio);
+    }
+    EXPECT_TRUE(pacote.linhas.isEmpty());
+}
+
+const std::vector<CampoEsperado> camposReceita = {
+    {"TIPO", "string"}, {"CODIGO", "string"}, {"VALOR1", "r8"}, {"VALOR2", "r8"},
+    {"VALOR3", "r8"},   {"CHAVE", "string"},  {"TAG", "string"}};
+const std::vector<CampoEsperado> camposDespesa = {
+    {"TIPO", "string"},  {"CODIGO", "string"}, {"CATEC", "string"}, {"VALOR1", "r8"},
+    {"VALOR2", "r8"},    {"VALOR3", "r8"},     {"VALOR4", "r8"},    {"VALOR5", "r8"},
+    {"CHAVE", "string"}, {"TAG", "string"}};
+const std::vector<CampoEsperado> camposSub = {
+    {"TIPO", "string"}, {"CODIGO", "string"}, {"VALOR1", "r8"},
+    {"VALOR2", "r8"},   {"VALOR3", "r8"},     {"VALOR4", "r8"},
+    {"VALOR5", "r8"},   {"CHAVE", "string"},  {"TAG", "string"}};
+
+TEST_F(Gerador, expense_work_file_with_rows_is_replaced_by_an_empty_one) {
+    auto anual = abre<TfrmGerarAnual>();
+    anual->CRIA_XML_DESPESA();
+    platform::ClientDataSet& tabela = *anual->cdsGERAR_DES;
+    for (int i = 0; i < 3; ++i) {
+        tabela.append();
+        tabela.fieldByName("CODIGO").setAsString(QString::number(i));
+        tabela.fieldByName("VALOR1").setAsDouble(i * 1.5);
+        tabela.post();
+    }
+    // a file holding rows, as a run leaves it
+    gravaArquivo(pastaD + "IMPORTAR_DESPESA_SIOPS.XML", QByteArray(5000, 'x'));
+
+    anual->CRIA_XML_DESPESA();
+    confereArquivoVazio(pastaD + "IMPORTAR_DESPESA_SIOPS.XML", camposDespesa);
+    EXPECT_TRUE(tabela.active());
+    EXPECT_TRUE(tabela.isEmpty());
+    EXPECT_EQ(tabela.fieldCount(), 10);
+}
+
+TEST_F(Gerador, annual_and_bimonthly_work_files_never_touch_each_other) {
+    const char* anuais[] = {"IMPORTAR_RECEITA_SIOPS.XML", "IMPORTAR_DESPESA_SIOPS.XML",
+                            "IMPORTAR_DESPESA_SUB_SIOPS.XML"};
+    const char* bimestrais[] = {"IMPORTAR_RECEITA_SIOPS_BIM.XML", "IMPORTAR_DESPESA_SIOPS_BIM.XML",
+                                "IMPORTAR_DESPESA_SUB_SIOPS_BIM.XML"};
+    for (const char* nome : anuais)
+        gravaArquivo(pastaD + nome, QByteArray("anual ") + nome);
+
+    auto bim = abre<TfrmGerarBimestral>();
+    bim->CRIA_XML_RECEITA();
+    bim->CRIA_XML_DESPESA();
+    bim->CRIA_XML_DESPESA_SUB();
+    confereArquivoVazio(pastaD + bimestrais[0], camposReceita);
+    confereArquivoVazio(pastaD + bimestrais[1], camposDespesa);
+    confereArquivoVazio(pastaD + bimestrais[2], camposSub);
+    for (const char* nome : anuais)
+        EXPECT_EQ(lerArquivo(pastaD + nome), QByteArray("anual ") + nome);
+
+    for (const char* nome : bimestrais)
+        gravaArquivo(pastaD + nome, QByteArray("bimestral ") + nome);
+    auto anual = abre<TfrmGerarAnual>();
+    anual->CRIA_XML_RECEITA();
+    anual->CRIA_XML_DESPESA();
+    anual->CRIA_XML_DESPESA_SUB();
+    confereArquivoVazio(pastaD + anuais[0], camposReceita);
+    confereArquivoVazio(pastaD + anuais[1], camposDespesa);
+    confereArquivoVazio(pastaD + anuais[2], camposSub);
+    for (const char* nome : bimestrais)
+        EXPECT_EQ(lerArquivo(pastaD + nome), QByteArray("bimestral ") + nome);
+}
+
+TEST_F(Gerador, work_file_that_cannot_be_replaced_fails_and_leaves_the_table_empty_and_open) {
+    auto bim = abre<TfrmGerarBimestral>();
+    ASSERT_TRUE(QDir().mkpath(pastaD + "IMPORTAR_RECEITA_SIOPS_BIM.XML/dentro"));
+    EXPECT_THROW(bim->CRIA_XML_RECEITA(), platform::Error);
+    EXPECT_TRUE(bim->cdsGERAR_REC->active());
+    EXPECT_TRUE(bim->cdsGERAR_REC->isEmpty());
+    EXPECT_EQ(bim->cdsGERAR_REC->fieldCount(), 7);
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+TEST_F(Gerador, closing_frees_the_window_and_clears_its_global) {
+    frmGerarAnual = new TfrmGerarAnual;
+    frmGerarAnual->show();
+    EXPECT_TRUE(frmGerarAnual->close());
+    processaExclusoes();
+    EXPECT_EQ(frmGerarAnual, nullptr);
+
+    frmGerarBimestral = new TfrmGerarBimestral;
+    QPointer<TfrmGerarBimestral> janela = frmGerarBimestral;
+    frmGerarBimestral->show();
+    frmGerarBimestral->close();
+    processaExclusoes();
+    EXPECT_EQ(frmGerarBimestral, nullptr);
+    EXPECT_TRUE(janela.isNull());
+}
+
+TEST_F(Gerador, escape_in_a_control_does_not_reach_the_windows_around_it) {
+    struct Moldura : QWidget {
+        int escapes = 0;
+        void keyPressEvent(QKeyEvent* e) override {
+            if (e->key() == Qt::Key_Escape)
+                ++escapes;
+            QWidget::keyPressEvent(e);
+        }
+    } moldura;
+    auto* anual = new TfrmGerarAnual(&moldura);
+    moldura.show();
+    for (QWidget* alvo :
+         {static_cast<QWidget*>(anual->edCaminho), static_cast<QWidget*>(anual->lstStatus),
+          static_cast<QWidget*>(anual->chReceitas)}) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(alvo, &esc);
+    }
+    EXPECT_EQ(moldura.escapes, 0);
+}
+
+TEST_F(Gerador, close_requested_during_a_run_waits_for_its_end) {
+    frmGerarBimestral = new TfrmGerarBimestral;
+    QPointer<TfrmGerarBimestral> janela = frmGerarBimestral;
+    janela->show();
+    {
+        ExecucaoGerador execucao(*janela);
+        EXPECT_TRUE(janela->emExecucao());
+        EXPECT_FALSE(janela->close());
+        processaExclusoes(); // messages let through by the run
+        ASSERT_FALSE(janela.isNull());
+        EXPECT_TRUE(janela->fechamentoPendente());
+        EXPECT_TRUE(janela->isVisible());
+        janela->ESCREVE_ESTATUS("ainda em uso", "2", 0, 0); // the run goes on safely
+    }
+    ASSERT_FALSE(janela.isNull()); // freed only when control is back in the event loop
+    EXPECT_FALSE(janela->emExecucao());
+    processaExclusoes();
+    EXPECT_TRUE(janela.isNull());
+    EXPECT_EQ(frmGerarBimestral, nullptr);
+}
+
+TEST_F(Gerador, run_ending_by_an_error_still_carries_out_the_deferred_close) {
+    auto* janela = new TfrmGerarAnual;
+    QPointer<TfrmGerarAnual> vigia = janela;
+    janela->show();
+    ScriptedResponder respostas;
+    platform::ui::guarded([janela] {
+        ExecucaoGerador execucao(*janela);
+        janela->close();
+        throw platform::Error("falha no meio");
+    })();
+    EXPECT_EQ(respostas.count(ShownKind::MessageBox), 1);
+    processaExclusoes();
+    EXPECT_TRUE(vigia.isNull());
+}
+
+TEST_F(Gerador, run_without_a_close_request_leaves_the_window_open) {
+    auto anual = abre<TfrmGerarAnual>();
+    { ExecucaoGerador execucao(*anual); }
+    processaExclusoes();
+    EXPECT_TRUE(anual->isVisible());
+    EXPECT_FALSE(anual->fechamentoPendente());
+}
+
+} // namespace
