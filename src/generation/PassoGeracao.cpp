@@ -1,0 +1,138 @@
+#include "generation/PassoGeracao.h"
+
+#include "data/Utilitarios.h"
+#include "datapacket/ArquivoPacote.h"
+#include "generation/UGerador.h"
+#include "platform/firebird/Query.h"
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/Messages.h"
+#include "settings/Configuracao.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+void AvisoAtencao(const QString& texto, QWidget* dono) {
+    platform::ui::messageBox(texto, QStringLiteral("Atenção"), platform::ui::Icon::Information,
+                             platform::ui::Button::Ok, dono);
+}
+
+void RepintaProgresso(TfrmGerador& janela) {
+    janela.lblStatus->repaint();
+}
+
+void ReiniciaJanela(TfrmGerador& janela) {
+    janela.btnGeraArq->setEnabled(false);
+    janela.lstStatus->clear();
+    janela.ilst = nullptr;
+    janela.GParte->setValue(0);
+    janela.GTodos->setValue(0);
+    janela.lblStatus->clear();
+    RepintaProgresso(janela);
+    janela.Memo1->clear();
+    janela.btnVisualizar->setVisible(false);
+}
+
+void LimpaJanela(TfrmGerador& janela) noexcept {
+    try {
+        janela.GParte->setValue(0);
+        janela.GTodos->setValue(0);
+        janela.lblStatus->clear();
+        RepintaProgresso(janela);
+        janela.btnGeraArq->setEnabled(true);
+        janela.btnVisualizar->setEnabled(true);
+    } catch (...) {
+        // Painting does not throw; nothing here may hide the run's own error.
+    }
+}
+
+QString MsgParametroNaoEncontrado() {
+    return QStringLiteral("Arquivo de Parametro Não Encontrado!\r\n"
+                          "Faça uma Atualização do Módulo \"Arquivos Auxiliares (Tabdef)\"");
+}
+
+bool CarregaParametros(TfrmGerador& janela, AreaSIOPS area, bool ordenaPorCodigo) {
+    const QString pasta = RetornaCaminho(QStringLiteral("TD"));
+    if (!ExisteTabelaParametroSIOPS(pasta, area)) {
+        AvisoAtencao(MsgParametroNaoEncontrado(), nullptr);
+        return false;
+    }
+    platform::ClientDataSet& parametros = *janela.QrAux1;
+    parametros.close();
+    CarregaTabelaParametroSIOPS(parametros, pasta, area);
+    if (ordenaPorCodigo)
+        parametros.setIndexFieldNames(QStringLiteral("CODIGO"));
+    parametros.first();
+    return true;
+}
+
+void PreparaConsulta(platform::Query& sql, platform::ClientDataSet& consulta,
+                     const QString& textoEntidade, const QString& sqlUmaEntidade,
+                     const QString& sqlConsolidado, const QDate& inicio, const QDate& fim) {
+    consulta.close();
+    const bool umaEntidade = !textoEntidade.trimmed().isEmpty();
+    sql.setSql(umaEntidade ? sqlUmaEntidade : sqlConsolidado);
+    sql.setDate(QStringLiteral("DATAINI"), inicio);
+    sql.setDate(QStringLiteral("DATAFIM"), fim);
+    if (umaEntidade) {
+        consulta.setFilter(QStringLiteral(" EMPRESA = ") + textoEntidade + QStringLiteral(" "));
+        consulta.setFiltered(true);
+    } else {
+        consulta.setFilter(QString());
+        consulta.setFiltered(false);
+    }
+    consulta.open();
+    consulta.first();
+}
+
+double ValorConsulta(platform::ClientDataSet& consulta, const QString& campo, bool arredonda) {
+    const double valor = consulta.fieldByName(campo).asDouble();
+    return arredonda ? Arredonda(valor, 2) : valor;
+}
+
+void InsereLinhaTrabalho(platform::ClientDataSet& trabalho, platform::ClientDataSet& parametros,
+                         std::initializer_list<std::pair<const char*, platform::Value>> campos) {
+    trabalho.append();
+    for (const char* nome : {"TIPO", "CODIGO", "CHAVE", "TAG"})
+        trabalho.fieldByName(QLatin1String(nome))
+            .setAsString(parametros.fieldByName(QLatin1String(nome)).asString());
+    for (const auto& [nome, valor] : campos)
+        trabalho.fieldByName(QLatin1String(nome)).setValue(valor);
+    trabalho.post();
+}
+
+PassoGeracao::PassoGeracao(TfrmGerador& janela, const QString& legenda)
+    : janela_(janela), legenda_(legenda) {}
+
+void PassoGeracao::inicia() {
+    janela_.ESCREVE_ESTATUS(legenda_, QStringLiteral("2"), 0, 0);
+    condicao_ = QStringLiteral("1");
+    janela_.lblStatus->setText(legenda_);
+    RepintaProgresso(janela_);
+    contagem_ = 0;
+    janela_.GParte->setValue(0);
+}
+
+void PassoGeracao::percorre(platform::ClientDataSet& consulta, const QString& colunaChave,
+                            const std::function<bool()>& encontrado) {
+    platform::ClientDataSet& parametros = *janela_.QrAux1;
+    platform::Field& codigo = parametros.fieldByName(QStringLiteral("CODIGO"));
+    while (!parametros.eof()) {
+        if (consulta.locate(colunaChave, codigo.asString()) && encontrado())
+            ++contagem_;
+        janela_.GParte->setValue(janela_.GParte->value() + 1);
+        parametros.next();
+    }
+}
+
+void PassoGeracao::termina(platform::ClientDataSet& trabalho, const QString& arquivo) {
+    SalvaPacoteDadosXML(trabalho, arquivo);
+    if (trabalho.recordCount() < 1)
+        condicao_ = QStringLiteral("3");
+    janela_.GTodos->setValue(janela_.GTodos->value() + 1);
+    RepintaProgresso(janela_);
+    janela_.ESCREVE_ESTATUS(legenda_, condicao_, contagem_, 0);
+    platform::ui::processMessages();
+}

@@ -1,0 +1,108 @@
+#pragma once
+// What the annual and the bimonthly runs do alike on a generator window: the reset before the
+// work and the clean-up after it, the loading of a SIOPS parameter table into QrAux1, the
+// preparing of a data-module dataset, one pass over the parameter rows with its status row and
+// gauges, and the insertion of a work row. The runs differ only in their checks, statements,
+// periods and in what a found parameter row does to the work table (given to the pass).
+//
+// Painting: the window is not repainted as a whole during a pass. Only the status label is
+// repainted at once where the runs repaint; the gauges repaint themselves when the value they
+// show changes (QProgressBar paints at once when its text or bar moves), so a pass over
+// thousands of codes costs at most a hundred gauge paintings.
+#include "datapacket/TabelaParametroSIOPS.h"
+#include "platform/dataset/ClientDataSet.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+class QWidget;
+class TfrmGerador;
+
+namespace platform {
+class Query;
+}
+
+// The information box of the runs: caption "Atenção", information icon, one OK button.
+void AvisoAtencao(const QString& texto, QWidget* dono);
+
+// Reset before the work: "Gerar Arquivos" disabled, status list cleared (no current row), gauges
+// at 0, status label empty, repainted; error memo emptied and "Visualizar Erros" hidden.
+void ReiniciaJanela(TfrmGerador& janela);
+
+// Clean-up: gauges at 0, status label empty, repainted, "Gerar Arquivos" and "Visualizar Erros"
+// enabled. Never throws.
+void LimpaJanela(TfrmGerador& janela) noexcept;
+
+// Runs LimpaJanela when the run's scope ends, whether by a stop, an error or success. Declare it
+// after the run's ExecucaoGerador, so that a deferred close happens after the clean-up.
+class LimpezaGeracao {
+public:
+    explicit LimpezaGeracao(TfrmGerador& janela) : janela_(janela) {}
+    ~LimpezaGeracao() { LimpaJanela(janela_); }
+    LimpezaGeracao(const LimpezaGeracao&) = delete;
+    LimpezaGeracao& operator=(const LimpezaGeracao&) = delete;
+
+private:
+    TfrmGerador& janela_;
+};
+
+// Repaints the status label at once (the gauges take care of themselves, see above).
+void RepintaProgresso(TfrmGerador& janela);
+
+// "Arquivo de Parametro Não Encontrado!" ... (inner double quotes included).
+QString MsgParametroNaoEncontrado();
+
+// Loads the area's parameter table from folder "TD" into QrAux1 and goes to its first row. When
+// the file is missing it shows MsgParametroNaoEncontrado in a box without owner window and
+// returns false. `ordenaPorCodigo` sets the order by CODIGO; otherwise QrAux1 keeps the order in
+// force (an order set by an earlier load stays).
+bool CarregaParametros(TfrmGerador& janela, AreaSIOPS area, bool ordenaPorCodigo);
+
+// Prepares a data-module dataset for a pass: closes it; gives its query the one-entity statement
+// when the entity text, trimmed, is not blank, else the consolidated one; binds DATAINI and
+// DATAFIM; filters on " EMPRESA = " + the untrimmed entity text + " " for one entity, or switches
+// the filter off; opens it and goes to its first row.
+void PreparaConsulta(platform::Query& sql, platform::ClientDataSet& consulta,
+                     const QString& textoEntidade, const QString& sqlUmaEntidade,
+                     const QString& sqlConsolidado, const QDate& inicio, const QDate& fim);
+
+// A value of the found result row as the work table stores it: a null reads as 0; expense
+// values are rounded to 2 decimals (Arredonda), revenue values are not.
+double ValorConsulta(platform::ClientDataSet& consulta, const QString& campo, bool arredonda);
+
+// Appends a work row with TIPO, CODIGO, CHAVE and TAG of the parameter table's current row (as
+// text) and the given fields (text or values), and posts it. Fields not given stay null.
+void InsereLinhaTrabalho(platform::ClientDataSet& trabalho, platform::ClientDataSet& parametros,
+                         std::initializer_list<std::pair<const char*, platform::Value>> campos);
+
+// One pass over the parameter rows of QrAux1 against a prepared dataset.
+//   inicia():   status row "2" with the caption (messages let through), condition "1", status
+//               label := caption, repaint, count 0, GParte 0.
+//   percorre(): from QrAux1's current row to its end: when the dataset holds a row whose key
+//               column equals the parameter row's CODIGO exactly (among the filtered rows, the
+//               first in its order), the dataset is left on it and `encontrado` is called; it
+//               returns whether the row counts. In every case GParte advances by 1.
+//   termina():  saves the work table to its file, condition "3" when the table has no rows,
+//               GTodos + 1, status row completed with the count, messages let through.
+// A failure leaves the status row with its gear, as the runs expect.
+class PassoGeracao {
+public:
+    PassoGeracao(TfrmGerador& janela, const QString& legenda);
+
+    void inicia();
+    void percorre(platform::ClientDataSet& consulta, const QString& colunaChave,
+                  const std::function<bool()>& encontrado);
+    void termina(platform::ClientDataSet& trabalho, const QString& arquivo);
+
+    int contagem() const { return contagem_; }
+    const QString& condicao() const { return condicao_; }
+
+private:
+    TfrmGerador& janela_;
+    QString legenda_;
+    QString condicao_ = QStringLiteral("1");
+    int contagem_ = 0;
+};
