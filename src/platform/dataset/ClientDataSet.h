@@ -7,6 +7,7 @@
 //   1 = earlier version that a later modification replaced, 2 = deleted,
 //   4 = inserted since creation or load, 8 = new version made by a modification, 0 = unchanged.
 // Only current versions (neither bit 1 nor bit 2) are visible to the cursor.
+// Text comparisons (filter, order, locate) ignore the trailing blanks of fixed-length fields.
 // Change log entries (record number, replaced record number or 0, kind 4 / 8 / 2) follow every
 // insert, modification and deletion.
 #include <QDate>
@@ -59,6 +60,11 @@ struct FieldProperty {
 };
 
 struct FieldDef {
+    FieldDef() = default;
+    FieldDef(QString name, FieldType type = FieldType::String, int size = 0,
+             bool fixedLength = false)
+        : name(std::move(name)), type(type), size(size), fixedLength(fixedLength) {}
+
     QString name;
     FieldType type = FieldType::String;
     int size = 0;             // width of a String (characters); 0 = unlimited
@@ -220,16 +226,19 @@ public:
     const std::vector<StoredRecord>& storedRecords() const { return stored_; }
     const std::vector<ChangeLogEntry>& changeLog() const { return log_; }
     int changeCount() const { return int(log_.size()); }
-    // Forgets the history: current versions become unchanged records, the log empties.
+    // Forgets the history: current versions become unchanged records in natural order, the log
+    // empties (after the changes were written to a database and committed).
     void mergeChangeLog();
     // Replaces fields, stored versions and change log, then opens the table on its current
-    // versions. Validates record widths, statuses and log entries (Error on a bad one).
-    // Filter, index and declared fields stay; an index or filter naming a missing field is
-    // dropped silently only when the table had no fields before.
+    // versions, first record current. Raises Error, leaving the table closed, on a record of the
+    // wrong width or value types, an unknown status bit, a log entry naming no stored record, a
+    // declared field missing ("Field 'X' not found"), or a filter or index that does not fit the
+    // loaded fields. Filter, index and declared fields stay for later loads.
     void loadData(std::vector<FieldDef> fields, std::vector<StoredRecord> records,
                   std::vector<ChangeLogEntry> log);
 
-    // ---- filter: compiled when set while filtered and when filtering is switched on.
+    // ---- filter (grammar in Filter.h): on an open table compiled when set while filtered and
+    // when filtering is switched on; on a closed one kept as text and compiled at the next load.
     // A malformed expression or an unknown field raises Error naming the expression and leaves
     // the previous filter in force. Changing the filter moves to the first visible record.
     const QString& filter() const { return filterText_; }
@@ -237,7 +246,9 @@ public:
     bool filtered() const { return filtered_; }
     void setFiltered(bool on);
 
-    // ---- order by one field (empty = storage order); equal keys keep storage order.
+    // ---- order by one field. Without one the order is natural: the order in which records were
+    // first stored (a modified record keeps its place); equal keys keep natural order. Text
+    // orders by character code.
     const QString& indexFieldNames() const { return indexField_; }
     void setIndexFieldNames(const QString& fieldName);
 
