@@ -112,15 +112,19 @@ FieldDef definicaoDoCampo(const PacoteDadosXML::Campo& campo) {
 }
 
 // Numbers as the packet writes them; blanks around them are tolerated.
-template <typename T> T leNumero(const QString& texto) {
-    QByteArray b = texto.trimmed().toLatin1();
+template <typename T> T leNumero(QByteArrayView b) {
+    b = b.trimmed();
     if (b.startsWith('+'))
-        b.remove(0, 1);
+        b = b.sliced(1);
     T n{};
-    const auto res = std::from_chars(b.constData(), b.constData() + b.size(), n);
-    if (b.isEmpty() || res.ec != std::errc() || res.ptr != b.constData() + b.size())
+    const auto res = std::from_chars(b.data(), b.data() + b.size(), n);
+    if (b.isEmpty() || res.ec != std::errc() || res.ptr != b.data() + b.size())
         falhaValor();
     return n;
+}
+
+template <typename T> T leNumero(const QString& texto) {
+    return leNumero<T>(QByteArrayView(texto.toLatin1()));
 }
 
 // "HH:MM:SS" followed by an optional three-digit millisecond part.
@@ -225,9 +229,12 @@ FieldDef ligaCampoDeclarado(const FieldDef& declarado, const FieldDef& doPacote,
     return d;
 }
 
-void carrega(const PacoteDadosXML& pacote, platform::ClientDataSet& tabela) {
+// The table's field list for a packet: the packet's fields, with the table's declared fields
+// bound to them by name.
+std::vector<FieldDef> definicoes(const PacoteDadosXML& pacote,
+                                 const platform::ClientDataSet& tabela) {
     std::vector<FieldDef> defs;
-    defs.reserve(pacote.campos.size());
+    defs.reserve(size_t(pacote.campos.size()));
     for (const auto& campo : pacote.campos)
         defs.push_back(definicaoDoCampo(campo));
     for (const FieldDef& declarado : tabela.declaredFields()) {
@@ -239,7 +246,19 @@ void carrega(const PacoteDadosXML& pacote, platform::ClientDataSet& tabela) {
             throw platform::Error(QStringLiteral("Field '%1' not found").arg(declarado.name));
         defs[size_t(i)] = ligaCampoDeclarado(declarado, defs[size_t(i)], pacote.campos[i].tipo);
     }
+    return defs;
+}
 
+std::vector<platform::ChangeLogEntry> logDoPacote(const PacoteDadosXML& pacote) {
+    std::vector<platform::ChangeLogEntry> log;
+    log.reserve(size_t(pacote.log.size()));
+    for (const auto& e : pacote.log)
+        log.push_back({e.registro, e.substituido, e.tipo});
+    return log;
+}
+
+void carrega(const PacoteDadosXML& pacote, platform::ClientDataSet& tabela) {
+    std::vector<FieldDef> defs = definicoes(pacote, tabela);
     std::vector<platform::StoredRecord> registros;
     registros.reserve(size_t(pacote.linhas.size()));
     for (const auto& linha : pacote.linhas) {
@@ -251,14 +270,64 @@ void carrega(const PacoteDadosXML& pacote, platform::ClientDataSet& tabela) {
                 r.values[i] = valorDoTexto(*v, defs[i]);
         registros.push_back(std::move(r));
     }
-
-    std::vector<platform::ChangeLogEntry> log;
-    log.reserve(size_t(pacote.log.size()));
-    for (const auto& e : pacote.log)
-        log.push_back({e.registro, e.substituido, e.tipo});
-
-    tabela.loadData(std::move(defs), std::move(registros), std::move(log));
+    tabela.loadData(std::move(defs), std::move(registros), logDoPacote(pacote));
 }
+
+// Fills a table's records straight from the rows as the reader meets them. Numbers are read
+// from the file's bytes; a text equal to the one above it in the same field shares its storage.
+class ReceptorTabela : public ReceptorPacote {
+public:
+    ReceptorTabela(platform::ClientDataSet& tabela, qsizetype linhasPrevistas) : tabela_(tabela) {
+        registros_.reserve(size_t(linhasPrevistas));
+    }
+
+    void metadados(const PacoteDadosXML& pacote) override {
+        defs_ = definicoes(pacote, tabela_);
+        log_ = logDoPacote(pacote);
+        anteriores_.assign(defs_.size(), {});
+    }
+
+    void linha(const LinhaPacoteLida& linha) override {
+        platform::StoredRecord r;
+        r.status = std::uint8_t(linha.estado());
+        r.values.resize(defs_.size());
+        for (size_t i = 0; i < defs_.size(); ++i) {
+            const auto campo = qsizetype(i);
+            if (linha.nulo(campo))
+                continue;
+            const FieldDef& d = defs_[i];
+            const auto bytes = linha.bytes(campo);
+            if (d.type == FieldType::String) {
+                Anterior& a = anteriores_[i];
+                if (!bytes || !a.bytes || *a.bytes != *bytes) {
+                    a.bytes = bytes;
+                    a.valor = valorDoTexto(linha.texto(campo), d);
+                }
+                r.values[i] = a.valor;
+            } else if (bytes && d.type == FieldType::Float) {
+                r.values[i] = leNumero<double>(*bytes);
+            } else if (bytes && d.type == FieldType::Integer) {
+                r.values[i] = leNumero<qint64>(*bytes);
+            } else {
+                r.values[i] = valorDoTexto(linha.texto(campo), d);
+            }
+        }
+        registros_.push_back(std::move(r));
+    }
+
+    void conclui() { tabela_.loadData(std::move(defs_), std::move(registros_), std::move(log_)); }
+
+private:
+    struct Anterior {
+        std::optional<QByteArrayView> bytes;
+        Value valor;
+    };
+    platform::ClientDataSet& tabela_;
+    std::vector<FieldDef> defs_;
+    std::vector<platform::ChangeLogEntry> log_;
+    std::vector<platform::StoredRecord> registros_;
+    std::vector<Anterior> anteriores_;
+};
 
 } // namespace
 
@@ -266,11 +335,11 @@ QString TipoPacoteDoCampo(const FieldDef& campo) {
     return campo.typeName.isEmpty() ? nomePadrao(campo.type) : campo.typeName;
 }
 
-PacoteDadosXML PacoteDaTabela(platform::ClientDataSet& tabela) {
-    if (tabela.active())
-        tabela.checkBrowseMode();
-    PacoteDadosXML p;
-    for (const FieldDef& d : tabela.fieldDefs()) {
+namespace {
+
+QList<PacoteDadosXML::Campo> camposDaTabela(const std::vector<FieldDef>& defs) {
+    QList<PacoteDadosXML::Campo> campos;
+    for (const FieldDef& d : defs) {
         PacoteDadosXML::Campo c;
         c.nome = d.name;
         c.tipo = TipoPacoteDoCampo(d);
@@ -284,25 +353,69 @@ PacoteDadosXML PacoteDaTabela(platform::ClientDataSet& tabela) {
             c.propriedades.append({QStringLiteral("WIDTH"), QString::number(d.size)});
         for (const auto& prop : d.properties)
             c.propriedades.append({prop.name, prop.value});
-        p.campos.append(std::move(c));
+        campos.append(std::move(c));
     }
+    return campos;
+}
+
+QList<PacoteDadosXML::EntradaLog> logDaTabela(const platform::ClientDataSet& tabela) {
+    QList<PacoteDadosXML::EntradaLog> log;
     for (const auto& e : tabela.changeLog())
-        p.log.append({e.recordNumber, e.replacedRecordNumber, e.kind});
-    // Without a change log only the current records are written, as unchanged ones.
-    const bool comLog = !p.log.isEmpty();
-    const auto& guardados = tabela.storedRecords();
-    p.linhas.reserve(qsizetype(guardados.size()));
-    for (const auto& r : guardados) {
+        log.append({e.recordNumber, e.replacedRecordNumber, e.kind});
+    return log;
+}
+
+// Calls `linha(estado, registro)` for each version the packet carries: with an empty change log
+// the current records as unchanged ones, otherwise every stored version with its status.
+template <typename F> void percorreVersoes(const platform::ClientDataSet& tabela, F&& linha) {
+    const bool comLog = !tabela.changeLog().empty();
+    for (const auto& r : tabela.storedRecords()) {
         if (!comLog && (r.status & (platform::StatusReplaced | platform::StatusDeleted)))
             continue;
+        linha(comLog ? int(r.status) : 0, r);
+    }
+}
+
+} // namespace
+
+PacoteDadosXML PacoteDaTabela(platform::ClientDataSet& tabela) {
+    if (tabela.active())
+        tabela.checkBrowseMode();
+    PacoteDadosXML p;
+    p.campos = camposDaTabela(tabela.fieldDefs());
+    p.log = logDaTabela(tabela);
+    percorreVersoes(tabela, [&](int estado, const platform::StoredRecord& r) {
         PacoteDadosXML::Linha linha;
-        linha.estado = comLog ? r.status : 0;
+        linha.estado = estado;
         linha.valores.reserve(qsizetype(r.values.size()));
         for (const Value& v : r.values)
             linha.valores.append(textoDoValor(v));
         p.linhas.append(std::move(linha));
-    }
+    });
     return p;
+}
+
+// The table's packet bytes, written straight from its records (no model in between).
+QByteArray BytesDaTabela(platform::ClientDataSet& tabela) {
+    if (tabela.active())
+        tabela.checkBrowseMode();
+    EscritorPacote e;
+    e.inicio(camposDaTabela(tabela.fieldDefs()), logDaTabela(tabela),
+             qsizetype(tabela.storedRecords().size()));
+    percorreVersoes(tabela, [&](int estado, const platform::StoredRecord& r) {
+        e.inicioLinha(estado);
+        for (size_t i = 0; i < r.values.size(); ++i) {
+            const Value& v = r.values[i];
+            if (const auto* s = std::get_if<QString>(&v))
+                e.valor(qsizetype(i), *s);
+            else if (const auto* x = std::get_if<double>(&v))
+                e.valorR8(qsizetype(i), *x);
+            else if (const auto t = textoDoValor(v))
+                e.valor(qsizetype(i), *t);
+        }
+        e.fimLinha();
+    });
+    return e.fim();
 }
 
 void CarregaPacoteNaTabela(const PacoteDadosXML& pacote, platform::ClientDataSet& tabela) {
@@ -316,7 +429,7 @@ void CarregaPacoteNaTabela(const PacoteDadosXML& pacote, platform::ClientDataSet
 }
 
 void SalvaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho) {
-    const QByteArray dados = PacoteDaTabela(tabela).escreve();
+    const QByteArray dados = BytesDaTabela(tabela);
     auto falha = [&](const QString& motivo) {
         return platform::Error(
             QStringLiteral("Cannot create file \"%1\". %2").arg(caminho, motivo));
@@ -347,7 +460,11 @@ void CarregaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& camin
                 throw platform::Error(QStringLiteral("Cannot open file \"%1\". %2")
                                           .arg(caminho, arquivo.errorString()));
         }
-        carrega(PacoteDadosXML::le(dados), tabela);
+        // "<ROW" occurs once per row, give or take a few in odd files.
+        ReceptorTabela receptor(tabela, QByteArrayView(dados).count("<ROW"));
+        PacoteDadosXML::le(dados, receptor);
+        dados = QByteArray(); // the records no longer need the file's bytes
+        receptor.conclui();
     } catch (...) {
         tabela.close();
         throw;

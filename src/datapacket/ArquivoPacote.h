@@ -13,6 +13,8 @@ struct FieldDef;
 // The packet that carries a table: its fields; its change log; with an empty log its current
 // records (status 0), otherwise every stored version with its status. A pending edit is posted.
 PacoteDadosXML PacoteDaTabela(platform::ClientDataSet& tabela);
+// The same packet's bytes, written straight from the table (what SalvaPacoteDadosXML writes).
+QByteArray BytesDaTabela(platform::ClientDataSet& tabela);
 
 // Replaces the table's fields, stored versions and change log with the packet's and opens it.
 // A table that declares its fields binds each one by name to the packet's field ("Field '%s'

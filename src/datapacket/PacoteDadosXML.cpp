@@ -4,6 +4,7 @@
 #include "platform/text/Win1252.h"
 
 #include <QByteArrayView>
+#include <QHash>
 #include <QVarLengthArray>
 
 #include <array>
@@ -28,40 +29,20 @@ const char16_t* const TiposConhecidos[] = {
 
 // ---------------------------------------------------------------- writing
 
-void escapa(QString& saida, QStringView texto) {
-    for (QChar c : texto) {
-        switch (c.unicode()) {
-        case '<':
-            saida += QLatin1StringView("&lt;");
-            break;
-        case '>':
-            saida += QLatin1StringView("&gt;");
-            break;
-        case '&':
-            saida += QLatin1StringView("&amp;");
-            break;
-        case '\'':
-            saida += QLatin1StringView("&apos;");
-            break;
-        case '"':
-            saida += QLatin1StringView("&quot;");
-            break;
-        case '\r':
-            saida += QLatin1StringView("&#013;");
-            break;
-        case '\n':
-            saida += QLatin1StringView("&#010;");
-            break;
-        case '\t':
-            saida += QLatin1StringView("&#009;");
-            break;
-        case '\\':
-            saida += QLatin1StringView("&#092;");
-            break;
-        default:
-            saida += c;
-        }
-    }
+// The code page byte of each character above 0x7F that it holds (taken from the platform's
+// codec, so both directions agree).
+const QHash<char16_t, char>& bytesDoCodigo() {
+    static const QHash<char16_t, char> tabela = [] {
+        QHash<char16_t, char> t;
+        QByteArray altos(128, '\0');
+        for (int i = 0; i < 128; ++i)
+            altos[i] = char(0x80 + i);
+        const QString s = platform::fromWin1252(altos);
+        for (int i = 0; i < 128 && i < s.size(); ++i)
+            t.insert(s[i].unicode(), char(0x80 + i));
+        return t;
+    }();
+    return tabela;
 }
 
 // The name a field's values carry in a ROW: characters that cannot stand in an attribute name
@@ -86,14 +67,6 @@ QString nomeAtributo(const QString& nome) {
         }
     }
     return r;
-}
-
-void escreveAtributo(QString& saida, QLatin1StringView nome, QStringView valor) {
-    saida += QLatin1Char(' ');
-    saida += nome;
-    saida += QLatin1StringView("=\"");
-    escapa(saida, valor);
-    saida += QLatin1Char('"');
 }
 
 // ---------------------------------------------------------------- reading
@@ -160,12 +133,16 @@ const std::array<char16_t, 256>& tabela1252() {
     return tabela;
 }
 
-class Leitor {
-public:
-    explicit Leitor(const QByteArray& dados)
-        : p_(dados.constData()), fim_(dados.constData() + dados.size()) {}
+QString decodificaValor(QByteArrayView valor, bool utf8, bool umByte);
 
-    PacoteDadosXML le();
+} // namespace
+
+class LeitorPacote {
+public:
+    explicit LeitorPacote(const QByteArray& dados, ReceptorPacote& receptor)
+        : p_(dados.constData()), fim_(dados.constData() + dados.size()), receptor_(receptor) {}
+
+    void le();
 
 private:
     struct Atributo {
@@ -207,7 +184,9 @@ private:
     }
 
     bool declaracaoUtf8() const;
-    QString decodifica(QByteArrayView valor, bool umByte) const;
+    QString decodifica(QByteArrayView valor, bool umByte) const {
+        return decodificaValor(valor, utf8_, umByte);
+    }
     void leMetadados();
     void leCampo(const Tag& tag);
     void leParametros(const Tag& tag);
@@ -219,9 +198,11 @@ private:
     PacoteDadosXML pacote_;
     QList<QByteArray> chaves_; // attribute name of each field's values in a ROW
     QList<bool> umByte_;       // single-byte text field: its values go through the code page
+    ReceptorPacote& receptor_;
+    int linhas_ = 0;
 };
 
-void Leitor::pulaExtras() {
+void LeitorPacote::pulaExtras() {
     for (;;) {
         pulaBrancos();
         if (em("<?")) {
@@ -241,7 +222,7 @@ void Leitor::pulaExtras() {
 }
 
 // Reads a start tag at "<": its name and its attributes up to ">" or "/>".
-void Leitor::leTag(Tag& tag) {
+void LeitorPacote::leTag(Tag& tag) {
     const char* inicio = p_;
     ++p_;
     const char* s = p_;
@@ -293,7 +274,7 @@ void Leitor::leTag(Tag& tag) {
     }
 }
 
-void Leitor::terminaTag(Tag& tag, const char* inicio) {
+void LeitorPacote::terminaTag(Tag& tag, const char* inicio) {
     while (p_ < fim_) {
         if (*p_ == '"') {
             const auto* q = static_cast<const char*>(std::memchr(p_ + 1, '"', fim_ - p_ - 1));
@@ -312,7 +293,7 @@ void Leitor::terminaTag(Tag& tag, const char* inicio) {
     falha();
 }
 
-void Leitor::leFechamento(QByteArrayView nome) {
+void LeitorPacote::leFechamento(QByteArrayView nome) {
     pulaExtras();
     if (!em("</"))
         falha();
@@ -328,7 +309,7 @@ void Leitor::leFechamento(QByteArrayView nome) {
 
 // Skips the content of an element whose start tag was just read, through its end tag.
 // Iterative, so that deep nesting cannot exhaust the stack.
-void Leitor::pulaConteudo(QByteArrayView nome) {
+void LeitorPacote::pulaConteudo(QByteArrayView nome) {
     QList<QByteArrayView> abertos{nome};
     Tag tag;
     while (!abertos.isEmpty()) {
@@ -365,7 +346,7 @@ void Leitor::pulaConteudo(QByteArrayView nome) {
 }
 
 // The optional declaration that opens the file names encoding "UTF-8".
-bool Leitor::declaracaoUtf8() const {
+bool LeitorPacote::declaracaoUtf8() const {
     const char* q = p_;
     while (q < fim_ && branco(*q))
         ++q;
@@ -406,10 +387,12 @@ bool Leitor::declaracaoUtf8() const {
     }
 }
 
+namespace {
+
 // The text of an attribute value with its references decoded. In single-byte files "&#N;"
 // up to 255 is the byte N; larger numbers, and every number in UTF-8 files, are characters.
 // A reference that is malformed, unknown or out of range stays as it stands.
-QString Leitor::decodifica(QByteArrayView valor, bool umByte) const {
+QString decodificaValor(QByteArrayView valor, bool utf8_, bool umByte) {
     const char* s = valor.data();
     const char* fim = s + valor.size();
     const bool temReferencia = std::memchr(s, '&', valor.size()) != nullptr;
@@ -492,7 +475,9 @@ QString Leitor::decodifica(QByteArrayView valor, bool umByte) const {
     return r;
 }
 
-PacoteDadosXML Leitor::le() {
+} // namespace
+
+void LeitorPacote::le() {
     // The platform's binary packet form is not read.
     if (em("\x96\x19\xE0\xBD"))
         falha();
@@ -518,6 +503,7 @@ PacoteDadosXML Leitor::le() {
     if (tag.nome != "METADATA" || tag.vazia)
         falha();
     leMetadados();
+    receptor_.metadados(pacote_);
     pulaExtras();
     if (emInicioDeElemento()) {
         leTag(tag);
@@ -529,16 +515,15 @@ PacoteDadosXML Leitor::le() {
     if (raiz)
         leFechamento("DATAPACKET");
 
-    const int n = int(pacote_.linhas.size());
+    const int n = linhas_;
     for (const auto& e : pacote_.log) {
         if (e.registro < 1 || e.registro > n || e.substituido < 0 || e.substituido > n ||
             e.substituido == e.registro || (e.tipo != 2 && e.tipo != 4 && e.tipo != 8))
             falha();
     }
-    return std::move(pacote_);
 }
 
-void Leitor::leMetadados() {
+void LeitorPacote::leMetadados() {
     Tag tag;
     leElemento(tag);
     if (tag.nome != "FIELDS")
@@ -570,7 +555,7 @@ void Leitor::leMetadados() {
     leFechamento("METADATA");
 }
 
-void Leitor::leCampo(const Tag& tag) {
+void LeitorPacote::leCampo(const Tag& tag) {
     PacoteDadosXML::Campo campo;
     std::optional<QByteArrayView> attrname, tagname, fieldtype;
     std::optional<QString> fieldname;
@@ -620,7 +605,7 @@ void Leitor::leCampo(const Tag& tag) {
     pacote_.campos.append(std::move(campo));
 }
 
-void Leitor::leParametros(const Tag& tag) {
+void LeitorPacote::leParametros(const Tag& tag) {
     for (const auto& a : tag.atributos) {
         if (a.nome != "CHANGE_LOG") {
             pacote_.atributos.append(
@@ -678,8 +663,11 @@ void Leitor::leParametros(const Tag& tag) {
     }
 }
 
-void Leitor::leLinhas() {
+void LeitorPacote::leLinhas() {
     const qsizetype nCampos = pacote_.campos.size();
+    LinhaPacoteLida linha;
+    linha.utf8_ = utf8_;
+    linha.umByte_ = &umByte_;
     Tag tag;
     for (;;) {
         pulaExtras();
@@ -690,8 +678,8 @@ void Leitor::leLinhas() {
         leElemento(tag);
         if (tag.nome != "ROW")
             falha();
-        PacoteDadosXML::Linha linha;
-        linha.valores.resize(nCampos);
+        linha.estado_ = 0;
+        linha.brutos_.fill(QByteArrayView(), nCampos);
         bool estadoLido = false;
         qsizetype proximo = 0; // attributes usually follow the field order
         for (const auto& a : tag.atributos) {
@@ -705,7 +693,7 @@ void Leitor::leLinhas() {
                 if (a.valor.isEmpty() || res.ec != std::errc() ||
                     res.ptr != a.valor.data() + a.valor.size() || estado < 0 || estado > 255)
                     falha();
-                linha.estado = estado;
+                linha.estado_ = estado;
                 continue;
             }
             qsizetype i = -1;
@@ -721,16 +709,15 @@ void Leitor::leLinhas() {
             if (i < 0)
                 continue;
             proximo = i + 1;
-            if (!linha.valores[i])
-                linha.valores[i] = decodifica(a.valor, umByte_[i]);
+            if (linha.nulo(i))
+                linha.brutos_[i] = a.valor.data() ? a.valor : QByteArrayView("", 0);
         }
-        pacote_.linhas.append(std::move(linha));
+        ++linhas_;
+        receptor_.linha(linha);
         if (!tag.vazia)
             pulaConteudo(tag.nome);
     }
 }
-
-} // namespace
 
 std::optional<QString> PacoteDadosXML::Campo::propriedade(QStringView nome) const {
     for (const auto& p : propriedades)
@@ -748,92 +735,221 @@ QString TipoCampoPacote(QStringView nome) {
     return {};
 }
 
-QString FormataR8(double valor) {
-    if (valor == 0) // -0 as well
-        return QStringLiteral("0");
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, valor, std::chars_format::general, 16);
-    return QString::fromLatin1(buf, res.ptr - buf);
+int EscreveR8(char* destino, double valor) {
+    if (valor == 0) { // -0 as well
+        destino[0] = '0';
+        return 1;
+    }
+    const auto res = std::to_chars(destino, destino + 32, valor, std::chars_format::general, 16);
+    return int(res.ptr - destino);
 }
 
-QByteArray PacoteDadosXML::escreve() const {
-    QString x;
-    x.reserve(256 + 64 * campos.size() + 32 * linhas.size() * (campos.size() + 1));
-    x += QLatin1StringView("<?xml version=\"1.0\" standalone=\"yes\"?>  "
-                           "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>");
-    QList<QString> prefixos; // ` NAME="` of each field in a ROW
-    for (const Campo& campo : campos) {
-        const QString atributo = nomeAtributo(campo.nome);
-        prefixos.append(QLatin1Char(' ') + atributo + QLatin1StringView("=\""));
-        x += QLatin1StringView("<FIELD");
-        if (atributo != campo.nome)
-            escreveAtributo(x, QLatin1StringView("fieldname"), campo.nome);
-        escreveAtributo(x, QLatin1StringView("attrname"), atributo);
-        escreveAtributo(x, QLatin1StringView("fieldtype"), campo.tipo);
-        if (campo.somenteLeitura)
-            x += QLatin1StringView(" readonly=\"true\"");
-        if (campo.obrigatorio)
-            x += QLatin1StringView(" required=\"true\"");
-        if (campo.oculto)
-            x += QLatin1StringView(" hidden=\"true\"");
-        if (campo.ligacao)
-            x += QLatin1StringView(" linkfield=\"true\"");
-        static const QLatin1StringView conhecidas[] = {
-            QLatin1StringView("SUBTYPE"), QLatin1StringView("DECIMALS"), QLatin1StringView("WIDTH"),
-            QLatin1StringView("CALCULATED")};
-        for (const auto nome : conhecidas)
-            if (const auto valor = campo.propriedade(QString(nome)))
-                escreveAtributo(x, nome, *valor);
-        for (const auto& p : campo.propriedades) {
-            if (std::find(std::begin(conhecidas), std::end(conhecidas), p.nome) !=
-                std::end(conhecidas))
-                continue;
-            x += QLatin1Char(' ');
-            x += p.nome;
-            x += QLatin1StringView("=\"");
-            escapa(x, p.valor);
-            x += QLatin1Char('"');
+QString FormataR8(double valor) {
+    char buf[32];
+    return QString::fromLatin1(buf, EscreveR8(buf, valor));
+}
+
+void EscritorPacote::escapa(QStringView texto) {
+    const char16_t* c = texto.utf16();
+    const char16_t* fim = c + texto.size();
+    for (; c < fim; ++c) {
+        switch (*c) {
+        case '<':
+            saida_ += "&lt;";
+            break;
+        case '>':
+            saida_ += "&gt;";
+            break;
+        case '&':
+            saida_ += "&amp;";
+            break;
+        case '\'':
+            saida_ += "&apos;";
+            break;
+        case '"':
+            saida_ += "&quot;";
+            break;
+        case '\r':
+            saida_ += "&#013;";
+            break;
+        case '\n':
+            saida_ += "&#010;";
+            break;
+        case '\t':
+            saida_ += "&#009;";
+            break;
+        case '\\':
+            saida_ += "&#092;";
+            break;
+        default:
+            if (*c < 0x80) {
+                saida_ += char(*c);
+            } else {
+                // A character outside the code page becomes "?", a surrogate pair one "?".
+                if (QChar::isHighSurrogate(*c) && c + 1 < fim && QChar::isLowSurrogate(c[1]))
+                    ++c;
+                const auto& tabela = bytesDoCodigo();
+                const auto b = tabela.constFind(*c);
+                saida_ += b == tabela.constEnd() ? '?' : b.value();
+            }
         }
-        x += QLatin1StringView("/>");
     }
-    x += QLatin1StringView("</FIELDS>");
+}
+
+void EscritorPacote::atributo(const char* nome, QStringView valor) {
+    saida_ += ' ';
+    saida_ += nome;
+    saida_ += "=\"";
+    escapa(valor);
+    saida_ += '"';
+}
+
+void EscritorPacote::inicio(const QList<PacoteDadosXML::Campo>& campos,
+                            const QList<PacoteDadosXML::EntradaLog>& log,
+                            qsizetype linhasPrevistas) {
+    saida_.clear();
+    prefixos_.clear();
+    saida_.reserve(256 + 64 * campos.size() + 16 * log.size() +
+                   linhasPrevistas * (16 + 20 * campos.size()));
+    saida_ += "<?xml version=\"1.0\" standalone=\"yes\"?>  "
+              "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
+    static const char* const conhecidas[] = {"SUBTYPE", "DECIMALS", "WIDTH", "CALCULATED"};
+    for (const auto& campo : campos) {
+        const QString nome = nomeAtributo(campo.nome);
+        QByteArray prefixo = " ";
+        const qsizetype inicioNome = saida_.size();
+        escapa(nome);
+        prefixo += saida_.sliced(inicioNome);
+        saida_.truncate(inicioNome);
+        prefixos_.append(prefixo + "=\"");
+
+        saida_ += "<FIELD";
+        if (nome != campo.nome)
+            atributo("fieldname", campo.nome);
+        atributo("attrname", nome);
+        atributo("fieldtype", campo.tipo);
+        if (campo.somenteLeitura)
+            saida_ += " readonly=\"true\"";
+        if (campo.obrigatorio)
+            saida_ += " required=\"true\"";
+        if (campo.oculto)
+            saida_ += " hidden=\"true\"";
+        if (campo.ligacao)
+            saida_ += " linkfield=\"true\"";
+        for (const char* nomeProp : conhecidas)
+            if (const auto v = campo.propriedade(QString::fromLatin1(nomeProp)))
+                atributo(nomeProp, *v);
+        for (const auto& p : campo.propriedades) {
+            if (std::any_of(std::begin(conhecidas), std::end(conhecidas),
+                            [&](const char* k) { return p.nome == QLatin1StringView(k); }))
+                continue;
+            saida_ += ' ';
+            escapa(p.nome);
+            saida_ += "=\"";
+            escapa(p.valor);
+            saida_ += '"';
+        }
+        saida_ += "/>";
+    }
+    saida_ += "</FIELDS>";
     if (log.isEmpty()) {
-        x += QLatin1StringView("<PARAMS/>");
+        saida_ += "<PARAMS/>";
     } else {
-        x += QLatin1StringView("<PARAMS CHANGE_LOG=\"");
+        saida_ += "<PARAMS CHANGE_LOG=\"";
         bool primeiro = true;
         for (const auto& e : log) {
             for (int n : {e.registro, e.substituido, e.tipo}) {
                 if (!primeiro)
-                    x += QLatin1Char(' ');
+                    saida_ += ' ';
                 primeiro = false;
-                x += QString::number(n);
+                saida_ += QByteArray::number(n);
             }
         }
-        x += QLatin1StringView("\"/>");
+        saida_ += "\"/>";
     }
-    x += QLatin1StringView("</METADATA><ROWDATA>");
+    saida_ += "</METADATA><ROWDATA>";
+}
+
+void EscritorPacote::inicioLinha(int estado) {
+    saida_ += "<ROW";
+    if (estado != 0) {
+        saida_ += " RowState=\"";
+        saida_ += QByteArray::number(estado);
+        saida_ += '"';
+    }
+}
+
+void EscritorPacote::prefixo(qsizetype campo) {
+    saida_ += prefixos_.at(campo);
+}
+
+void EscritorPacote::valor(qsizetype campo, QStringView texto) {
+    prefixo(campo);
+    escapa(texto);
+    saida_ += '"';
+}
+
+void EscritorPacote::valorR8(qsizetype campo, double valor) {
+    prefixo(campo);
+    char buf[64];
+    saida_.append(buf, EscreveR8(buf, valor));
+    saida_ += '"';
+}
+
+void EscritorPacote::fimLinha() {
+    saida_ += "/>";
+}
+
+QByteArray EscritorPacote::fim() {
+    saida_ += "</ROWDATA></DATAPACKET>";
+    prefixos_.clear();
+    return std::exchange(saida_, QByteArray());
+}
+
+QByteArray PacoteDadosXML::escreve() const {
+    EscritorPacote e;
+    e.inicio(campos, log, linhas.size());
     for (const Linha& linha : linhas) {
-        x += QLatin1StringView("<ROW");
-        if (linha.estado != 0) {
-            x += QLatin1StringView(" RowState=\"");
-            x += QString::number(linha.estado);
-            x += QLatin1Char('"');
-        }
-        const qsizetype n = std::min(linha.valores.size(), prefixos.size());
-        for (qsizetype i = 0; i < n; ++i) {
-            if (!linha.valores[i])
-                continue;
-            x += prefixos[i];
-            escapa(x, *linha.valores[i]);
-            x += QLatin1Char('"');
-        }
-        x += QLatin1StringView("/>");
+        e.inicioLinha(linha.estado);
+        const qsizetype n = std::min(linha.valores.size(), campos.size());
+        for (qsizetype i = 0; i < n; ++i)
+            if (linha.valores[i])
+                e.valor(i, *linha.valores[i]);
+        e.fimLinha();
     }
-    x += QLatin1StringView("</ROWDATA></DATAPACKET>");
-    return platform::toWin1252(x);
+    return e.fim();
+}
+
+QString LinhaPacoteLida::texto(qsizetype campo) const {
+    return decodificaValor(brutos_[campo], utf8_, (*umByte_)[campo]);
+}
+
+std::optional<QByteArrayView> LinhaPacoteLida::bytes(qsizetype campo) const {
+    const QByteArrayView b = brutos_[campo];
+    if (b.data() == nullptr || b.contains('&'))
+        return std::nullopt;
+    return b;
 }
 
 PacoteDadosXML PacoteDadosXML::le(const QByteArray& dados) {
-    return Leitor(dados).le();
+    // Keeps every row as text.
+    struct Modelo : ReceptorPacote {
+        PacoteDadosXML pacote;
+        void metadados(const PacoteDadosXML& p) override { pacote = p; }
+        void linha(const LinhaPacoteLida& l) override {
+            Linha linha;
+            linha.estado = l.estado();
+            const qsizetype n = pacote.campos.size();
+            linha.valores.reserve(n);
+            for (qsizetype i = 0; i < n; ++i)
+                linha.valores.append(l.nulo(i) ? std::nullopt : std::optional<QString>(l.texto(i)));
+            pacote.linhas.append(std::move(linha));
+        }
+    } modelo;
+    LeitorPacote(dados, modelo).le();
+    return std::move(modelo.pacote);
+}
+
+void PacoteDadosXML::le(const QByteArray& dados, ReceptorPacote& receptor) {
+    LeitorPacote(dados, receptor).le();
 }

@@ -4,6 +4,7 @@
 // (escreve) and its reader (le); values are kept as the packet's texts. Turning a table into a
 // packet and back, and the files themselves, live in ArquivoPacote.h.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -70,8 +71,64 @@ struct PacoteDadosXML {
     // Reads a whole file's bytes. Raises platform::Error "Mismatch in datapacket.",
     // "Invalid field type." or "Datapacket contains no meta data.".
     static PacoteDadosXML le(const QByteArray& dados);
+    // The same, handing the rows to `receptor` as they are read instead of keeping them.
+    static void le(const QByteArray& dados, class ReceptorPacote& receptor);
 
     bool operator==(const PacoteDadosXML&) const = default;
+};
+
+// One ROW as the reader meets it: its status and, per field, the value as it stands in the file.
+// Valid only during ReceptorPacote::linha.
+class LinhaPacoteLida {
+public:
+    int estado() const { return estado_; }
+    bool nulo(qsizetype campo) const { return brutos_[campo].data() == nullptr; }
+    // The value's text with its references decoded; single-byte text fields keep only what the
+    // code page has.
+    QString texto(qsizetype campo) const;
+    // The value's bytes as they stand, when they hold no reference (numbers are read from them
+    // without a copy).
+    std::optional<QByteArrayView> bytes(qsizetype campo) const;
+
+private:
+    friend class LeitorPacote;
+    int estado_ = 0;
+    bool utf8_ = false;
+    const QList<bool>* umByte_ = nullptr;
+    QList<QByteArrayView> brutos_; // data() == nullptr: null
+};
+
+class ReceptorPacote {
+public:
+    virtual ~ReceptorPacote() = default;
+    // Once, before the first row: the field list, change log, attributes and parameters
+    // (without rows).
+    virtual void metadados(const PacoteDadosXML& pacote) = 0;
+    virtual void linha(const LinhaPacoteLida& linha) = 0;
+};
+
+// Builds a packet's bytes piece by piece: the writer behind PacoteDadosXML::escreve, also used
+// to write a table's rows straight from the table. Text goes into Windows-1252 as it is escaped.
+class EscritorPacote {
+public:
+    // Declaration, field list and PARAMS, up to the opening of ROWDATA.
+    void inicio(const QList<PacoteDadosXML::Campo>& campos,
+                const QList<PacoteDadosXML::EntradaLog>& log, qsizetype linhasPrevistas = 0);
+    void inicioLinha(int estado);
+    // A non-null value of the field at `campo`; fields are given in field order.
+    void valor(qsizetype campo, QStringView texto);
+    void valorR8(qsizetype campo, double valor);
+    void fimLinha();
+    // Closes ROWDATA and DATAPACKET and hands over the bytes.
+    QByteArray fim();
+
+private:
+    void prefixo(qsizetype campo);
+    void escapa(QStringView texto);
+    void atributo(const char* nome, QStringView valor);
+
+    QByteArray saida_;
+    QList<QByteArray> prefixos_; // ` NAME="` of each field in a ROW
 };
 
 // The canonical spelling of a field type name (compared without regard to letter case), or
@@ -81,3 +138,5 @@ QString TipoCampoPacote(QStringView nome);
 // An 8-byte float as a packet writes it: general notation, 16 significant digits, "." always,
 // exponent form ("1e-05", "1.234567890123457e+16") below 1e-4 and from 1e16 on.
 QString FormataR8(double valor);
+// The same into `destino` (at least 32 bytes); returns the length.
+int EscreveR8(char* destino, double valor);

@@ -108,6 +108,7 @@ TEST_F(ArquivoPacote, ModifiedInsertedRowsAreWrittenAsRowStateFiveAndTwelve) {
     PreencheAnual(t);
     SalvaPacoteDadosXML(t, Caminho("anual.xml"));
     EXPECT_EQ(LeArquivo(Caminho("anual.xml")), LeFixturePacote("receita_anual_modificada.xml"));
+    EXPECT_EQ(PacoteDaTabela(t).escreve(), LeFixturePacote("receita_anual_modificada.xml"));
 }
 
 TEST_F(ArquivoPacote, AnnualWorkFileLoadsBackWithEachRecordOnceAndItsModifiedValues) {
@@ -232,6 +233,7 @@ TEST_F(ArquivoPacote, EveryFieldTypeSurvivesASaveAndReload) {
     t.post();
     SalvaPacoteDadosXML(t, Caminho("tipos.xml"));
     const QByteArray b = LeArquivo(Caminho("tipos.xml"));
+    EXPECT_EQ(PacoteDaTabela(t).escreve(), b);
     EXPECT_TRUE(
         b.contains("<FIELD attrname=\"F\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" "
                    "WIDTH=\"4\"/><FIELD attrname=\"U\" fieldtype=\"string.uni\" "
