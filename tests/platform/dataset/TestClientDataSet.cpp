@@ -95,9 +95,9 @@ struct LogCase {
     QStringList visible;
 };
 
-class ChangeLog : public ::testing::TestWithParam<LogCase> {};
+class DataSetChangeLog : public ::testing::TestWithParam<LogCase> {};
 
-TEST_P(ChangeLog, versions_statuses_and_log_follow_each_change) {
+TEST_P(DataSetChangeLog, versions_statuses_and_log_follow_each_change) {
     const LogCase& c = GetParam();
     ClientDataSet t;
     if (c.loaded.isEmpty()) {
@@ -137,10 +137,10 @@ const LogCase logCases[] = {
     {"post_without_change_logs_nothing", {"a"}, "P1", {0}, {}, {"a"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dataset, ChangeLog, ::testing::ValuesIn(logCases),
+INSTANTIATE_TEST_SUITE_P(Cases, DataSetChangeLog, ::testing::ValuesIn(logCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ChangeLogLoad, loaded_versions_show_only_current_records_and_keep_their_log) {
+TEST(DataSetChangeLogLoad, loaded_versions_show_only_current_records_and_keep_their_log) {
     ClientDataSet t;
     // Record 1 inserted then modified into 3; record 2 inserted then deleted.
     t.loadData(
@@ -155,7 +155,7 @@ TEST(ChangeLogLoad, loaded_versions_show_only_current_records_and_keep_their_log
     EXPECT_EQ(t.changeLog().back(), (ChangeLogEntry{4, 0, 4}));
 }
 
-TEST(ChangeLogLoad, modified_record_keeps_its_place_in_natural_order) {
+TEST(DataSetChangeLogLoad, modified_record_keeps_its_place_in_natural_order) {
     ClientDataSet t;
     loadPlain(t, {"a", "b", "c"});
     run(t, "E1:x");
@@ -168,9 +168,9 @@ struct BadLoad {
     std::vector<ChangeLogEntry> log;
 };
 
-class LoadRefused : public ::testing::TestWithParam<BadLoad> {};
+class DataSetLoadRefused : public ::testing::TestWithParam<BadLoad> {};
 
-TEST_P(LoadRefused, bad_packet_contents_raise_and_leave_the_table_closed) {
+TEST_P(DataSetLoadRefused, bad_packet_contents_raise_and_leave_the_table_closed) {
     ClientDataSet t;
     EXPECT_THROW(t.loadData({text("K", 10)}, GetParam().rows, GetParam().log), Error);
     EXPECT_FALSE(t.active());
@@ -184,10 +184,10 @@ const BadLoad badLoads[] = {
     {"log_unknown_kind", {{4, {Value(QString("a"))}}}, {{1, 0, 3}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dataset, LoadRefused, ::testing::ValuesIn(badLoads),
+INSTANTIATE_TEST_SUITE_P(Cases, DataSetLoadRefused, ::testing::ValuesIn(badLoads),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ChangeLogMerge, merge_keeps_current_values_as_unchanged_records_in_natural_order) {
+TEST(DataSetChangeLogMerge, merge_keeps_current_values_as_unchanged_records_in_natural_order) {
     ClientDataSet t;
     loadPlain(t, {"a", "b", "c"});
     run(t, "E1:x D2 A:d");
@@ -199,7 +199,7 @@ TEST(ChangeLogMerge, merge_keeps_current_values_as_unchanged_records_in_natural_
 
 // ---------------------------------------------------------------- values
 
-TEST(Values, empty_string_is_not_null_and_clear_makes_null) {
+TEST(DataSetValues, empty_string_is_not_null_and_clear_makes_null) {
     ClientDataSet t;
     t.setFieldDefs({text("A", 5), text("B", 5)});
     t.createDataSet();
@@ -217,7 +217,7 @@ TEST(Values, empty_string_is_not_null_and_clear_makes_null) {
     EXPECT_TRUE(t.fieldByName("A").isNull());
 }
 
-TEST(Values, text_longer_than_its_width_is_cut) {
+TEST(DataSetValues, text_longer_than_its_width_is_cut) {
     ClientDataSet t;
     t.setFieldDefs({text("A", 3)});
     t.createDataSet();
@@ -227,7 +227,7 @@ TEST(Values, text_longer_than_its_width_is_cut) {
     EXPECT_EQ(t.fieldByName("A").asString(), "abc");
 }
 
-TEST(Values, typed_fields_convert_and_refuse_bad_text) {
+TEST(DataSetValues, typed_fields_convert_and_refuse_bad_text) {
     ClientDataSet t;
     t.setFieldDefs({typed("I", FieldType::Integer), typed("F", FieldType::Float),
                     typed("D", FieldType::Date)});
@@ -244,7 +244,7 @@ TEST(Values, typed_fields_convert_and_refuse_bad_text) {
     EXPECT_EQ(t.fieldByName("I").asVariant(), QVariant(qlonglong(42)));
 }
 
-TEST(Values, setting_outside_edit_and_unknown_fields_raise) {
+TEST(DataSetValues, setting_outside_edit_and_unknown_fields_raise) {
     ClientDataSet t;
     t.setFieldDefs({text("A", 5)});
     t.createDataSet();
@@ -258,7 +258,7 @@ TEST(Values, setting_outside_edit_and_unknown_fields_raise) {
     EXPECT_EQ(&t.fieldByName("a"), &t.fieldByName("A")); // names without letter case
 }
 
-TEST(Values, required_field_must_have_a_value) {
+TEST(DataSetValues, required_field_must_have_a_value) {
     ClientDataSet t;
     FieldDef d = text("A", 5);
     d.required = true;
@@ -270,7 +270,7 @@ TEST(Values, required_field_must_have_a_value) {
     EXPECT_TRUE(t.isEmpty());
 }
 
-TEST(Values, declared_field_missing_from_loaded_data_fails_the_load) {
+TEST(DataSetValues, declared_field_missing_from_loaded_data_fails_the_load) {
     ClientDataSet t;
     t.setDeclaredFields({text("CODIGO", 30, true)});
     try {
@@ -286,7 +286,7 @@ TEST(Values, declared_field_missing_from_loaded_data_fails_the_load) {
 
 // ---------------------------------------------------------------- cursor
 
-TEST(Cursor, walks_both_ways_with_bof_and_eof) {
+TEST(DataSetCursor, walks_both_ways_with_bof_and_eof) {
     ClientDataSet t;
     loadPlain(t, {"a", "b", "c"});
     EXPECT_EQ(t.recNo(), 1);
@@ -302,7 +302,7 @@ TEST(Cursor, walks_both_ways_with_bof_and_eof) {
     EXPECT_EQ(t.fieldByName("K").asString(), "c");
 }
 
-TEST(Cursor, empty_table_is_bof_and_eof_and_refuses_edit) {
+TEST(DataSetCursor, empty_table_is_bof_and_eof_and_refuses_edit) {
     ClientDataSet t;
     t.setFieldDefs({text("K", 5)});
     t.createDataSet();
@@ -314,7 +314,7 @@ TEST(Cursor, empty_table_is_bof_and_eof_and_refuses_edit) {
     EXPECT_THROW(t.deleteRecord(), Error);
 }
 
-TEST(Cursor, moving_posts_a_pending_edit) {
+TEST(DataSetCursor, moving_posts_a_pending_edit) {
     ClientDataSet t;
     loadPlain(t, {"a", "b"});
     t.edit();
@@ -324,7 +324,7 @@ TEST(Cursor, moving_posts_a_pending_edit) {
     EXPECT_EQ(walk(t, "K"), QStringList({"x", "b"}));
 }
 
-TEST(Cursor, close_drops_data_and_open_without_provider_raises) {
+TEST(DataSetCursor, close_drops_data_and_open_without_provider_raises) {
     ClientDataSet t;
     loadPlain(t, {"a"});
     Field* k = &t.fieldByName("K");
@@ -336,7 +336,7 @@ TEST(Cursor, close_drops_data_and_open_without_provider_raises) {
     EXPECT_EQ(k->asString(), "b");
 }
 
-TEST(Cursor, walk_that_edits_each_record_visits_each_once) {
+TEST(DataSetCursor, walk_that_edits_each_record_visits_each_once) {
     ClientDataSet t;
     loadPlain(t, {"a", "b", "c"});
     for (t.first(); !t.eof(); t.next()) {
@@ -357,9 +357,9 @@ struct OrderCase {
     QStringList expected;
 };
 
-class IndexOrder : public ::testing::TestWithParam<OrderCase> {};
+class DataSetIndexOrder : public ::testing::TestWithParam<OrderCase> {};
 
-TEST_P(IndexOrder, cursor_walks_in_index_order) {
+TEST_P(DataSetIndexOrder, cursor_walks_in_index_order) {
     const OrderCase& c = GetParam();
     std::vector<StoredRecord> rows;
     int n = 0;
@@ -383,10 +383,10 @@ const OrderCase orderCases[] = {
     {"fixed_length_ignores_trailing_blanks", {"a ", "a", "A"}, true, {"A#3", "a #1", "a#2"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dataset, IndexOrder, ::testing::ValuesIn(orderCases),
+INSTANTIATE_TEST_SUITE_P(Cases, DataSetIndexOrder, ::testing::ValuesIn(orderCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(IndexOrderChanges, appended_and_modified_records_take_their_index_place) {
+TEST(DataSetIndexOrderChanges, appended_and_modified_records_take_their_index_place) {
     ClientDataSet t;
     loadPlain(t, {"c", "a", "e"});
     t.setIndexFieldNames("K");
@@ -418,9 +418,9 @@ struct LocateCase {
     int expectedId; // 0 = not found
 };
 
-class Locate : public ::testing::TestWithParam<std::tuple<LocateCase, bool>> {};
+class DataSetLocate : public ::testing::TestWithParam<std::tuple<LocateCase, bool>> {};
 
-TEST_P(Locate, finds_first_match_in_order_or_stays) {
+TEST_P(DataSetLocate, finds_first_match_in_order_or_stays) {
     const auto& [c, indexed] = GetParam();
     ClientDataSet t;
     t.setFieldDefs({typed("ID", FieldType::Integer), typed("FICHA", FieldType::Integer),
@@ -467,14 +467,14 @@ const LocateCase locateCases[] = {
     {"case_insensitive", {"CODIGO"}, {"abc"}, LocateOption::CaseInsensitive, 4},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dataset, Locate,
+INSTANTIATE_TEST_SUITE_P(Cases, DataSetLocate,
                          ::testing::Combine(::testing::ValuesIn(locateCases), ::testing::Bool()),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) ? "_indexed" : "");
                          });
 
-TEST(LocateFiltered, locate_sees_only_visible_records) {
+TEST(DataSetLocateFiltered, locate_sees_only_visible_records) {
     ClientDataSet t;
     loadPlain(t, {"a", "b"});
     t.setFilter("K = 'a'");
@@ -485,7 +485,7 @@ TEST(LocateFiltered, locate_sees_only_visible_records) {
 
 // ---------------------------------------------------------------- bound views
 
-TEST(Controls, disabled_controls_emit_one_reset_when_enabled) {
+TEST(DataSetControls, disabled_controls_emit_one_reset_when_enabled) {
     ClientDataSet t;
     loadPlain(t, {"a", "b", "c"});
     int resets = 0, moves = 0;
@@ -505,7 +505,7 @@ TEST(Controls, disabled_controls_emit_one_reset_when_enabled) {
     EXPECT_FALSE(t.controlsDisabled());
 }
 
-TEST(Controls, edit_in_place_reports_its_row) {
+TEST(DataSetControls, edit_in_place_reports_its_row) {
     ClientDataSet t;
     loadPlain(t, {"a", "b"});
     std::vector<int> rows;

@@ -8,7 +8,7 @@ using namespace platform;
 
 namespace {
 
-class ModelTest : public ::testing::Test {
+class DataSetModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FieldDef code;
@@ -40,7 +40,7 @@ protected:
     ClientDataSet table;
 };
 
-TEST_F(ModelTest, shows_visible_fields_and_follows_filter_and_order) {
+TEST_F(DataSetModelTest, shows_visible_fields_and_follows_filter_and_order) {
     DataSetModel model(&table);
     QTableView view;
     view.setModel(&model);
@@ -64,7 +64,7 @@ TEST_F(ModelTest, shows_visible_fields_and_follows_filter_and_order) {
     EXPECT_EQ(model.rowCount(), 0);
 }
 
-TEST_F(ModelTest, chosen_columns_with_titles_and_missing_fields_empty) {
+TEST_F(DataSetModelTest, chosen_columns_with_titles_and_missing_fields_empty) {
     DataSetModel model(&table);
     model.setColumns({{"VALOR", "Valor"}, {"CODRE", ""}, {"NOPE", "Nada"}});
     ASSERT_EQ(model.columnCount(), 3);
@@ -75,7 +75,7 @@ TEST_F(ModelTest, chosen_columns_with_titles_and_missing_fields_empty) {
     EXPECT_EQ(model.data(model.index(1, 1)).toString(), "1113");
 }
 
-TEST_F(ModelTest, edit_in_place_is_a_data_change_and_disabled_controls_hold_resets) {
+TEST_F(DataSetModelTest, edit_in_place_is_a_data_change_and_disabled_controls_hold_resets) {
     DataSetModel model(&table);
     int resets = 0;
     std::vector<int> changedRows;
@@ -100,7 +100,7 @@ TEST_F(ModelTest, edit_in_place_is_a_data_change_and_disabled_controls_hold_rese
     EXPECT_EQ(model.rowCount(), 3);
 }
 
-TEST(ModelLifetime, table_destroyed_before_model_leaves_it_empty) {
+TEST(DataSetModelLifetime, table_destroyed_before_model_leaves_it_empty) {
     auto table = std::make_unique<ClientDataSet>();
     FieldDef d;
     d.name = QStringLiteral("A");

@@ -65,9 +65,9 @@ struct FilterCase {
     std::vector<int> kept;
 };
 
-class FilterKeeps : public ::testing::TestWithParam<FilterCase> {};
+class DataSetFilterKeeps : public ::testing::TestWithParam<FilterCase> {};
 
-TEST_P(FilterKeeps, rows_kept_by_expression) {
+TEST_P(DataSetFilterKeeps, rows_kept_by_expression) {
     ClientDataSet t;
     fill(t);
     t.setFilter(QString::fromUtf8(GetParam().expression));
@@ -125,7 +125,7 @@ const FilterCase keepCases[] = {
     {"blank_expression_keeps_everything", "   ", {1, 2, 3, 4, 5, 6}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dataset, FilterKeeps, ::testing::ValuesIn(keepCases),
+INSTANTIATE_TEST_SUITE_P(Cases, DataSetFilterKeeps, ::testing::ValuesIn(keepCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct BadCase {
@@ -134,9 +134,9 @@ struct BadCase {
     const char* reason; // the part of the message after the expression
 };
 
-class FilterRefuses : public ::testing::TestWithParam<BadCase> {};
+class DataSetFilterRefuses : public ::testing::TestWithParam<BadCase> {};
 
-TEST_P(FilterRefuses, malformed_expression_names_itself_and_keeps_the_old_filter) {
+TEST_P(DataSetFilterRefuses, malformed_expression_names_itself_and_keeps_the_old_filter) {
     ClientDataSet t;
     fill(t);
     t.setFilter("EMPRESA = 1");
@@ -172,10 +172,10 @@ const BadCase badCases[] = {
     {"bad_date", "DATA = '31/02/2025'", "'31/02/2025' is not a date"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dataset, FilterRefuses, ::testing::ValuesIn(badCases),
+INSTANTIATE_TEST_SUITE_P(Cases, DataSetFilterRefuses, ::testing::ValuesIn(badCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FilterSwitch, malformed_text_fails_when_switched_on_and_filter_stays_off) {
+TEST(DataSetFilterSwitch, malformed_text_fails_when_switched_on_and_filter_stays_off) {
     ClientDataSet t;
     fill(t);
     t.setFilter("CODRE like 'x"); // not compiled while the filter is off
@@ -184,7 +184,7 @@ TEST(FilterSwitch, malformed_text_fails_when_switched_on_and_filter_stays_off) {
     EXPECT_EQ(t.recordCount(), 6);
 }
 
-TEST(FilterSwitch, switching_on_or_changing_moves_to_first_match_in_index_order) {
+TEST(DataSetFilterSwitch, switching_on_or_changing_moves_to_first_match_in_index_order) {
     ClientDataSet t;
     fill(t);
     t.setIndexFieldNames("VALOR");
@@ -201,7 +201,7 @@ TEST(FilterSwitch, switching_on_or_changing_moves_to_first_match_in_index_order)
     EXPECT_EQ(t.recNo(), 1);
 }
 
-TEST(FilterSwitch, filter_set_before_loading_applies_to_loaded_rows) {
+TEST(DataSetFilterSwitch, filter_set_before_loading_applies_to_loaded_rows) {
     ClientDataSet t;
     t.setFilter("EMPRESA = 1");
     t.setFiltered(true);
@@ -209,7 +209,7 @@ TEST(FilterSwitch, filter_set_before_loading_applies_to_loaded_rows) {
     EXPECT_EQ(ids(t), std::vector<int>({1, 3}));
 }
 
-TEST(FilterEdits, records_posted_under_a_filter_are_kept_only_if_they_match) {
+TEST(DataSetFilterEdits, records_posted_under_a_filter_are_kept_only_if_they_match) {
     ClientDataSet t;
     fill(t);
     t.setFilter("CODRE like '11%'");
@@ -239,9 +239,9 @@ struct LiteralCase {
     const char* literal;
 };
 
-class FilterLiteral : public ::testing::TestWithParam<LiteralCase> {};
+class DataSetFilterLiteral : public ::testing::TestWithParam<LiteralCase> {};
 
-TEST_P(FilterLiteral, quotes_and_doubles_single_quotes_and_round_trips) {
+TEST_P(DataSetFilterLiteral, quotes_and_doubles_single_quotes_and_round_trips) {
     const QString text = QString::fromUtf8(GetParam().text);
     EXPECT_EQ(filterLiteral(text), QString::fromUtf8(GetParam().literal));
     ClientDataSet t;
@@ -259,6 +259,6 @@ const LiteralCase literalCases[] = {
     {"abc", "'abc'"}, {"", "''"}, {"d'água", "'d''água'"}, {"''", "''''''"}, {"a % _", "'a % _'"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dataset, FilterLiteral, ::testing::ValuesIn(literalCases));
+INSTANTIATE_TEST_SUITE_P(Cases, DataSetFilterLiteral, ::testing::ValuesIn(literalCases));
 
 } // namespace

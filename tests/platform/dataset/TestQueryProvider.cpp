@@ -39,7 +39,7 @@ INSERT INTO ACCOUNT VALUES (4, '2000', NULL, 0, NULL);
 COMMIT;
 )";
 
-class ProviderTest : public ::testing::Test {
+class DataSetProviderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -105,7 +105,7 @@ protected:
     Connection connection;
 };
 
-TEST_F(ProviderTest, fill_takes_columns_as_fields_and_rows_as_unchanged_records) {
+TEST_F(DataSetProviderTest, fill_takes_columns_as_fields_and_rows_as_unchanged_records) {
     Query query(connection);
     QueryProvider provider(query);
     ClientDataSet table;
@@ -140,7 +140,7 @@ TEST_F(ProviderTest, fill_takes_columns_as_fields_and_rows_as_unchanged_records)
     EXPECT_EQ(table.recordCount(), 3);
 }
 
-TEST_F(ProviderTest, applied_changes_update_only_changed_columns_by_loaded_keys) {
+TEST_F(DataSetProviderTest, applied_changes_update_only_changed_columns_by_loaded_keys) {
     Query query(connection);
     QueryProvider provider(query);
     ClientDataSet table;
@@ -168,7 +168,7 @@ TEST_F(ProviderTest, applied_changes_update_only_changed_columns_by_loaded_keys)
     EXPECT_EQ(q.value(0).toDouble(), 99);
 }
 
-TEST_F(ProviderTest, changed_key_column_finds_the_row_by_its_loaded_value) {
+TEST_F(DataSetProviderTest, changed_key_column_finds_the_row_by_its_loaded_value) {
     Query query(connection);
     QueryProvider provider(query);
     ClientDataSet table;
@@ -194,9 +194,10 @@ struct RefusalCase {
     const char* message;     // part of the first error
 };
 
-class ProviderRefusal : public ProviderTest, public ::testing::WithParamInterface<RefusalCase> {};
+class DataSetProviderRefusal : public DataSetProviderTest,
+                               public ::testing::WithParamInterface<RefusalCase> {};
 
-TEST_P(ProviderRefusal, refused_row_is_counted_and_rollback_keeps_none) {
+TEST_P(DataSetProviderRefusal, refused_row_is_counted_and_rollback_keeps_none) {
     Query query(connection);
     QueryProvider provider(query);
     ClientDataSet table;
@@ -230,10 +231,10 @@ const RefusalCase refusals[] = {
     {"row_gone", "", "Record not found or changed by another user"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dataset, ProviderRefusal, ::testing::ValuesIn(refusals),
+INSTANTIATE_TEST_SUITE_P(Cases, DataSetProviderRefusal, ::testing::ValuesIn(refusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ProviderTest, inserted_and_deleted_records_become_insert_and_delete) {
+TEST_F(DataSetProviderTest, inserted_and_deleted_records_become_insert_and_delete) {
     Query query(connection);
     QueryProvider provider(query);
     ClientDataSet table;
@@ -263,7 +264,7 @@ TEST_F(ProviderTest, inserted_and_deleted_records_become_insert_and_delete) {
     EXPECT_EQ(q.value(0).toString(), "1,2,3,5");
 }
 
-TEST_F(ProviderTest, changes_that_need_keys_without_key_fields_raise) {
+TEST_F(DataSetProviderTest, changes_that_need_keys_without_key_fields_raise) {
     Query query(connection);
     QueryProvider provider(query);
     ClientDataSet table;
@@ -282,9 +283,9 @@ struct SelectCase {
     const char* table;
 };
 
-class TableOfSelect : public ::testing::TestWithParam<SelectCase> {};
+class DataSetTableOfSelect : public ::testing::TestWithParam<SelectCase> {};
 
-TEST_P(TableOfSelect, first_table_after_from_outside_parentheses) {
+TEST_P(DataSetTableOfSelect, first_table_after_from_outside_parentheses) {
     EXPECT_EQ(QueryProvider::tableOfSelect(QString::fromUtf8(GetParam().sql)),
               QString::fromUtf8(GetParam().table));
 }
@@ -302,6 +303,6 @@ const SelectCase selects[] = {
     {"SELECT 1", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dataset, TableOfSelect, ::testing::ValuesIn(selects));
+INSTANTIATE_TEST_SUITE_P(Cases, DataSetTableOfSelect, ::testing::ValuesIn(selects));
 
 } // namespace
