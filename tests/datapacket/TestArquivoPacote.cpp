@@ -281,6 +281,37 @@ TEST_F(ArquivoPacote, TextLongerThanItsWidthIsCutOnLoad) {
     EXPECT_EQ(t.fieldByName("A").asString(), "abc");
 }
 
+TEST_F(ArquivoPacote, LoadingAFileAndLoadingItsModelGiveTheSameTable) {
+    GravaArquivo(Caminho("repetidos.xml"),
+                 "<METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"string\" WIDTH=\"3\"/>"
+                 "<FIELD attrname=\"N\" fieldtype=\"r8\"/><FIELD attrname=\"I\" fieldtype=\"i4\"/>"
+                 "</FIELDS></METADATA><ROWDATA><ROW A=\"x&amp;y\" N=\" +1.5 \" I=\"&#55;\"/>"
+                 "<ROW A=\"x&amp;y\" N=\"2\"/><ROW A=\"abcd\" N=\"&#50;\"/><ROW A=\"abcd\"/>"
+                 "<ROW A=\"abX\"/><ROW A=\"\"/><ROW/></ROWDATA>");
+    for (const QString& arquivo :
+         {Caminho("repetidos.xml"),
+          QString(SIOPS_FIXTURES_DIR "/datapacket/receita_anual_modificada.xml"),
+          QString(SIOPS_FIXTURES_DIR "/datapacket/parametro_utf8_indentado.xml")}) {
+        ClientDataSet doArquivo, doModelo;
+        CarregaPacoteDadosXML(doArquivo, arquivo);
+        CarregaPacoteNaTabela(PacoteDadosXML::le(LeArquivo(arquivo)), doModelo);
+        ASSERT_EQ(doArquivo.storedRecords().size(), doModelo.storedRecords().size());
+        for (size_t i = 0; i < doArquivo.storedRecords().size(); ++i) {
+            EXPECT_EQ(doArquivo.storedRecords()[i].status, doModelo.storedRecords()[i].status);
+            EXPECT_EQ(doArquivo.storedRecords()[i].values, doModelo.storedRecords()[i].values)
+                << arquivo.toStdString() << " row " << i;
+        }
+        EXPECT_EQ(doArquivo.changeLog(), doModelo.changeLog());
+    }
+    ClientDataSet t;
+    CarregaPacoteDadosXML(t, Caminho("repetidos.xml"));
+    EXPECT_EQ(Percorre(t, "A"), (QStringList{"x&y", "x&y", "abc", "abc", "abX", "", "<null>"}));
+    EXPECT_EQ(Percorre(t, "N"),
+              (QStringList{"1,5", "2", "2", "<null>", "<null>", "<null>", "<null>"}));
+    t.first();
+    EXPECT_EQ(t.fieldByName("I").asInteger(), 7);
+}
+
 // ---------------------------------------------------------------- declared fields
 
 class ArquivoPacoteDeclarado : public ArquivoPacote {
