@@ -1,5 +1,7 @@
 #include "generation/UGeraAnual.h"
 
+#include "generation/ExecucaoAnual.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -28,4 +30,6 @@ TfrmGerarAnual::~TfrmGerarAnual() {
         frmGerarAnual = nullptr;
 }
 
-void TfrmGerarAnual::btnGeraArqClick() {}
+void TfrmGerarAnual::btnGeraArqClick() {
+    GeraArquivosAnual(*this);
+}

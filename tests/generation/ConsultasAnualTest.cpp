@@ -19,6 +19,10 @@ struct CasoTexto {
     int datas; // occurrences of each of :DATAINI and :DATAFIM
 };
 
+void PrintTo(const CasoTexto& c, std::ostream* os) {
+    *os << int(c.area) << "/" << int(c.ano);
+}
+
 class TextoGeracao : public ::testing::TestWithParam<CasoTexto> {};
 
 TEST_P(TextoGeracao, is_one_line_binding_both_dates_and_consolidates_on_entity_zero) {
@@ -99,6 +103,10 @@ struct CasoLinhas {
     QStringList linhas; // EMPRESA|key|values, in any order
 };
 
+void PrintTo(const CasoLinhas& c, std::ostream* os) {
+    *os << c.nome;
+}
+
 class LinhasGeracao : public InstalacaoAnual, public ::testing::WithParamInterface<CasoLinhas> {};
 
 QString texto(platform::Field& f) {
@@ -111,6 +119,7 @@ QString texto(platform::Field& f) {
 
 TEST_P(LinhasGeracao, returns_the_rows_of_its_year_through_the_data_module) {
     monta();
+    conecta();
     const CasoLinhas& caso = GetParam();
     const int ano = caso.ano == AnoGeracao::Atual ? 2025 : 2026;
     DadosGeracao dados = DadosGeracaoAnual(*modulo, caso.area, caso.ano);
@@ -226,6 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Fixture, LinhasGeracao, ::testing::ValuesIn(kLinhas),
 // The relation checks on the free queries of both years.
 TEST_F(InstalacaoAnual, relation_checks_count_per_year) {
     monta();
+    conecta();
     auto um = [](platform::Query& q, const QString& sql) {
         q.close();
         q.setSql(sql);

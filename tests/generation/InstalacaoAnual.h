@@ -2,14 +2,23 @@
 // A product installation in a temporary folder for the annual run: the program folder with
 // KLEV.INI (ano 2025), the data folders ARQ2025 and ARQ2026 holding the fixture databases of both
 // years, the TABDEF folder with the SIOPS parameter tables, an output folder for the collector
-// files, and a data module `dm` on it.
+// files, Brazilian separators, the data module in `dm` and the annual window shown offscreen.
+//
+// The embedded engine holds a database file while this process has it open, so the data is
+// varied (sqlAtual, sqlSeguinte) before conecta() and before the first run.
 #include "FixtureDatabase.h"
 #include "data/Udm.h"
+#include "generation/ExecucaoAnual.h"
+#include "generation/UGeraAnual.h"
+#include "platform/text/Regional.h"
+#include "platform/ui/ErrorHandler.h"
 #include "platform/ui/EventLoop.h"
 #include "settings/Configuracao.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,6 +29,7 @@ protected:
     QTemporaryDir tmp;
     QString programa, dados, pastaAtual, pastaSeguinte, tabdef, saida;
     std::unique_ptr<Tdm> modulo;
+    std::unique_ptr<TfrmGerarAnual> janela;
 
     // `comSeguinte`: whether the next year's database exists.
     void monta(bool comSeguinte = true) {
@@ -34,25 +44,70 @@ protected:
             ASSERT_TRUE(QDir().mkpath(p));
         DefinePastaPrograma(programa);
         escreve(programa + "KLEV.INI",
-                "[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" + dados.toUtf8() + "\r\n");
+                "[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" + QFile::encodeName(dados) + "\r\n");
         testsupport::createProductDatabase(pastaAtual, 2025);
         if (comSeguinte)
             testsupport::createProductDatabase(pastaSeguinte, 2026);
         testsupport::copyParameterTables(tabdef);
         ExisteBaseSeguinte = false;
+        decimal_ = platform::Regional::decimalSeparator();
+        milhar_ = platform::Regional::thousandSeparator();
+        formatoData_ = platform::Regional::shortDateFormat();
+        platform::Regional::setDecimalSeparator(QLatin1Char(','));
+        platform::Regional::setThousandSeparator(QLatin1Char('.'));
+        montada_ = true;
+    }
+
+    void sqlAtual(const QString& comandos) { testsupport::executeSql(baseAtual(), comandos); }
+    void sqlSeguinte(const QString& comandos) { testsupport::executeSql(baseSeguinte(), comandos); }
+
+    void conecta() {
         modulo = std::make_unique<Tdm>();
         dm = modulo.get();
         modulo->DataModuleCreate();
     }
 
+    // The window, shown, with folder, version and municipality code; the entity box blank
+    // (consolidated).
+    TfrmGerarAnual& abre() {
+        if (!modulo)
+            conecta();
+        janela = std::make_unique<TfrmGerarAnual>();
+        janela->setAttribute(Qt::WA_DeleteOnClose, false); // owned here
+        janela->resize(1000, 700);
+        janela->show();
+        janela->edCaminho->setText(saida);
+        janela->edVersao->setText("1.3.0");
+        janela->edIBGE->setText("123456");
+        janela->edEmpresa->setText("");
+        return *janela;
+    }
+
+    // The run as the button's handler runs it: an escaping error goes to the default handler.
+    void gera() {
+        try {
+            GeraArquivosAnual(*janela);
+        } catch (...) {
+            platform::ui::handleException(std::current_exception());
+        }
+    }
+
     void TearDown() override {
+        janela.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (modulo)
             modulo->DataModuleDestroy();
-        dm = nullptr;
+        if (dm == modulo.get())
+            dm = nullptr;
         modulo.reset();
         ExisteBaseSeguinte = false;
         DefinePastaPrograma(QString());
         platform::ui::resetTerminateRequest();
+        if (montada_) {
+            platform::Regional::setDecimalSeparator(decimal_);
+            platform::Regional::setThousandSeparator(milhar_);
+            platform::Regional::setShortDateFormat(formatoData_);
+        }
     }
 
     QString baseAtual() const { return pastaAtual + "KLEV2025.FDB"; }
@@ -69,4 +124,9 @@ protected:
             return QByteArray("<missing>");
         return f.readAll();
     }
+
+private:
+    bool montada_ = false;
+    QChar decimal_, milhar_;
+    QString formatoData_;
 };

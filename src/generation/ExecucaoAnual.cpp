@@ -1,0 +1,329 @@
+#include "generation/ExecucaoAnual.h"
+
+#include "data/Udm.h"
+#include "data/Utilitarios.h"
+#include "dialogs/UAguardeVista.h"
+#include "generation/ArquivoImpt.h"
+#include "generation/ConsultasAnual.h"
+#include "generation/PassoGeracao.h"
+#include "generation/UGeraAnual.h"
+#include "platform/inifile/IniFile.h"
+#include "platform/ui/Messages.h"
+#include "settings/Configuracao.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+
+namespace MsgAnual {
+QString InformeMunicipio() {
+    return QStringLiteral("Informe o Código do Municípo, Antes de Gerar o Arquivo!");
+}
+QString InformeVersao() {
+    return QStringLiteral(
+        "Informe o Número da Versão do Coletor do SIOPS, Antes de Gerar o Arquivo!");
+}
+QString OperacaoCancelada() {
+    return QStringLiteral("Operação Cancelada!");
+}
+QString ReceitaNaoRelacionada() {
+    return QStringLiteral(
+        "Nenhuma Conta de Receita foi Relacionada! Acesse o Menu Relacionamento das Tabelas!");
+}
+QString DespesaNaoRelacionada() {
+    return QStringLiteral(
+        "Nenhuma Conta de Despesa foi Relacionada! Acesse o Menu Relacionamento das Tabelas!"
+        "\r\rNa Ultima versão mudamos a maneira de relacionar as contas de Despesa, favor "
+        "Relacionar novamente caso já tenha feito essa operação");
+}
+QString ReceitaSeguinteNaoRelacionada() {
+    return QStringLiteral("Nenhuma Conta de Receita foi Relacionada para o ANO SEGUINTE! Acesse "
+                          "o Menu Relacionamento das Tabelas!");
+}
+QString DespesaSeguinteNaoRelacionada() {
+    return QStringLiteral(
+        "Nenhuma Conta de Despesa foi Relacionada para o ANO SEGUINTE! Acesse o Menu "
+        "Relacionamento das Tabelas!\r\rNa Ultima versão mudamos a maneira de relacionar as "
+        "contas de Despesa, favor Relacionar novamente caso já tenha feito essa operação");
+}
+QString Sucesso() {
+    return QStringLiteral("Arquivos Gerados Com Sucesso!");
+}
+} // namespace MsgAnual
+
+namespace LegendaAnual {
+QString Receita() {
+    return QStringLiteral("Receita da Administração Direta - Exercicio ");
+}
+QString Despesa() {
+    return QStringLiteral("Despeas da Administração Direta - Exercicio ");
+}
+QString DespesaSub() {
+    return QStringLiteral("Despeas da Administração Direta - Por SubFunção - Exercicio ");
+}
+} // namespace LegendaAnual
+
+namespace {
+
+// One of the three areas.
+struct Bloco {
+    AreaSIOPS area;
+    AreaImpt areaImpt;
+    QString legenda; // followed by the pass's year
+    platform::ClientDataSet& trabalho;
+    void (TfrmGerador::*criaTrabalho)();
+    QString (TfrmGerador::*arquivo)() const; // looked up when saved
+};
+
+// The exercise year of the product settings file, as text.
+QString anoConfiguracao() {
+    platform::IniFile ini(LocalizaArquivoConfig(QStringLiteral("KLEV.INI"), false) +
+                          QStringLiteral("Klev.ini"));
+    return ini.readString(QStringLiteral("KLEV"), QStringLiteral("ano"), QString());
+}
+
+// The first column of the first row of a check; null when there is no row.
+QVariant primeiroValor(platform::Query& consulta, const QString& sql, const QString& coluna) {
+    consulta.close();
+    consulta.setSql(sql);
+    consulta.open();
+    const QVariant valor = consulta.next() ? consulta.value(coluna) : QVariant();
+    consulta.close();
+    return valor;
+}
+
+int contaReceitas(platform::Query& consulta, const QString& sql) {
+    return primeiroValor(consulta, sql, QStringLiteral("TOT")).toInt();
+}
+
+bool despesaRelacionada(platform::Query& consulta) {
+    return !primeiroValor(consulta, SqlContaDespesaRelacionadaAnual(),
+                          QStringLiteral("CONTA_SIOPS"))
+                .toString()
+                .isEmpty();
+}
+
+// Connects the next year's database when it is not yet connected. Whatever goes wrong (the
+// connect step's silent cancellation, a year that is no number, a broken database) only leaves
+// ExisteBaseSeguinte as the connect step set it; the caller decides on that flag alone.
+void sondaAnoSeguinte() {
+    platform::Query& sonda = dm->qrAux_Next;
+    try {
+        sonda.close();
+        sonda.setSql(SqlSondaAnoSeguinte());
+        sonda.open();
+        sonda.close(); // its rows are not read; ends its transaction
+    } catch (...) {
+        // Deliberately swallowed: the probe only exists to run the connect step.
+    }
+}
+
+// A found result row into the work table; returns whether it counts. `q` stands on the row.
+bool aplicaLinha(const Bloco& b, AnoGeracao ano, platform::ClientDataSet& q,
+                 platform::ClientDataSet& parametros) {
+    platform::ClientDataSet& t = b.trabalho;
+    const QString codigo = parametros.fieldByName(QStringLiteral("CODIGO")).asString();
+    const bool despesa = b.area == AreaSIOPS::Despesa;
+
+    if (ano == AnoGeracao::Seguinte) {
+        // The next year's budget goes onto the current year's row of the same code, or into a
+        // row of its own when the current year did not have the code.
+        const QString campo =
+            b.area == AreaSIOPS::Receita ? QStringLiteral("VALOR3") : QStringLiteral("VALOR5");
+        const double valor = b.area == AreaSIOPS::Receita
+                                 ? ValorConsulta(q, QStringLiteral("ORCADA_INICIAL_ATUAL"), false)
+                                 : ValorConsulta(q, QStringLiteral("DOTACAO"), true);
+        if (t.locate(QStringLiteral("CODIGO"), codigo)) {
+            t.edit();
+            t.fieldByName(campo).setAsDouble(valor);
+            t.post();
+        } else if (despesa) {
+            InsereLinhaTrabalho(t, parametros, {{"CATEC", codigo.left(9)}, {"VALOR5", valor}});
+        } else if (b.area == AreaSIOPS::Receita) {
+            InsereLinhaTrabalho(t, parametros, {{"VALOR3", valor}});
+        } else {
+            InsereLinhaTrabalho(t, parametros, {{"VALOR5", valor}});
+        }
+        return true;
+    }
+
+    if (b.area == AreaSIOPS::Receita) {
+        InsereLinhaTrabalho(
+            t, parametros,
+            {{"VALOR1", ValorConsulta(q, QStringLiteral("ORCADA_INICIAL_ANTERIOR"), false)},
+             {"VALOR2", ValorConsulta(q, QStringLiteral("REALIZADO_ANTERIOR"), false)}});
+        return true;
+    }
+    // A code already taken as the CATEC (first 9 characters) of an inserted row adds nothing.
+    if (despesa && t.locate(QStringLiteral("CATEC"), codigo))
+        return false;
+    const double v1 = ValorConsulta(q, QStringLiteral("PREV_ATUAL"), true);
+    const double v2 = ValorConsulta(q, QStringLiteral("EMPENHADO"), true);
+    const double v3 = ValorConsulta(q, QStringLiteral("LIQUIDADO"), true);
+    const double v4 = ValorConsulta(q, QStringLiteral("PAGO"), true);
+    if (despesa)
+        InsereLinhaTrabalho(t, parametros,
+                            {{"CATEC", codigo.left(9)},
+                             {"VALOR1", v1},
+                             {"VALOR2", v2},
+                             {"VALOR3", v3},
+                             {"VALOR4", v4}});
+    else
+        InsereLinhaTrabalho(t, parametros,
+                            {{"VALOR1", v1}, {"VALOR2", v2}, {"VALOR3", v3}, {"VALOR4", v4}});
+    return true;
+}
+
+// One pass of a block for a year; the work table keeps the rows of the earlier pass.
+void executaPasso(TfrmGerarAnual& janela, const Bloco& b, AnoGeracao ano, const QString& textoAno) {
+    platform::ClientDataSet& parametros = *janela.QrAux1;
+    PassoGeracao passo(janela, b.legenda + textoAno);
+    passo.inicia();
+    const int valorAno = TextoParaInteiro(textoAno);
+    const DadosGeracao dados = DadosGeracaoAnual(*dm, b.area, ano);
+    PreparaConsulta(dados.sql, dados.cds, janela.edEmpresa->text(),
+                    SqlGeracaoAnual(b.area, ano, true), SqlGeracaoAnual(b.area, ano, false),
+                    QDate(valorAno, 1, 1), QDate(valorAno, 12, 31));
+    if (ano == AnoGeracao::Seguinte)
+        parametros.first();
+    passo.percorre(dados.cds, ColunaChaveAnual(b.area),
+                   [&] { return aplicaLinha(b, ano, dados.cds, parametros); });
+    passo.termina(b.trabalho, (janela.*b.arquivo)());
+}
+
+// One block; false when the run must stop (parameter table missing, collector file failed).
+bool executaBloco(TfrmGerarAnual& janela, const Bloco& b, const ContextoImpt& contexto) {
+    if (!CarregaParametros(janela, b.area, b.area == AreaSIOPS::Receita))
+        return false;
+    platform::ClientDataSet& parametros = *janela.QrAux1;
+    if (parametros.isEmpty())
+        return true;
+
+    janela.GParte->setMaximum(parametros.recordCount());
+    (janela.*b.criaTrabalho)();
+    executaPasso(janela, b, AnoGeracao::Atual, janela.ano);
+    executaPasso(janela, b, AnoGeracao::Seguinte,
+                 QString::number(TextoParaInteiro(janela.ano) + 1));
+    return GRAVA_ARQUIVO_IMPT(b.areaImpt, contexto, b.trabalho) != ResultadoImpt::Falhou;
+}
+
+} // namespace
+
+void GeraArquivosAnual(TfrmGerarAnual& janela) {
+    // A close asked for while messages pass waits for the end; the clean-up comes first.
+    ExecucaoGerador execucao(janela);
+    LimpezaGeracao limpeza(janela);
+    QWidget* principal = platform::ui::applicationWindow();
+
+    janela.ano = anoConfiguracao();
+    ReiniciaJanela(janela);
+
+    if (janela.edIBGE->text().trimmed().isEmpty()) {
+        AvisoAtencao(MsgAnual::InformeMunicipio(), principal);
+        janela.edIBGE->setFocus();
+        return;
+    }
+    if (SoNumeros(janela.edVersao->text()).isEmpty()) {
+        AvisoAtencao(MsgAnual::InformeVersao(), principal);
+        janela.edVersao->setFocus();
+        return;
+    }
+
+    sondaAnoSeguinte();
+    if (!ExisteBaseSeguinte) {
+        platform::ui::messageDialog(MsgAnual::OperacaoCancelada(),
+                                    platform::ui::DialogType::Warning, platform::ui::Button::Ok);
+        return;
+    }
+
+    // Something must be related in each ticked area, in both years.
+    const bool receitas = janela.chReceitas->isChecked();
+    const bool despesas = janela.chDespesas->isChecked();
+    if (receitas) {
+        int total = 0;
+        {
+            AguardeVista aguarde;
+            total = contaReceitas(dm->qrAux_Atual,
+                                  SqlContaReceitaRelacionadaAnual(janela.ano, AnoGeracao::Atual));
+        }
+        if (total == 0) {
+            AvisoAtencao(MsgAnual::ReceitaNaoRelacionada(), principal);
+            return;
+        }
+    }
+    if (despesas) {
+        bool relacionada = false;
+        {
+            AguardeVista aguarde;
+            relacionada = despesaRelacionada(dm->qrAux_Atual);
+        }
+        if (!relacionada) {
+            AvisoAtencao(MsgAnual::DespesaNaoRelacionada(), principal);
+            return;
+        }
+    }
+    if (receitas) {
+        const QString seguinte = QString::number(TextoParaInteiro(janela.ano) + 1);
+        if (contaReceitas(dm->qrAux_Next,
+                          SqlContaReceitaRelacionadaAnual(seguinte, AnoGeracao::Seguinte)) == 0) {
+            AvisoAtencao(MsgAnual::ReceitaSeguinteNaoRelacionada(), principal);
+            return;
+        }
+    }
+    if (despesas && !despesaRelacionada(dm->qrAux_Next)) {
+        AvisoAtencao(MsgAnual::DespesaSeguinteNaoRelacionada(), principal);
+        return;
+    }
+
+    {
+        platform::IniFile ini(RetornaCaminho(QStringLiteral("D")) +
+                              QStringLiteral("SIOPSKLEV.INI"));
+        const QString secao = QStringLiteral("SIOPS");
+        ini.writeString(secao, QStringLiteral("EMPRESA"), janela.edEmpresa->text());
+        ini.writeString(secao, QStringLiteral("NOME"), janela.lblNome->text());
+        ini.writeString(secao, QStringLiteral("CAMINHO"), janela.edCaminho->text());
+        ini.writeString(secao, QStringLiteral("IBGE"), janela.edIBGE->text());
+        ini.writeString(secao, QStringLiteral("VERSAO_ANUAL"), janela.edVersao->text());
+    }
+
+    ContextoImpt contexto;
+    contexto.gerador = GeradorImpt::Anual;
+    contexto.ibge = janela.edIBGE->text();
+    contexto.codigoPeriodo = CodigoPeriodoAnual(janela.edVersao->text());
+    contexto.caminho = janela.edCaminho->text();
+    contexto.ano = janela.ano;
+    janela.GTodos->setMaximum(6);
+
+    if (receitas) {
+        const Bloco receita{AreaSIOPS::Receita,
+                            AreaImpt::Receita,
+                            LegendaAnual::Receita(),
+                            *janela.cdsGERAR_REC,
+                            &TfrmGerador::CRIA_XML_RECEITA,
+                            &TfrmGerador::arquivoReceita};
+        if (!executaBloco(janela, receita, contexto))
+            return;
+    }
+    if (despesas) {
+        const Bloco despesa{AreaSIOPS::Despesa,
+                            AreaImpt::Despesa,
+                            LegendaAnual::Despesa(),
+                            *janela.cdsGERAR_DES,
+                            &TfrmGerador::CRIA_XML_DESPESA,
+                            &TfrmGerador::arquivoDespesa};
+        if (!executaBloco(janela, despesa, contexto))
+            return;
+        const Bloco sub{AreaSIOPS::DespesaSub,
+                        AreaImpt::DespesaSub,
+                        LegendaAnual::DespesaSub(),
+                        *janela.cdsGERAR_DES_SUB,
+                        &TfrmGerador::CRIA_XML_DESPESA_SUB,
+                        &TfrmGerador::arquivoDespesaSub};
+        if (!executaBloco(janela, sub, contexto))
+            return;
+    }
+
+    AvisoAtencao(MsgAnual::Sucesso(), principal);
+}
