@@ -1,5 +1,8 @@
 #include "platform/dataset/DataSetModel.h"
 
+#include <QItemSelectionModel>
+#include <algorithm>
+
 namespace platform {
 
 DataSetModel::DataSetModel(ClientDataSet* table, QObject* parent)
@@ -10,6 +13,7 @@ DataSetModel::DataSetModel(ClientDataSet* table, QObject* parent)
         if (!columns_.isEmpty())
             emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
     });
+    connect(table, &ClientDataSet::currentChanged, this, &DataSetModel::showCurrent);
     connect(table, &QObject::destroyed, this, [this] {
         beginResetModel();
         table_ = nullptr;
@@ -17,6 +21,40 @@ DataSetModel::DataSetModel(ClientDataSet* table, QObject* parent)
         fieldIndex_.clear();
         endResetModel();
     });
+}
+
+void DataSetModel::attachView(QAbstractItemView* view) {
+    view->setModel(this);
+    views_.push_back(view);
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (syncing_ || !table_ || !table_->active() || !current.isValid())
+                    return;
+                syncing_ = true;
+                try {
+                    table_->setRecNo(current.row() + 1);
+                } catch (...) {
+                    syncing_ = false;
+                    throw;
+                }
+                syncing_ = false;
+            });
+    if (table_)
+        showCurrent(table_->recNo() - 1);
+}
+
+void DataSetModel::showCurrent(int row) {
+    if (syncing_ || row < 0 || row >= rowCount())
+        return;
+    syncing_ = true;
+    for (const QPointer<QAbstractItemView>& v : views_) {
+        if (!v || v->model() != this)
+            continue;
+        const int column = std::max(0, v->currentIndex().column());
+        if (v->currentIndex().row() != row && column < columnCount())
+            v->setCurrentIndex(index(row, column));
+    }
+    syncing_ = false;
 }
 
 void DataSetModel::setColumns(const QList<Column>& columns) {
@@ -31,6 +69,8 @@ void DataSetModel::reset() {
     beginResetModel();
     resolve();
     endResetModel();
+    if (table_ && table_->active())
+        showCurrent(table_->recNo() - 1);
 }
 
 void DataSetModel::resolve() {

@@ -100,6 +100,23 @@ TEST_F(DataSetModelTest, edit_in_place_is_a_data_change_and_disabled_controls_ho
     EXPECT_EQ(model.rowCount(), 3);
 }
 
+TEST_F(DataSetModelTest, attached_view_and_cursor_follow_each_other) {
+    DataSetModel model(&table);
+    QTableView view;
+    model.attachView(&view);
+    view.show();
+    EXPECT_EQ(view.currentIndex().row(), table.recNo() - 1);
+    view.setCurrentIndex(model.index(1, 1));
+    EXPECT_EQ(table.recNo(), 2);
+    EXPECT_EQ(table.fieldByName("CODRE").asString(), "1113");
+    ASSERT_TRUE(table.locate("CODRE", "2000"));
+    EXPECT_EQ(view.currentIndex().row(), 2);
+    EXPECT_EQ(view.currentIndex().column(), 1); // the column stays
+    table.setFilter("CODRE = '1113'");
+    table.setFiltered(true);
+    EXPECT_EQ(view.currentIndex().row(), 0);
+}
+
 TEST(DataSetModelLifetime, table_destroyed_before_model_leaves_it_empty) {
     auto table = std::make_unique<ClientDataSet>();
     FieldDef d;
