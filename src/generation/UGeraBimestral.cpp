@@ -1,5 +1,7 @@
 #include "generation/UGeraBimestral.h"
 
+#include "generation/ExecucaoBimestral.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
@@ -88,4 +90,6 @@ bool TfrmGerarBimestral::eventFilter(QObject* watched, QEvent* event) {
     return TfrmGerador::eventFilter(watched, event);
 }
 
-void TfrmGerarBimestral::btnGeraArqClick() {}
+void TfrmGerarBimestral::btnGeraArqClick() {
+    GeraArquivosBimestral(*this);
+}

@@ -1,0 +1,265 @@
+#include "generation/ExecucaoBimestral.h"
+
+#include "data/Udm.h"
+#include "data/Utilitarios.h"
+#include "dialogs/UAguardeVista.h"
+#include "generation/ArquivoImpt.h"
+#include "generation/ConsultasBimestral.h"
+#include "generation/PassoGeracao.h"
+#include "generation/UGeraBimestral.h"
+#include "platform/inifile/IniFile.h"
+#include "platform/ui/Messages.h"
+#include "settings/Configuracao.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+
+namespace MsgBimestral {
+QString EscolhaBimestre() {
+    return QStringLiteral("Escolha o Bimestre de Referência !");
+}
+QString SextoBimestre() {
+    return QStringLiteral("Disponível Somente até o Quinto Bimestre para o SIOPS !\r\n\r\n"
+                          "Para gerar o arquivo do 6º Bimetre, use a opção ANUAL\r\n"
+                          "acessando o menu lateral desse módulo.\r\n\r\n"
+                          "para o 6º Bimetre é necessário informações do Orçamento\r\n"
+                          "presentes no Exercício seguinte.");
+}
+QString Ano2014() {
+    return QStringLiteral("Nenhum Bimestre Liberado para o SIOPS 2014 !");
+}
+QString ReceitaNaoRelacionada() {
+    return QStringLiteral(
+        "Nenhuma Conta de Receita foi Relacionada! Acesse o Menu Relacionamento das Tabelas!");
+}
+QString DespesaNaoRelacionada() {
+    return QStringLiteral(
+        "Nenhuma Conta de Despesa foi Relacionada! Acesse o Menu Relacionamento das Tabelas!"
+        "\r\rNa Ultima versão mudamos a maneira de relacionar as contas de Despesa, favor "
+        "Relacionar novamente caso já tenha feito essa operação");
+}
+QString InformeMunicipio() {
+    return QStringLiteral("Informe o Código do Municípo, Antes de Gerar o Arquivo!");
+}
+QString InformeVersao() {
+    return QStringLiteral(
+        "Informe o Número da Versão do Coletor do SIOPS, Antes de Gerar o Arquivo!");
+}
+QString Sucesso() {
+    return QStringLiteral("Arquivos Gerados Com Sucesso!");
+}
+} // namespace MsgBimestral
+
+PeriodoBimestral PeriodoDoBimestre(int ano, int bimestre) {
+    const int mes = 2 * bimestre;
+    const int dia = UltimoDiaMes(quint16(mes), quint16(ano));
+    return {QDate(ano, 1, 1), QDate(ano, mes, dia)};
+}
+
+namespace {
+
+// One of the three blocks.
+struct Bloco {
+    AreaSIOPS area;
+    AreaImpt areaImpt;
+    const char* legenda; // followed by the year
+    platform::Query& sql;
+    platform::ClientDataSet& consulta;
+    const char* chave;
+    platform::ClientDataSet& trabalho;
+    void (TfrmGerador::*criaTrabalho)();
+    QString (TfrmGerador::*arquivo)() const; // looked up when saved
+};
+
+// The count of a relation check, with the wait panel around the query.
+int contaRelacionadas(const QString& sql) {
+    platform::Query& consulta = dm->qrAux_Atual;
+    AguardeVista aguarde;
+    consulta.close();
+    consulta.setSql(sql);
+    consulta.open();
+    const int total = consulta.next() ? consulta.value(QStringLiteral("TOT")).toInt() : 0;
+    consulta.close();
+    return total;
+}
+
+// What a found parameter row does to the area's work table; returns whether it counts.
+bool aplicaLinha(const Bloco& b, platform::ClientDataSet& parametros) {
+    platform::ClientDataSet& q = b.consulta;
+    switch (b.area) {
+    case AreaSIOPS::Receita:
+        InsereLinhaTrabalho(b.trabalho, parametros,
+                            {{"VALOR1", ValorConsulta(q, QStringLiteral("ORCADA_ATUAL"), false)},
+                             {"VALOR2", ValorConsulta(q, QStringLiteral("REALIZADO"), false)}});
+        return true;
+    case AreaSIOPS::Despesa: {
+        // A short code already taken as the CATEC of an inserted row adds nothing.
+        const QString codigo = parametros.fieldByName(QStringLiteral("CODIGO")).asString();
+        if (b.trabalho.locate(QStringLiteral("CATEC"), codigo))
+            return false;
+        InsereLinhaTrabalho(b.trabalho, parametros,
+                            {{"CATEC", codigo.left(9)},
+                             {"VALOR1", ValorConsulta(q, QStringLiteral("PREV_ATUAL"), true)},
+                             {"VALOR2", ValorConsulta(q, QStringLiteral("EMPENHADO"), true)},
+                             {"VALOR3", ValorConsulta(q, QStringLiteral("LIQUIDADO"), true)},
+                             {"VALOR4", ValorConsulta(q, QStringLiteral("PAGO"), true)}});
+        return true;
+    }
+    case AreaSIOPS::DespesaSub:
+        InsereLinhaTrabalho(b.trabalho, parametros,
+                            {{"VALOR1", ValorConsulta(q, QStringLiteral("PREV_ATUAL"), true)},
+                             {"VALOR2", ValorConsulta(q, QStringLiteral("EMPENHADO"), true)},
+                             {"VALOR3", ValorConsulta(q, QStringLiteral("LIQUIDADO"), true)},
+                             {"VALOR4", ValorConsulta(q, QStringLiteral("PAGO"), true)}});
+        return true;
+    }
+    return false;
+}
+
+// One block; false when the run must stop (parameter table missing, collector file failed).
+bool executaBloco(TfrmGerarBimestral& janela, const Bloco& b, const PeriodoBimestral& periodo,
+                  const ContextoImpt& contexto) {
+    if (!CarregaParametros(janela, b.area, b.area == AreaSIOPS::Receita))
+        return false;
+    platform::ClientDataSet& parametros = *janela.QrAux1;
+    if (parametros.isEmpty())
+        return true;
+
+    janela.GParte->setMaximum(parametros.recordCount());
+    (janela.*b.criaTrabalho)();
+    PassoGeracao passo(janela, QString::fromUtf8(b.legenda) + janela.ano);
+    passo.inicia();
+    PreparaConsulta(b.sql, b.consulta, janela.edEmpresa->text(), SqlBlocoBimestral(b.area, true),
+                    SqlBlocoBimestral(b.area, false), periodo.inicio, periodo.fim);
+    passo.percorre(b.consulta, QLatin1String(b.chave), [&] { return aplicaLinha(b, parametros); });
+    passo.termina(b.trabalho, (janela.*b.arquivo)());
+
+    return GRAVA_ARQUIVO_IMPT(b.areaImpt, contexto, b.trabalho) != ResultadoImpt::Falhou;
+}
+
+} // namespace
+
+void GeraArquivosBimestral(TfrmGerarBimestral& janela) {
+    // A close asked for while messages pass waits for the end; the clean-up comes first.
+    ExecucaoGerador execucao(janela);
+    LimpezaGeracao limpeza(janela);
+    QWidget* principal = platform::ui::applicationWindow();
+    QComboBox* cbo = janela.cboReferencia;
+
+    // Exercise year of the client record.
+    dm->qrCliente.close();
+    dm->qrCliente.open();
+    dm->qrCliente.first();
+    janela.ano = dm->qrCliente.fieldByName(QStringLiteral("mexer")).asString();
+
+    // Bimester and year rules.
+    const int indice = cbo->currentIndex();
+    if (indice < 0) {
+        AvisoAtencao(MsgBimestral::EscolhaBimestre(), principal);
+        cbo->setFocus();
+        return;
+    }
+    const int ano = TextoParaInteiro(janela.ano);
+    if (ano <= 2013 && indice == 5) {
+        platform::ui::messageDialog(MsgBimestral::SextoBimestre(),
+                                    platform::ui::DialogType::Information,
+                                    platform::ui::Button::Ok);
+        cbo->setFocus();
+        return;
+    }
+    if (ano == 2014) {
+        AvisoAtencao(MsgBimestral::Ano2014(), principal);
+        cbo->setFocus();
+        return;
+    }
+
+    // Something must be related in each ticked area (whole year, every entity).
+    if (janela.chReceitas->isChecked() &&
+        contaRelacionadas(SqlContaReceitaRelacionadaBim(janela.ano)) == 0) {
+        AvisoAtencao(MsgBimestral::ReceitaNaoRelacionada(), principal);
+        return;
+    }
+    if (janela.chDespesas->isChecked() && contaRelacionadas(SqlContaDespesaRelacionadaBim()) == 0) {
+        AvisoAtencao(MsgBimestral::DespesaNaoRelacionada(), principal);
+        return;
+    }
+
+    const int numeroBimestre = TextoParaInteiro(cbo->currentText().left(1));
+    const PeriodoBimestral periodo = PeriodoDoBimestre(ano, numeroBimestre);
+    dm->qrCliente.close();
+
+    ReiniciaJanela(janela);
+
+    if (janela.edIBGE->text().trimmed().isEmpty()) {
+        AvisoAtencao(MsgBimestral::InformeMunicipio(), principal);
+        janela.edIBGE->setFocus();
+        return;
+    }
+    if (SoNumeros(janela.edVersao->text()).isEmpty()) {
+        AvisoAtencao(MsgBimestral::InformeVersao(), principal);
+        janela.edVersao->setFocus();
+        return;
+    }
+
+    {
+        platform::IniFile ini(RetornaCaminho(QStringLiteral("D")) +
+                              QStringLiteral("SIOPSKLEV.INI"));
+        const QString secao = QStringLiteral("SIOPS");
+        ini.writeString(secao, QStringLiteral("EMPRESA"), janela.edEmpresa->text());
+        ini.writeString(secao, QStringLiteral("NOME"), janela.lblNome->text());
+        ini.writeString(secao, QStringLiteral("CAMINHO"), janela.edCaminho->text());
+        ini.writeString(secao, QStringLiteral("IBGE"), janela.edIBGE->text());
+        ini.writeString(secao, QStringLiteral("VERSAO"), janela.edVersao->text());
+    }
+
+    ContextoImpt contexto;
+    contexto.gerador = GeradorImpt::Bimestral;
+    contexto.ibge = janela.edIBGE->text();
+    contexto.codigoPeriodo = CodigoPeriodoBimestral(ano, indice, janela.edVersao->text());
+    contexto.caminho = janela.edCaminho->text();
+    contexto.ano = janela.ano;
+    contexto.rotuloBimestre = RotuloBimestre(cbo->currentText());
+    janela.GTodos->setMaximum(3);
+
+    const Bloco receita{AreaSIOPS::Receita,
+                        AreaImpt::Receita,
+                        "Receita da Administração Direta - Bimestral - Exercicio ",
+                        dm->sqlRECEITAS_BIM,
+                        dm->cdsRECEITAS_BIM,
+                        "CODRE",
+                        *janela.cdsGERAR_REC,
+                        &TfrmGerador::CRIA_XML_RECEITA,
+                        &TfrmGerador::arquivoReceita};
+    if (janela.chReceitas->isChecked() && !executaBloco(janela, receita, periodo, contexto))
+        return;
+
+    if (janela.chDespesas->isChecked()) {
+        const Bloco despesa{AreaSIOPS::Despesa,
+                            AreaImpt::Despesa,
+                            "Despeas da Administração Direta - Bimestral - Exercicio ",
+                            dm->sqlDESPESA_BIM,
+                            dm->cdsDESPESA_BIM,
+                            "CATEC",
+                            *janela.cdsGERAR_DES,
+                            &TfrmGerador::CRIA_XML_DESPESA,
+                            &TfrmGerador::arquivoDespesa};
+        if (!executaBloco(janela, despesa, periodo, contexto))
+            return;
+        const Bloco sub{AreaSIOPS::DespesaSub,
+                        AreaImpt::DespesaSub,
+                        "Despeas da Administração Direta - Por SubFunção - Bimestral - Exercicio ",
+                        dm->sqlSUB_BIM,
+                        dm->cdsSUB_BIM,
+                        "SUBFUNCAO",
+                        *janela.cdsGERAR_DES_SUB,
+                        &TfrmGerador::CRIA_XML_DESPESA_SUB,
+                        &TfrmGerador::arquivoDespesaSub};
+        if (!executaBloco(janela, sub, periodo, contexto))
+            return;
+    }
+
+    AvisoAtencao(MsgBimestral::Sucesso(), principal);
+}
