@@ -4,6 +4,7 @@
 #include "app/UImg.h"
 #include "data/Udm.h"
 #include "data/VersaoExe.h"
+#include "generation/AbreGerador.h"
 #include "platform/text/Regional.h"
 #include "platform/ui/ErrorHandler.h"
 #include "platform/ui/EventLoop.h"
@@ -274,7 +275,8 @@ void TfrmPrincipalSIOPS2013::criaBarraStatus() {
         painel->setFrameShape(QFrame::StyledPanel);
         painel->setFrameShadow(QFrame::Sunken);
         if (larguras[i] > 0) {
-            painel->setFixedWidth(larguras[i]);
+            // At least the design width; wider when the font in use needs it for the text.
+            painel->setMinimumWidth(larguras[i]);
             StatusBar1->addWidget(painel);
         } else {
             StatusBar1->addWidget(painel, 1); // the rest of the bar
@@ -342,7 +344,11 @@ void TfrmPrincipalSIOPS2013::keyPressEvent(QKeyEvent* evento) {
 }
 
 void TfrmPrincipalSIOPS2013::closeEvent(QCloseEvent* evento) {
-    mdiArea_->closeAllSubWindows();
+    // A generator in the middle of a run closes when its run ends; the program stays till then.
+    if (!FechaTodosFilhos(*mdiArea_)) {
+        evento->ignore();
+        return;
+    }
     evento->accept();
     platform::ui::requestTerminate();
 }
@@ -375,10 +381,16 @@ void TfrmPrincipalSIOPS2013::SpeedButton1Click() {
     platform::ui::requestTerminate();
 }
 
-// The generator windows and the relationship editor are created by their own units; until they
-// are linked in, these entries open nothing.
-void TfrmPrincipalSIOPS2013::spGeraAnualClick() {}
-void TfrmPrincipalSIOPS2013::spGeraBimClick() {}
+void TfrmPrincipalSIOPS2013::spGeraAnualClick() {
+    AbreGeradorAnual(*mdiArea_, *this);
+}
+
+void TfrmPrincipalSIOPS2013::spGeraBimClick() {
+    AbreGeradorBimestral(*mdiArea_, *this);
+}
+
+// The relationship editor is created by its own unit; until it is linked in, these entries
+// open nothing.
 void TfrmPrincipalSIOPS2013::Relacionamentoda1Click() {}
 void TfrmPrincipalSIOPS2013::RelacionamentodaReceitadeDeduoAdmDireta1Click() {}
 void TfrmPrincipalSIOPS2013::RelacionamentodaDespesaAdmDireta1Click() {}
