@@ -93,7 +93,9 @@ bool estilizavel(const QWidget* w) {
 } // namespace
 
 PintorEstilo::PintorEstilo(QObject* parent) : QObject(parent) {
-    qApp->setStyleSheet(qApp->styleSheet() + QString::fromLatin1(folhaEstilo));
+    const QString folha = QString::fromLatin1(folhaEstilo);
+    if (!qApp->styleSheet().contains(folha))
+        qApp->setStyleSheet(qApp->styleSheet() + folha);
     qApp->installEventFilter(this);
     for (QWidget* w : QApplication::allWidgets())
         Aplica(w);
