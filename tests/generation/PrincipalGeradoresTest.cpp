@@ -1,0 +1,121 @@
+// The generators opened from the main window: one maximized child at a time, "Sair", Esc, and
+// closing requests that arrive while a run lets messages through.
+#include "app/UPrincipalSIOPS.h"
+#include "generation/UGeraAnual.h"
+#include "generation/UGeraBimestral.h"
+
+#include "platform/ui/EventLoop.h"
+#include "platform/ui/Responder.h"
+#include "settings/Configuracao.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+void processaExclusoes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+class PrincipalGeradores : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<TfrmPrincipalSIOPS2013> principal;
+
+    void SetUp() override {
+        DefinePastaPrograma(dir.path() + "/");
+        platform::ui::resetTerminateRequest();
+        principal = std::make_unique<TfrmPrincipalSIOPS2013>(QStringList{"xq", "ana"});
+        principal->show();
+    }
+    void TearDown() override {
+        principal.reset();
+        processaExclusoes();
+        platform::ui::resetTerminateRequest();
+        DefinePastaPrograma(QString());
+    }
+
+    QList<QMdiSubWindow*> filhas() const { return principal->AreaFilhas()->subWindowList(); }
+};
+
+TEST_F(PrincipalGeradores, bimonthly_button_replaces_the_annual_window) {
+    principal->spGeraAnual->click();
+    QPointer<TfrmGerarAnual> anual = frmGerarAnual;
+    ASSERT_FALSE(anual.isNull());
+    ASSERT_EQ(filhas().size(), 1);
+    EXPECT_TRUE(filhas().first()->isMaximized());
+    EXPECT_EQ(anual->edVersao->text(), "1.3.0");
+
+    principal->spGeraBim->click();
+    processaExclusoes();
+    EXPECT_TRUE(anual.isNull());
+    EXPECT_EQ(frmGerarAnual, nullptr);
+    ASSERT_NE(frmGerarBimestral, nullptr);
+    ASSERT_EQ(filhas().size(), 1);
+    EXPECT_EQ(filhas().first()->widget(), frmGerarBimestral);
+    EXPECT_TRUE(filhas().first()->isMaximized());
+}
+
+TEST_F(PrincipalGeradores, sair_closes_the_generator_then_ends_the_program) {
+    principal->spGeraBim->click();
+    QPointer<TfrmGerarBimestral> bim = frmGerarBimestral;
+    principal->SpeedButton1->click();
+    EXPECT_TRUE(bim.isNull()); // freed at once
+    EXPECT_EQ(frmGerarBimestral, nullptr);
+    EXPECT_FALSE(platform::ui::terminateRequested());
+
+    principal->SpeedButton1->click();
+    EXPECT_TRUE(platform::ui::terminateRequested());
+}
+
+TEST_F(PrincipalGeradores, escape_in_a_generator_control_keeps_the_program_running) {
+    principal->spGeraAnual->click();
+    QApplication::setActiveWindow(principal.get());
+    frmGerarAnual->edIBGE->setFocus();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    QApplication::sendEvent(frmGerarAnual->edIBGE, &esc);
+    EXPECT_TRUE(principal->isVisible());
+    EXPECT_NE(frmGerarAnual, nullptr);
+    EXPECT_FALSE(platform::ui::terminateRequested());
+}
+
+TEST_F(PrincipalGeradores, closing_requests_during_a_run_wait_for_its_end) {
+    principal->spGeraAnual->click();
+    QPointer<TfrmGerarAnual> anual = frmGerarAnual;
+    {
+        ExecucaoGerador execucao(*anual);
+        principal->SpeedButton1->click(); // "Sair"
+        principal->spGeraBim->click();    // another generator
+        EXPECT_FALSE(principal->close()); // the main window's close box
+        processaExclusoes();
+        ASSERT_FALSE(anual.isNull());
+        EXPECT_EQ(frmGerarBimestral, nullptr);
+        EXPECT_EQ(filhas().size(), 1);
+        EXPECT_TRUE(principal->isVisible());
+        EXPECT_FALSE(platform::ui::terminateRequested());
+    }
+    processaExclusoes();
+    EXPECT_TRUE(anual.isNull());
+    EXPECT_EQ(frmGerarAnual, nullptr);
+    EXPECT_TRUE(filhas().isEmpty());
+    EXPECT_TRUE(principal->isVisible());
+}
+
+TEST_F(PrincipalGeradores, closing_the_main_window_closes_the_generator) {
+    principal->spGeraBim->click();
+    QPointer<TfrmGerarBimestral> bim = frmGerarBimestral;
+    EXPECT_TRUE(principal->close());
+    processaExclusoes();
+    EXPECT_TRUE(bim.isNull());
+    EXPECT_TRUE(platform::ui::terminateRequested());
+}
+
+} // namespace
