@@ -795,13 +795,14 @@ void ClientDataSet::rebuildOrdered() {
 }
 
 bool ClientDataSet::passes(int storageIndex) const {
-    return !filtered_ || !filter_ || filter_->matches(stored_[size_t(storageIndex)].values);
+    return !filtered_ || !filter_ || filter_->acceptsAll() ||
+           filter_->matches(stored_[size_t(storageIndex)].values);
 }
 
 void ClientDataSet::rebuildView(int keepStorage, int fallbackPos) {
     view_.clear();
     int keepPos = -1;
-    if (!filtered_ || !filter_) {
+    if (!filtered_ || !filter_ || filter_->acceptsAll()) {
         view_ = ordered_;
         if (keepStorage >= 0) {
             const auto it = std::find(view_.begin(), view_.end(), keepStorage);

@@ -517,6 +517,8 @@ int compareText(QStringView a, Filter::Fold fa, QStringView b, Filter::Fold fb) 
 inline bool equalAt(QStringView s, qsizetype at, QStringView p, Filter::Fold f) {
     if (at < 0 || at + p.size() > s.size())
         return false;
+    if (f == Filter::Fold::None)
+        return s.sliced(at, p.size()) == p;
     for (qsizetype i = 0; i < p.size(); ++i)
         if (fold(s[at + i], f) != p[i])
             return false;

@@ -27,6 +27,10 @@ struct Filter {
     // Throws Error "Invalid filter expression "<text>": <reason>".
     static std::unique_ptr<Filter> compile(const QString& text, const std::vector<FieldDef>& defs);
     bool matches(const std::vector<Value>& row) const;
+    // A blank expression: every row passes.
+    bool acceptsAll() const {
+        return nodes.size() == 1 && nodes[0].op == Op::Const && nodes[0].value;
+    }
 
     enum class Kind { Text, Number, Date, Time, DateTime, Boolean };
     enum class Fold { None, Upper, Lower };
