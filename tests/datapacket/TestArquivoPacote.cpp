@@ -6,6 +6,7 @@
 #include "platform/text/Regional.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using platform::ClientDataSet;
@@ -475,6 +476,15 @@ TEST_F(ArquivoPacote, SaveFailuresCarryThePathAndTheSystemsReason) {
     const QString m = MensagemDeErro([&] { SalvaPacoteDadosXML(t, pasta_.path()); });
     EXPECT_TRUE(m.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(pasta_.path())))
         << m.toStdString();
+}
+
+TEST_F(ArquivoPacote, FailedWriteIsReportedAsAFailedSave) {
+    if (!QFileInfo::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    ClientDataSet t;
+    CriaTabelaReceita(t);
+    EXPECT_EQ(MensagemDeErro([&] { SalvaPacoteDadosXML(t, "/dev/full"); }),
+              "Cannot create file \"/dev/full\". No space left on device");
 }
 
 TEST_F(ArquivoPacote, SaveTruncatesAnExistingFile) {
