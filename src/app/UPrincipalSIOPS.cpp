@@ -353,32 +353,18 @@ void TfrmPrincipalSIOPS2013::closeEvent(QCloseEvent* evento) {
     platform::ui::requestTerminate();
 }
 
-QMdiSubWindow* TfrmPrincipalSIOPS2013::filhaVisivelAtiva() const {
-    QMdiSubWindow* filha = mdiArea_->currentSubWindow();
-    return filha && filha->isVisible() ? filha : nullptr;
-}
-
-QMdiSubWindow* TfrmPrincipalSIOPS2013::AbreJanelaFilha(QWidget* janela) {
-    if (QMdiSubWindow* aberta = filhaVisivelAtiva())
-        aberta->close();
-    setUpdatesEnabled(false);
-    QMdiSubWindow* sub = mdiArea_->addSubWindow(janela, Qt::SubWindow | Qt::FramelessWindowHint);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->showMaximized();
-    setUpdatesEnabled(true);
-    return sub;
-}
-
 void TfrmPrincipalSIOPS2013::SpeedButton1Click() {
-    if (QMdiSubWindow* filha = filhaVisivelAtiva()) {
-        QPointer<QMdiSubWindow> guarda(filha);
-        filha->close();
-        // Freed at once, unless the child refused to close.
-        if (guarda && !guarda->isVisible())
-            delete guarda.data();
-        return;
+    QPointer<QMdiSubWindow> filha = mdiArea_->currentSubWindow();
+    switch (FechaFilhoAtivo(*mdiArea_)) {
+    case FechamentoFilho::SemFilho:
+        platform::ui::requestTerminate();
+        break;
+    case FechamentoFilho::Fechado:
+        delete filha.data(); // freed at once
+        break;
+    case FechamentoFilho::Adiado: // a run is under way: the child closes when it ends
+        break;
     }
-    platform::ui::requestTerminate();
 }
 
 void TfrmPrincipalSIOPS2013::spGeraAnualClick() {

@@ -48,9 +48,6 @@ public:
     // Text of a status bar panel (0: year, 1: municipality, 2: version, 3: user).
     QString Painel(int indice) const;
 
-    // Shows a window as the one maximized child window, closing the visible active child first.
-    // The child is freed when it closes.
-    QMdiSubWindow* AbreJanelaFilha(QWidget* janela);
     QMdiArea* AreaFilhas() const { return mdiArea_; }
 
     QToolButton* SpeedButton1 = nullptr;
@@ -84,7 +81,6 @@ private:
     void criaBarraLateral();
     void criaMenu();
     void criaBarraStatus();
-    QMdiSubWindow* filhaVisivelAtiva() const;
 
     QStringList argumentos_;
     bool mostrada_ = false;

@@ -6,6 +6,8 @@
 #include "app/UPrincipalSIOPS.h"
 #include "data/Udm.h"
 #include "data/VersaoExe.h"
+#include "generation/UGeraAnual.h"
+#include "generation/UGeraBimestral.h"
 #include "platform/text/Regional.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Responder.h"
@@ -308,14 +310,6 @@ TEST_F(JanelaPrincipal, layout_names_and_tags) {
 
 // ---- Esc, "Sair" and the child window
 
-QWidget* janelaComEdicao(QLineEdit** edicao) {
-    auto* w = new QWidget;
-    auto* l = new QVBoxLayout(w);
-    *edicao = new QLineEdit(w);
-    l->addWidget(*edicao);
-    return w;
-}
-
 void tecla(QWidget* alvo, int codigo) {
     QKeyEvent press(QEvent::KeyPress, codigo, Qt::NoModifier,
                     codigo == Qt::Key_Escape ? QString(QChar(27)) : QString());
@@ -326,8 +320,10 @@ TEST_F(JanelaPrincipal, esc_closes_only_when_the_main_window_has_the_focus) {
     criaModulo();
     TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
     janela.show();
-    QLineEdit* edicao = nullptr;
-    janela.AbreJanelaFilha(janelaComEdicao(&edicao));
+    janela.spGeraAnual->click();
+    ASSERT_NE(frmGerarAnual, nullptr);
+    auto* edicao = frmGerarAnual->findChild<QLineEdit*>("edEmpresa");
+    ASSERT_NE(edicao, nullptr);
     edicao->setFocus();
     ASSERT_EQ(janela.focusWidget(), edicao);
     tecla(edicao, Qt::Key_Escape);
@@ -335,8 +331,8 @@ TEST_F(JanelaPrincipal, esc_closes_only_when_the_main_window_has_the_focus) {
     EXPECT_FALSE(platform::ui::terminateRequested());
 
     // Other characters typed in the main window do nothing.
-    janela.setFocus();
     edicao->clearFocus();
+    janela.setFocus();
     tecla(&janela, Qt::Key_A);
     EXPECT_TRUE(janela.isVisible());
 
@@ -345,21 +341,27 @@ TEST_F(JanelaPrincipal, esc_closes_only_when_the_main_window_has_the_focus) {
     EXPECT_TRUE(platform::ui::terminateRequested());
 }
 
-TEST_F(JanelaPrincipal, sair_closes_the_child_first_then_ends_the_program) {
+TEST_F(JanelaPrincipal, one_generator_at_a_time_and_sair_closes_it_before_ending) {
     criaModulo();
     TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
     janela.show();
-    QLineEdit* edicao = nullptr;
-    QPointer<QMdiSubWindow> primeira = janela.AbreJanelaFilha(janelaComEdicao(&edicao));
-    // A second child closes the first.
-    QPointer<QMdiSubWindow> segunda = janela.AbreJanelaFilha(janelaComEdicao(&edicao));
+    janela.spGeraAnual->click();
+    QPointer<QWidget> anual = frmGerarAnual;
+    ASSERT_FALSE(anual.isNull());
+    EXPECT_TRUE(janela.AreaFilhas()->currentSubWindow()->isMaximized());
+
+    // The other generator's button closes and frees the open one.
+    janela.spGeraBim->click();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(primeira.isNull());
-    ASSERT_FALSE(segunda.isNull());
-    EXPECT_TRUE(segunda->isMaximized());
+    EXPECT_TRUE(anual.isNull());
+    QPointer<QWidget> bimestral = frmGerarBimestral;
+    ASSERT_FALSE(bimestral.isNull());
+    EXPECT_EQ(janela.AreaFilhas()->subWindowList().size(), 1);
+    EXPECT_TRUE(janela.AreaFilhas()->currentSubWindow()->isMaximized());
 
     janela.SpeedButton1->click();
-    EXPECT_TRUE(segunda.isNull()); // freed at once
+    EXPECT_TRUE(bimestral.isNull()); // freed at once
+    EXPECT_TRUE(janela.AreaFilhas()->subWindowList().isEmpty());
     EXPECT_FALSE(platform::ui::terminateRequested());
     EXPECT_TRUE(janela.isVisible());
 
