@@ -107,7 +107,7 @@ public:
     virtual void linha(const LinhaPacoteLida& linha) = 0;
 };
 
-// Builds a packet's bytes piece by piece: the writer behind PacoteDadosXML::escreve, also used
+// Builds a packet's bytes step by step: the writer behind PacoteDadosXML::escreve, also used
 // to write a table's rows straight from the table. Text goes into Windows-1252 as it is escaped.
 class EscritorPacote {
 public:
