@@ -23,9 +23,9 @@ void PrintTo(const CasoTexto& c, std::ostream* os) {
     *os << int(c.area) << "/" << int(c.ano);
 }
 
-class TextoGeracao : public ::testing::TestWithParam<CasoTexto> {};
+class TextoGeracaoAnual : public ::testing::TestWithParam<CasoTexto> {};
 
-TEST_P(TextoGeracao, is_one_line_binding_both_dates_and_consolidates_on_entity_zero) {
+TEST_P(TextoGeracaoAnual, is_one_line_binding_both_dates_and_consolidates_on_entity_zero) {
     const auto [area, ano, datas] = GetParam();
     const QString uma = SqlGeracaoAnual(area, ano, true);
     const QString todas = SqlGeracaoAnual(area, ano, false);
@@ -43,7 +43,7 @@ TEST_P(TextoGeracao, is_one_line_binding_both_dates_and_consolidates_on_entity_z
     EXPECT_TRUE(todas.startsWith("SELECT   "));
 }
 
-INSTANTIATE_TEST_SUITE_P(Estatutos, TextoGeracao,
+INSTANTIATE_TEST_SUITE_P(Estatutos, TextoGeracaoAnual,
                          ::testing::Values(CasoTexto{AreaSIOPS::Receita, AnoGeracao::Atual, 2},
                                            CasoTexto{AreaSIOPS::Receita, AnoGeracao::Seguinte, 1},
                                            CasoTexto{AreaSIOPS::Despesa, AnoGeracao::Atual, 1},
@@ -107,7 +107,8 @@ void PrintTo(const CasoLinhas& c, std::ostream* os) {
     *os << c.nome;
 }
 
-class LinhasGeracao : public InstalacaoAnual, public ::testing::WithParamInterface<CasoLinhas> {};
+class LinhasGeracaoAnual : public InstalacaoAnual,
+                           public ::testing::WithParamInterface<CasoLinhas> {};
 
 QString texto(platform::Field& f) {
     if (f.isNull())
@@ -117,7 +118,7 @@ QString texto(platform::Field& f) {
     return f.asString().trimmed();
 }
 
-TEST_P(LinhasGeracao, returns_the_rows_of_its_year_through_the_data_module) {
+TEST_P(LinhasGeracaoAnual, returns_the_rows_of_its_year_through_the_data_module) {
     monta();
     conecta();
     const CasoLinhas& caso = GetParam();
@@ -229,7 +230,7 @@ const CasoLinhas kLinhas[] = {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Fixture, LinhasGeracao, ::testing::ValuesIn(kLinhas),
+INSTANTIATE_TEST_SUITE_P(Fixture, LinhasGeracaoAnual, ::testing::ValuesIn(kLinhas),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 // The relation checks on the free queries of both years.

@@ -116,9 +116,10 @@ void PrintTo(const CasoCompleto& c, std::ostream* os) {
     *os << c.pasta;
 }
 
-class RunCompleto : public ExecucaoAnual, public ::testing::WithParamInterface<CasoCompleto> {};
+class RunAnualCompleto : public ExecucaoAnual,
+                         public ::testing::WithParamInterface<CasoCompleto> {};
 
-TEST_P(RunCompleto, writes_the_expected_work_and_collector_files) {
+TEST_P(RunAnualCompleto, writes_the_expected_work_and_collector_files) {
     const CasoCompleto& caso = GetParam();
     monta();
     abre();
@@ -169,7 +170,7 @@ TEST_P(RunCompleto, writes_the_expected_work_and_collector_files) {
     EXPECT_EQ(janela->ano, "2025");
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixture, RunCompleto,
+INSTANTIATE_TEST_SUITE_P(Fixture, RunAnualCompleto,
                          ::testing::Values(CasoCompleto{"consolidado", "", {7, 7, 5, 4, 6, 4}},
                                            CasoCompleto{"entidade2", "2", {2, 3, 5, 4, 5, 3}}),
                          [](const auto& info) { return std::string(info.param.pasta); });
@@ -239,9 +240,9 @@ void PrintTo(const CasoCheck& c, std::ostream* os) {
     *os << c.nome;
 }
 
-class Checagem : public ExecucaoAnual, public ::testing::WithParamInterface<CasoCheck> {};
+class ChecagemAnual : public ExecucaoAnual, public ::testing::WithParamInterface<CasoCheck> {};
 
-TEST_P(Checagem, stops_with_its_message_and_cleans_up) {
+TEST_P(ChecagemAnual, stops_with_its_message_and_cleans_up) {
     const CasoCheck& caso = GetParam();
     monta();
     if (*caso.sqlAtual)
@@ -306,7 +307,7 @@ const CasoCheck kChecks[] = {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Casos, Checagem, ::testing::ValuesIn(kChecks),
+INSTANTIATE_TEST_SUITE_P(Casos, ChecagemAnual, ::testing::ValuesIn(kChecks),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(ExecucaoAnual, neither_box_ticked_probes_writes_the_settings_and_succeeds) {
