@@ -134,6 +134,8 @@ bool executaBloco(TfrmGerarBimestral& janela, const Bloco& b, const PeriodoBimes
     passo.inicia();
     PreparaConsulta(b.sql, b.consulta, janela.edEmpresa->text(), SqlBlocoBimestral(b.area, true),
                     SqlBlocoBimestral(b.area, false), periodo.inicio, periodo.fim);
+    if (b.area == AreaSIOPS::Despesa)
+        b.trabalho.setIndexFieldNames(QStringLiteral("CATEC")); // the duplicate look-ups
     passo.percorre(b.consulta, QLatin1String(b.chave), [&] { return aplicaLinha(b, parametros); });
     passo.termina(b.trabalho, (janela.*b.arquivo)());
 

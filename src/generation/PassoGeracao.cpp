@@ -8,6 +8,7 @@
 #include "platform/ui/Messages.h"
 #include "settings/Configuracao.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -103,6 +104,47 @@ void InsereLinhaTrabalho(platform::ClientDataSet& trabalho, platform::ClientData
     trabalho.post();
 }
 
+namespace {
+
+// A gauge paints itself at once whenever its bar grows by a chunk, hundreds of times in a pass
+// over thousands of rows, and each painting costs more than a row's work. During a pass it is
+// repainted when the percentage it shows has changed and a frame's time (40 ms) has passed since
+// it was last painted, and once more at the end: the user sees the same progress.
+class PinturaMedidor {
+public:
+    explicit PinturaMedidor(QProgressBar& medidor) : medidor_(medidor), texto_(medidor.text()) {
+        medidor_.setUpdatesEnabled(false);
+        desdePintura_.start();
+    }
+    ~PinturaMedidor() {
+        medidor_.setUpdatesEnabled(true);
+        medidor_.repaint();
+    }
+    PinturaMedidor(const PinturaMedidor&) = delete;
+    PinturaMedidor& operator=(const PinturaMedidor&) = delete;
+
+    void avanca() {
+        medidor_.setValue(medidor_.value() + 1);
+        if (desdePintura_.elapsed() < 40)
+            return;
+        const QString texto = medidor_.text();
+        if (texto == texto_)
+            return;
+        texto_ = texto;
+        medidor_.setUpdatesEnabled(true);
+        medidor_.repaint();
+        medidor_.setUpdatesEnabled(false);
+        desdePintura_.restart();
+    }
+
+private:
+    QProgressBar& medidor_;
+    QString texto_;
+    QElapsedTimer desdePintura_;
+};
+
+} // namespace
+
 PassoGeracao::PassoGeracao(TfrmGerador& janela, const QString& legenda)
     : janela_(janela), legenda_(legenda) {}
 
@@ -119,10 +161,14 @@ void PassoGeracao::percorre(platform::ClientDataSet& consulta, const QString& co
                             const std::function<bool()>& encontrado) {
     platform::ClientDataSet& parametros = *janela_.QrAux1;
     platform::Field& codigo = parametros.fieldByName(QStringLiteral("CODIGO"));
+    // Ordered by its key the dataset finds a code by binary search instead of a scan per
+    // parameter row; equal keys keep their order, so the first match is the same row.
+    consulta.setIndexFieldNames(colunaChave);
+    PinturaMedidor medidor(*janela_.GParte);
     while (!parametros.eof()) {
         if (consulta.locate(colunaChave, codigo.asString()) && encontrado())
             ++contagem_;
-        janela_.GParte->setValue(janela_.GParte->value() + 1);
+        medidor.avanca();
         parametros.next();
     }
 }

@@ -5,10 +5,11 @@
 // gauges, and the insertion of a work row. The runs differ only in their checks, statements,
 // periods and in what a found parameter row does to the work table (given to the pass).
 //
-// Painting: the window is not repainted as a whole during a pass. Only the status label is
-// repainted at once where the runs repaint; the gauges repaint themselves when the value they
-// show changes (QProgressBar paints at once when its text or bar moves), so a pass over
-// thousands of codes costs at most a hundred gauge paintings.
+// Painting: the window is not repainted as a whole during a pass. The status label is repainted
+// at once where the runs repaint; GTodos repaints itself when it moves; GParte, which moves at
+// every parameter row, is repainted during a pass only when the percentage it shows has changed
+// and a frame's time has passed (see percorre), so a pass over thousands of codes does not spend
+// its time painting.
 #include "datapacket/TabelaParametroSIOPS.h"
 #include "platform/dataset/ClientDataSet.h"
 
@@ -84,7 +85,8 @@ void InsereLinhaTrabalho(platform::ClientDataSet& trabalho, platform::ClientData
 //   percorre(): from QrAux1's current row to its end: when the dataset holds a row whose key
 //               column equals the parameter row's CODIGO exactly (among the filtered rows, the
 //               first in its order), the dataset is left on it and `encontrado` is called; it
-//               returns whether the row counts. In every case GParte advances by 1.
+//               returns whether the row counts. In every case GParte advances by 1. The
+//               dataset is left ordered by its key column (same first match, found faster).
 //   termina():  saves the work table to its file, condition "3" when the table has no rows,
 //               GTodos + 1, status row completed with the count, messages let through.
 // A failure leaves the status row with its gear, as the runs expect.
