@@ -327,25 +327,39 @@ TEST_F(ExecucaoAnual, neither_box_ticked_probes_writes_the_settings_and_succeeds
     esperaLimpa();
 }
 
+const QString kAvisoSeguinte = "Informações|Não foi encontrada a Base de Dados do Exercício "
+                               "SEGUINTE ! Alguns Arquivos ficarão incompletos sem essas "
+                               "informações!";
+const QString kCancelada = "Aviso|Operação Cancelada!";
+
 // Without the next year's database the connect step shows its notice at every run, and the run
-// stops before writing anything; with neither box ticked too.
+// stops before writing anything.
 TEST_F(ExecucaoAnual, next_year_missing_cancels_each_run_after_the_notice) {
     monta(false);
     abre();
     ScriptedResponder respostas;
     gera();
-    janela->chReceitas->setChecked(false);
-    janela->chDespesas->setChecked(false);
     gera();
-    const QString aviso = "Informações|Não foi encontrada a Base de Dados do Exercício SEGUINTE ! "
-                          "Alguns Arquivos ficarão incompletos sem essas informações!";
-    const QString cancelada = "Aviso|Operação Cancelada!";
-    EXPECT_EQ(mensagens(respostas), (QStringList{aviso, cancelada, aviso, cancelada}));
+    EXPECT_EQ(mensagens(respostas),
+              (QStringList{kAvisoSeguinte, kCancelada, kAvisoSeguinte, kCancelada}));
     EXPECT_EQ(respostas.shown()[1].kind, ShownKind::MessageDialog);
     EXPECT_EQ(respostas.shown()[1].icon, Icon::Warning);
     EXPECT_FALSE(ExisteBaseSeguinte);
     EXPECT_FALSE(QFile::exists(pastaAtual + "SIOPSKLEV.INI"));
     EXPECT_TRUE(status().empty());
+    esperaLimpa();
+}
+
+// With neither box ticked the probe still runs and still stops the run.
+TEST_F(ExecucaoAnual, next_year_missing_cancels_also_with_neither_box_ticked) {
+    monta(false);
+    abre();
+    janela->chReceitas->setChecked(false);
+    janela->chDespesas->setChecked(false);
+    ScriptedResponder respostas;
+    gera();
+    EXPECT_EQ(mensagens(respostas), (QStringList{kAvisoSeguinte, kCancelada}));
+    EXPECT_FALSE(QFile::exists(pastaAtual + "SIOPSKLEV.INI"));
     esperaLimpa();
 }
 
