@@ -4,8 +4,8 @@
 #include "InstalacaoBimestral.h"
 
 #include "dialogs/UAguardeVista.h"
-#include "generation/ExecucaoBimestral.h"
 #include "generation/ConsultasBimestral.h"
+#include "generation/ExecucaoBimestral.h"
 #include "generation/IconesStatus.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/ui/Messages.h"
@@ -546,6 +546,20 @@ TEST_F(Bimestral, expense_duplicate_rule_in_file_order) {
     EXPECT_EQ(catecs, QStringList({"331901100", "333903000", "333903600", "344905200"}));
     // The subfunction code listed twice gives two rows.
     EXPECT_EQ(janela.cdsGERAR_DES_SUB->recordCount(), 6);
+}
+
+// The CODIGO order set by an earlier revenue pass of the same window stays on the table holder:
+// with revenue unticked the expense pass then visits the short code first and both codes add.
+TEST_F(Bimestral, order_set_by_an_earlier_revenue_pass_stays_for_the_expense_pass) {
+    ScriptedResponder respostas;
+    TfrmGerarBimestral& janela = inst.abre(5);
+    janela.chDespesas->setChecked(false);
+    inst.gera();
+    janela.chDespesas->setChecked(true);
+    janela.chReceitas->setChecked(false);
+    inst.gera();
+    ASSERT_EQ(respostas.shown().size(), 2u);
+    EXPECT_EQ(le(inst.saida + kDespesaImpt), le(esperado("consolidado_6bim") + kDespesaImpt));
 }
 
 TEST_F(Bimestral, revenue_rows_without_a_found_code_save_an_empty_file_and_no_collector_file) {
