@@ -1,0 +1,241 @@
+// The annual run of a large municipality through its window offscreen, against the same
+// statements alone through the Firebird layer, in one process. Both years' databases are made
+// from escala_bimestral.sql (the next year's with its client record set to 2026). Goal: the run
+// takes at most 1.15 times the statements; peak memory (VmHWM) under 200 MB.
+#include "FixtureDatabase.h"
+#include "data/Udm.h"
+#include "generation/ConsultasAnual.h"
+#include "generation/UGeraAnual.h"
+#include "platform/firebird/Query.h"
+#include "platform/text/Win1252.h"
+#include "platform/ui/ErrorHandler.h"
+#include "platform/ui/Responder.h"
+#include "settings/Configuracao.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Parameter table of the given codes (title row first), in the fixture tables' layout.
+void gravaParametros(const QString& caminho, const QStringList& codigos) {
+    QString x = QStringLiteral(
+        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+        "<FIELD attrname=\"TIPO\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"30\"/>"
+        "<FIELD attrname=\"CODIGO\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"30\"/>"
+        "<FIELD attrname=\"DESCRICAO\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"255\"/>"
+        "<FIELD attrname=\"CHAVE\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"30\"/>"
+        "<FIELD attrname=\"TAG\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"30\"/>"
+        "</FIELDS><PARAMS/></METADATA><ROWDATA>"
+        "<ROW TIPO=\"1\" CODIGO=\"0\" DESCRICAO=\"TÍTULO\" CHAVE=\"\" TAG=\"\"/>");
+    for (const QString& c : codigos)
+        x += QStringLiteral("<ROW TIPO=\"2\" CODIGO=\"%1\" DESCRICAO=\"Conta %1\" CHAVE=\"#1\" "
+                            "TAG=\"1\"/>")
+                 .arg(c);
+    x += QStringLiteral("</ROWDATA></DATAPACKET>");
+    QFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("parameter table");
+    f.write(platform::toWin1252(x));
+}
+
+// The installation, made once for the whole program.
+struct Escala {
+    QTemporaryDir tmp;
+    QString pastaD, saida;
+    std::unique_ptr<Tdm> modulo;
+    std::unique_ptr<TfrmGerarAnual> janela;
+
+    Escala() {
+        const QString programa = tmp.path() + "/prog/";
+        const QString dados = tmp.path() + "/KLEV_8/";
+        pastaD = dados + "ARQ2025/";
+        saida = tmp.path() + "/saida/";
+        const QString tabdef = dados + "TABDEF/";
+        for (const QString& p : {programa, pastaD, saida, tabdef})
+            QDir().mkpath(p);
+        DefinePastaPrograma(programa);
+        QFile ini(programa + "KLEV.INI");
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" + QFile::encodeName(dados) + "\r\n");
+        ini.close();
+
+        const QString pastaS = dados + "ARQ2026/";
+        QDir().mkpath(pastaS);
+        QFile script(QStringLiteral(SIOPS_BENCH_DIR "/escala_bimestral.sql"));
+        if (!script.open(QIODevice::ReadOnly))
+            throw std::runtime_error("escala_bimestral.sql");
+        const QString sql = QString::fromUtf8(script.readAll());
+        testsupport::executeSql(testsupport::createEmptyProductDatabase(pastaD, "KLEV2025.FDB"),
+                                sql);
+        const QString seguinte = testsupport::createEmptyProductDatabase(pastaS, "KLEV2026.FDB");
+        testsupport::executeSql(seguinte, sql);
+        testsupport::executeSql(seguinte, "UPDATE CADCLI SET MEXER = '2026'");
+
+        QStringList receita, despesa, sub;
+        for (int k = 0; k < 1900; ++k)
+            receita << QString::number(441000000 + k);
+        for (int k = 0; k < 100; ++k)
+            receita << QStringLiteral("49") + QString::number(710000000 + k);
+        for (int k = 0; k < 2000; ++k)
+            despesa << QStringLiteral("3") + QString::number(31000000 + k);
+        for (int k = 0; k < 2000; ++k)
+            sub << (k < 500 ? QString::number(k).rightJustified(3, QLatin1Char('0'))
+                            : QString::number(5000 + k));
+        gravaParametros(tabdef + "SIOPS_RECEITA.XML", receita);
+        gravaParametros(tabdef + "SIOPS_DESPESA.XML", despesa);
+        gravaParametros(tabdef + "SIOPS_DESPESA_SUB.XML", sub);
+
+        modulo = std::make_unique<Tdm>();
+        dm = modulo.get();
+        modulo->DataModuleCreate();
+
+        janela = std::make_unique<TfrmGerarAnual>();
+        janela->setAttribute(Qt::WA_DeleteOnClose, false);
+        janela->resize(1000, 700);
+        janela->show();
+        janela->edCaminho->setText(saida);
+        janela->edVersao->setText("1.3.0");
+        janela->edIBGE->setText("123456");
+        janela->edEmpresa->setText("");
+    }
+    ~Escala() {
+        janela.reset();
+        dm = nullptr;
+        modulo.reset();
+    }
+};
+
+Escala* escala = nullptr;
+
+long picoMemoriaKb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& linha : f.readAll().split('\n'))
+        if (linha.startsWith("VmHWM:"))
+            return linha.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// "Gerar Arquivos" pressed once; false unless the run ended with its success message.
+bool executa(platform::ui::ScriptedResponder& respostas) {
+    respostas.clear();
+    escala->janela->btnGeraArq->click();
+    return respostas.shown().size() == 1 &&
+           respostas.shown()[0].text == QStringLiteral("Arquivos Gerados Com Sucesso!");
+}
+
+// The statements of the same run: the probe, the four relation checks and the six consolidated
+// generation statements on the database of their year, every row fetched and every column read.
+// Returns the rows of the generation statements.
+long consultas(platform::Query& atual, platform::Query& seguinte) {
+    auto percorre = [](platform::Query& q) {
+        long linhas = 0;
+        q.open();
+        while (q.next()) {
+            ++linhas;
+            for (int c = 0; c < q.columnCount(); ++c)
+                benchmark::DoNotOptimize(q.value(c));
+        }
+        q.close();
+        return linhas;
+    };
+    seguinte.setSql(SqlSondaAnoSeguinte());
+    percorre(seguinte);
+    atual.setSql(SqlContaReceitaRelacionadaAnual(QStringLiteral("2025"), AnoGeracao::Atual));
+    percorre(atual);
+    atual.setSql(SqlContaDespesaRelacionadaAnual());
+    percorre(atual);
+    seguinte.setSql(SqlContaReceitaRelacionadaAnual(QStringLiteral("2026"), AnoGeracao::Seguinte));
+    percorre(seguinte);
+    seguinte.setSql(SqlContaDespesaRelacionadaAnual());
+    percorre(seguinte);
+    long linhas = 0;
+    for (AreaSIOPS area : {AreaSIOPS::Receita, AreaSIOPS::Despesa, AreaSIOPS::DespesaSub}) {
+        for (AnoGeracao ano : {AnoGeracao::Atual, AnoGeracao::Seguinte}) {
+            platform::Query& q = ano == AnoGeracao::Atual ? atual : seguinte;
+            const int a = ano == AnoGeracao::Atual ? 2025 : 2026;
+            q.setSql(SqlGeracaoAnual(area, ano, false));
+            q.setDate(QStringLiteral("DATAINI"), QDate(a, 1, 1));
+            q.setDate(QStringLiteral("DATAFIM"), QDate(a, 12, 31));
+            linhas += percorre(q);
+        }
+    }
+    return linhas;
+}
+
+void BM_ExecucaoAnualPelaJanela(benchmark::State& state) {
+    platform::ui::ScriptedResponder respostas; // answers "Arquivos Gerados Com Sucesso!"
+    for (auto _ : state) {
+        if (!executa(respostas)) {
+            state.SkipWithError("the run did not succeed");
+            break;
+        }
+    }
+    state.counters["pico_MB"] = double(picoMemoriaKb()) / 1024.0;
+}
+
+void BM_SoConsultas(benchmark::State& state) {
+    platform::Query atual(dm->Conexao);
+    platform::Query seguinte(dm->ConexaoNext);
+    for (auto _ : state)
+        state.counters["linhas"] = double(consultas(atual, seguinte));
+    state.counters["pico_MB"] = double(picoMemoriaKb()) / 1024.0;
+}
+
+// Both in every iteration, one after the other, so that the load of the machine weighs on both
+// alike: razao = time of the runs / time of the statements.
+void BM_RazaoExecucaoSobreConsultas(benchmark::State& state) {
+    platform::ui::ScriptedResponder respostas;
+    platform::Query atual(dm->Conexao);
+    platform::Query seguinte(dm->ConexaoNext);
+    qint64 tempoConsultas = 0, tempoExecucao = 0;
+    QElapsedTimer relogio;
+    for (auto _ : state) {
+        relogio.start();
+        consultas(atual, seguinte);
+        tempoConsultas += relogio.nsecsElapsed();
+        relogio.start();
+        if (!executa(respostas)) {
+            state.SkipWithError("the run did not succeed");
+            break;
+        }
+        tempoExecucao += relogio.nsecsElapsed();
+    }
+    if (tempoConsultas > 0) {
+        state.counters["consultas_ms"] = double(tempoConsultas) / 1e6 / double(state.iterations());
+        state.counters["execucao_ms"] = double(tempoExecucao) / 1e6 / double(state.iterations());
+        state.counters["razao"] = double(tempoExecucao) / double(tempoConsultas);
+    }
+    state.counters["pico_MB"] = double(picoMemoriaKb()) / 1024.0;
+}
+
+BENCHMARK(BM_SoConsultas)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExecucaoAnualPelaJanela)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RazaoExecucaoSobreConsultas)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::ui::Application app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    std::fprintf(stderr, "building the large municipality...\n");
+    Escala instalacao;
+    escala = &instalacao;
+    std::fprintf(stderr, "peak before the runs: %.1f MB\n", double(picoMemoriaKb()) / 1024.0);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    escala = nullptr;
+    return 0;
+}
