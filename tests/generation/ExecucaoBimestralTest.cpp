@@ -673,6 +673,27 @@ TEST_F(Bimestral, collector_file_that_cannot_be_created_stops_the_run) {
     esperaLimpeza(janela);
 }
 
+TEST_F(Bimestral, collector_file_that_cannot_be_written_warns_and_stops_without_success) {
+    // A folder in the place of the expense file: it can be neither replaced nor written.
+    ASSERT_TRUE(QDir().mkpath(inst.saida + kDespesaImpt));
+    ScriptedResponder respostas;
+    TfrmGerarBimestral& janela = inst.abre(5);
+    inst.gera();
+
+    ASSERT_EQ(respostas.shown().size(), 1u);
+    const Shown& aviso = respostas.shown()[0];
+    EXPECT_EQ(aviso.kind, ShownKind::MessageDialog);
+    EXPECT_EQ(aviso.caption, "Aviso");
+    EXPECT_TRUE(aviso.text.startsWith("Não foi possivel inserir registro"))
+        << aviso.text.toStdString();
+    const QString pasta = esperado("consolidado_6bim");
+    EXPECT_EQ(le(inst.saida + kReceitaImpt), le(pasta + kReceitaImpt));
+    EXPECT_EQ(le(inst.pastaD + kDespesaXml), le(pasta + kDespesaXml));
+    EXPECT_FALSE(QFile::exists(inst.saida + kSubImpt));
+    EXPECT_EQ(status(janela).size(), 2u); // the subfunction block did not run
+    esperaLimpeza(janela);
+}
+
 TEST_F(Bimestral, entity_that_is_no_number_fails_with_the_filter_error) {
     ScriptedResponder respostas;
     TfrmGerarBimestral& janela = inst.abre(1);
