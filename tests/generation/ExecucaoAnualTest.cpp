@@ -289,6 +289,11 @@ const CasoCheck kChecks[] = {
     {"despesa_atual_sem_relacao", kSemRelacaoDespesa, "", "123456", "1.3.0", true, true,
      "Atenção|Nenhuma Conta de Despesa foi Relacionada! Acesse o Menu Relacionamento das Tabelas!" +
          kRodapeDespesa, "", false},
+    // The first category found has an empty code: as good as none.
+    {"despesa_atual_codigo_vazio", "UPDATE TABCATEC SET CONTA_SIOPS = '' WHERE CONTA_SIOPS IS NOT NULL",
+     "", "123456", "1.3.0", true, true,
+     "Atenção|Nenhuma Conta de Despesa foi Relacionada! Acesse o Menu Relacionamento das Tabelas!" +
+         kRodapeDespesa, "", false},
     {"receita_seguinte_sem_relacao", "", "UPDATE RECDIS SET CONTA_SIOPS = NULL", "123456", "1.3.0",
      true, true,
      "Atenção|Nenhuma Conta de Receita foi Relacionada para o ANO SEGUINTE! Acesse o Menu "
