@@ -7,6 +7,7 @@
 #include "generation/ConsultasBimestral.h"
 #include "generation/ExecucaoBimestral.h"
 #include "generation/IconesStatus.h"
+#include "generation/PassoGeracao.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Responder.h"
@@ -301,6 +302,28 @@ INSTANTIATE_TEST_SUITE_P(Bimestres, Periodo,
                                            CasoPeriodo{2025, 4, QDate(2025, 8, 31)},
                                            CasoPeriodo{2013, 5, QDate(2013, 10, 31)},
                                            CasoPeriodo{2025, 6, QDate(2025, 12, 31)}));
+
+// A result value: a null reads as 0; only the expense values are rounded.
+TEST(ValorConsulta, null_reads_as_zero_and_rounding_is_asked_for) {
+    platform::ClientDataSet consulta;
+    platform::FieldDef valor;
+    valor.name = "PAGO";
+    valor.type = platform::FieldType::Float;
+    consulta.setFieldDefs({valor});
+    consulta.createDataSet();
+    consulta.append();
+    consulta.post();
+    consulta.append();
+    consulta.fieldByName("PAGO").setAsDouble(1234.5678);
+    consulta.post();
+
+    consulta.first();
+    EXPECT_EQ(ValorConsulta(consulta, "PAGO", true), 0.0);
+    EXPECT_EQ(ValorConsulta(consulta, "PAGO", false), 0.0);
+    consulta.next();
+    EXPECT_EQ(ValorConsulta(consulta, "PAGO", true), 1234.57);
+    EXPECT_EQ(ValorConsulta(consulta, "PAGO", false), 1234.5678);
+}
 
 // ---------------------------------------------------------------- relation checks
 
