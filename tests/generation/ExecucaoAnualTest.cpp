@@ -5,6 +5,7 @@
 
 #include "datapacket/ArquivoPacote.h"
 #include "datapacket/TabelaParametroSIOPS.h"
+#include "dialogs/UAguardeVista.h"
 #include "generation/ConsultasAnual.h"
 #include "generation/PassoGeracao.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -381,6 +382,46 @@ TEST_F(ExecucaoAnual, version_digits_make_the_period_part) {
                            "EXP_05_M123456_1302210_SubFuncao_Adm_Direta.IMPT"}));
     EXPECT_EQ(configuracao().readString("SIOPS", "VERSAO_ANUAL", "?"), "2.1.0 beta");
 }
+
+// Counts the wait panels shown.
+class ContaPaineis : public QObject {
+public:
+    int mostrados = 0;
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::Show && qobject_cast<TfrmAguardeVista*>(objeto))
+            ++mostrados;
+        return false;
+    }
+};
+
+struct CasoPainel {
+    bool receitas, despesas;
+    int paineis;
+};
+
+class PainelAnual : public ExecucaoAnual, public ::testing::WithParamInterface<CasoPainel> {};
+
+// The wait panel stands around each current-year relation check, not the next-year ones, and is
+// freed afterwards.
+TEST_P(PainelAnual, wait_panel_around_the_current_year_checks_only) {
+    monta();
+    abre();
+    janela->chReceitas->setChecked(GetParam().receitas);
+    janela->chDespesas->setChecked(GetParam().despesas);
+    ContaPaineis paineis;
+    qApp->installEventFilter(&paineis);
+    ScriptedResponder respostas;
+    gera();
+    qApp->removeEventFilter(&paineis);
+    EXPECT_EQ(mensagens(respostas), QStringList{kSucesso});
+    EXPECT_EQ(paineis.mostrados, GetParam().paineis);
+    EXPECT_EQ(frmAguardeVista, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Caixas, PainelAnual,
+                         ::testing::Values(CasoPainel{true, true, 2}, CasoPainel{true, false, 1},
+                                           CasoPainel{false, true, 1},
+                                           CasoPainel{false, false, 0}));
 
 // ---------------------------------------------------------------- entity
 
