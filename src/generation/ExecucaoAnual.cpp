@@ -296,7 +296,8 @@ void GeraArquivosAnual(TfrmGerarAnual& janela) {
     contexto.ano = janela.ano;
     janela.GTodos->setMaximum(6);
 
-    if (receitas) {
+    // Each block reads its box afresh: the user may act while a pass lets messages through.
+    if (janela.chReceitas->isChecked()) {
         const Bloco receita{AreaSIOPS::Receita,
                             AreaImpt::Receita,
                             LegendaAnual::Receita(),
@@ -306,7 +307,7 @@ void GeraArquivosAnual(TfrmGerarAnual& janela) {
         if (!executaBloco(janela, receita, contexto))
             return;
     }
-    if (despesas) {
+    if (janela.chDespesas->isChecked()) {
         const Bloco despesa{AreaSIOPS::Despesa,
                             AreaImpt::Despesa,
                             LegendaAnual::Despesa(),
