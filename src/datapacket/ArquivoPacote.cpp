@@ -4,6 +4,7 @@
 #include "platform/dataset/ClientDataSet.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <charconv>
 
@@ -274,17 +275,15 @@ void carrega(const PacoteDadosXML& pacote, platform::ClientDataSet& tabela) {
 }
 
 // Fills a table's records straight from the rows as the reader meets them. Numbers are read
-// from the file's bytes; a text equal to the one above it in the same field shares its storage.
+// from the file's bytes; a text met before in the same field shares the storage of the first.
 class ReceptorTabela : public ReceptorPacote {
 public:
-    ReceptorTabela(platform::ClientDataSet& tabela, qsizetype linhasPrevistas) : tabela_(tabela) {
-        registros_.reserve(size_t(linhasPrevistas));
-    }
+    explicit ReceptorTabela(platform::ClientDataSet& tabela) : tabela_(tabela) {}
 
     void metadados(const PacoteDadosXML& pacote) override {
         defs_ = definicoes(pacote, tabela_);
         log_ = logDoPacote(pacote);
-        anteriores_.assign(defs_.size(), {});
+        textos_.assign(defs_.size(), {});
     }
 
     void linha(const LinhaPacoteLida& linha) override {
@@ -297,36 +296,45 @@ public:
                 continue;
             const FieldDef& d = defs_[i];
             const auto bytes = linha.bytes(campo);
-            if (d.type == FieldType::String) {
-                Anterior& a = anteriores_[i];
-                if (!bytes || !a.bytes || *a.bytes != *bytes) {
-                    a.bytes = bytes;
-                    a.valor = valorDoTexto(linha.texto(campo), d);
-                }
-                r.values[i] = a.valor;
-            } else if (bytes && d.type == FieldType::Float) {
+            if (bytes && d.type == FieldType::String)
+                r.values[i] = texto(i, *bytes, linha);
+            else if (bytes && d.type == FieldType::Float)
                 r.values[i] = leNumero<double>(*bytes);
-            } else if (bytes && d.type == FieldType::Integer) {
+            else if (bytes && d.type == FieldType::Integer)
                 r.values[i] = leNumero<qint64>(*bytes);
-            } else {
+            else
                 r.values[i] = valorDoTexto(linha.texto(campo), d);
-            }
         }
         registros_.push_back(std::move(r));
     }
 
-    void conclui() { tabela_.loadData(std::move(defs_), std::move(registros_), std::move(log_)); }
+    void conclui() {
+        textos_.clear();
+        tabela_.loadData(std::move(defs_), std::move(registros_), std::move(log_));
+    }
 
 private:
-    struct Anterior {
-        std::optional<QByteArrayView> bytes;
-        Value valor;
-    };
+    // Texts of a field by their bytes in the file, which outlive the reading. Fields of many
+    // different texts (codes, descriptions) stop being remembered at a bound.
+    static constexpr qsizetype MaximoDeTextos = 4096;
+
+    const QString& texto(size_t i, QByteArrayView bytes, const LinhaPacoteLida& linha) {
+        QHash<QByteArrayView, QString>& vistos = textos_[i];
+        const auto achado = vistos.constFind(bytes);
+        if (achado != vistos.constEnd())
+            return *achado;
+        atual_ = std::get<QString>(valorDoTexto(linha.texto(qsizetype(i)), defs_[i]));
+        if (vistos.size() < MaximoDeTextos)
+            vistos.insert(bytes, atual_);
+        return atual_;
+    }
+
     platform::ClientDataSet& tabela_;
     std::vector<FieldDef> defs_;
     std::vector<platform::ChangeLogEntry> log_;
     std::vector<platform::StoredRecord> registros_;
-    std::vector<Anterior> anteriores_;
+    std::vector<QHash<QByteArrayView, QString>> textos_;
+    QString atual_;
 };
 
 } // namespace
@@ -446,22 +454,10 @@ void SalvaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho
     arquivo.close();
 }
 
-void CarregaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho) {
+void CarregaBytesPacote(platform::ClientDataSet& tabela, QByteArray dados) {
     try {
         tabela.close();
-        QByteArray dados;
-        {
-            QFile arquivo(caminho);
-            if (!arquivo.open(QIODevice::ReadOnly))
-                throw platform::Error(QStringLiteral("Cannot open file \"%1\". %2")
-                                          .arg(caminho, arquivo.errorString()));
-            dados = arquivo.readAll();
-            if (arquivo.error() != QFileDevice::NoError)
-                throw platform::Error(QStringLiteral("Cannot open file \"%1\". %2")
-                                          .arg(caminho, arquivo.errorString()));
-        }
-        // "<ROW" occurs once per row, give or take a few in odd files.
-        ReceptorTabela receptor(tabela, QByteArrayView(dados).count("<ROW"));
+        ReceptorTabela receptor(tabela);
         PacoteDadosXML::le(dados, receptor);
         dados = QByteArray(); // the records no longer need the file's bytes
         receptor.conclui();
@@ -469,4 +465,23 @@ void CarregaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& camin
         tabela.close();
         throw;
     }
+}
+
+void CarregaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho) {
+    QByteArray dados;
+    try {
+        tabela.close();
+        QFile arquivo(caminho);
+        if (!arquivo.open(QIODevice::ReadOnly))
+            throw platform::Error(
+                QStringLiteral("Cannot open file \"%1\". %2").arg(caminho, arquivo.errorString()));
+        dados = arquivo.readAll();
+        if (arquivo.error() != QFileDevice::NoError)
+            throw platform::Error(
+                QStringLiteral("Cannot open file \"%1\". %2").arg(caminho, arquivo.errorString()));
+    } catch (...) {
+        tabela.close();
+        throw;
+    }
+    CarregaBytesPacote(tabela, std::move(dados));
 }

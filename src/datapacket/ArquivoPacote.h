@@ -27,6 +27,10 @@ void CarregaPacoteNaTabela(const PacoteDadosXML& pacote, platform::ClientDataSet
 // Raises platform::Error "Cannot create file "%s". %s" with the system's reason.
 void SalvaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho);
 
+// Loads a whole file's bytes into the table, with the failures of CarregaPacoteDadosXML but
+// the file's own.
+void CarregaBytesPacote(platform::ClientDataSet& tabela, QByteArray dados);
+
 // Reads `caminho` whole and loads it into the table. Raises platform::Error "Cannot open file
 // "%s". %s", a reader's message or a binding message; every failure leaves the table closed.
 void CarregaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho);

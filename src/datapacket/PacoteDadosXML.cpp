@@ -191,6 +191,7 @@ private:
     void leCampo(const Tag& tag);
     void leParametros(const Tag& tag);
     void leLinhas();
+    qsizetype indiceDaChave(QByteArrayView nome, qsizetype proximo) const;
 
     const char* p_;
     const char* fim_;
@@ -663,6 +664,17 @@ void LeitorPacote::leParametros(const Tag& tag) {
     }
 }
 
+// The field whose values a ROW attribute of this name holds, or -1; `proximo` is tried first.
+qsizetype LeitorPacote::indiceDaChave(QByteArrayView nome, qsizetype proximo) const {
+    const qsizetype n = chaves_.size();
+    if (proximo < n && chaves_[proximo] == nome)
+        return proximo;
+    for (qsizetype k = 0; k < n; ++k)
+        if (chaves_[k] == nome)
+            return k;
+    return -1;
+}
+
 void LeitorPacote::leLinhas() {
     const qsizetype nCampos = pacote_.campos.size();
     LinhaPacoteLida linha;
@@ -696,15 +708,11 @@ void LeitorPacote::leLinhas() {
                 linha.estado_ = estado;
                 continue;
             }
-            qsizetype i = -1;
-            if (proximo < nCampos && chaves_[proximo] == a.nome) {
-                i = proximo;
-            } else {
-                for (qsizetype k = 0; k < nCampos; ++k)
-                    if (chaves_[k] == a.nome) {
-                        i = k;
-                        break;
-                    }
+            qsizetype i = indiceDaChave(a.nome, proximo);
+            if (i < 0 && a.nome.contains('&')) {
+                // A name written with references (as a field name with "&" or "<" is).
+                const QString nome = decodifica(a.nome, false);
+                i = indiceDaChave(utf8_ ? nome.toUtf8() : platform::toWin1252(nome), proximo);
             }
             if (i < 0)
                 continue;
@@ -815,7 +823,8 @@ void EscritorPacote::inicio(const QList<PacoteDadosXML::Campo>& campos,
               "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
     static const char* const conhecidas[] = {"SUBTYPE", "DECIMALS", "WIDTH", "CALCULATED"};
     for (const auto& campo : campos) {
-        const QString nome = nomeAtributo(campo.nome);
+        // Named after the name as the code page holds it, so that a reload names it alike.
+        const QString nome = nomeAtributo(platform::fromWin1252(platform::toWin1252(campo.nome)));
         QByteArray prefixo = " ";
         const qsizetype inicioNome = saida_.size();
         escapa(nome);
@@ -843,8 +852,9 @@ void EscritorPacote::inicio(const QList<PacoteDadosXML::Campo>& campos,
             if (std::any_of(std::begin(conhecidas), std::end(conhecidas),
                             [&](const char* k) { return p.nome == QLatin1StringView(k); }))
                 continue;
+            // A name is written as it was read: the reader takes no references in names.
             saida_ += ' ';
-            escapa(p.nome);
+            saida_ += platform::toWin1252(p.nome);
             saida_ += "=\"";
             escapa(p.valor);
             saida_ += '"';
