@@ -277,16 +277,7 @@ void GeraArquivosAnual(TfrmGerarAnual& janela) {
         return;
     }
 
-    {
-        platform::IniFile ini(RetornaCaminho(QStringLiteral("D")) +
-                              QStringLiteral("SIOPSKLEV.INI"));
-        const QString secao = QStringLiteral("SIOPS");
-        ini.writeString(secao, QStringLiteral("EMPRESA"), janela.edEmpresa->text());
-        ini.writeString(secao, QStringLiteral("NOME"), janela.lblNome->text());
-        ini.writeString(secao, QStringLiteral("CAMINHO"), janela.edCaminho->text());
-        ini.writeString(secao, QStringLiteral("IBGE"), janela.edIBGE->text());
-        ini.writeString(secao, QStringLiteral("VERSAO_ANUAL"), janela.edVersao->text());
-    }
+    GravaEntradasGerador(janela, QStringLiteral("VERSAO_ANUAL"));
 
     ContextoImpt contexto;
     contexto.gerador = GeradorImpt::Anual;

@@ -206,16 +206,7 @@ void GeraArquivosBimestral(TfrmGerarBimestral& janela) {
         return;
     }
 
-    {
-        platform::IniFile ini(RetornaCaminho(QStringLiteral("D")) +
-                              QStringLiteral("SIOPSKLEV.INI"));
-        const QString secao = QStringLiteral("SIOPS");
-        ini.writeString(secao, QStringLiteral("EMPRESA"), janela.edEmpresa->text());
-        ini.writeString(secao, QStringLiteral("NOME"), janela.lblNome->text());
-        ini.writeString(secao, QStringLiteral("CAMINHO"), janela.edCaminho->text());
-        ini.writeString(secao, QStringLiteral("IBGE"), janela.edIBGE->text());
-        ini.writeString(secao, QStringLiteral("VERSAO"), janela.edVersao->text());
-    }
+    GravaEntradasGerador(janela, QStringLiteral("VERSAO"));
 
     ContextoImpt contexto;
     contexto.gerador = GeradorImpt::Bimestral;

@@ -4,12 +4,14 @@
 #include "datapacket/ArquivoPacote.h"
 #include "generation/UGerador.h"
 #include "platform/firebird/Query.h"
+#include "platform/inifile/IniFile.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
 #include "settings/Configuracao.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -181,4 +183,15 @@ void PassoGeracao::termina(platform::ClientDataSet& trabalho, const QString& arq
     RepintaProgresso(janela_);
     janela_.ESCREVE_ESTATUS(legenda_, condicao_, contagem_, 0);
     platform::ui::processMessages();
+}
+
+void GravaEntradasGerador(TfrmGerador& janela, const QString& chaveVersao)
+{
+    platform::IniFile ini(RetornaCaminho(QStringLiteral("D")) + QStringLiteral("SIOPSKLEV.INI"));
+    const QString secao = QStringLiteral("SIOPS");
+    ini.writeString(secao, QStringLiteral("EMPRESA"), janela.edEmpresa->text());
+    ini.writeString(secao, QStringLiteral("NOME"), janela.lblNome->text());
+    ini.writeString(secao, QStringLiteral("CAMINHO"), janela.edCaminho->text());
+    ini.writeString(secao, QStringLiteral("IBGE"), janela.edIBGE->text());
+    ini.writeString(secao, chaveVersao, janela.edVersao->text());
 }

@@ -33,6 +33,10 @@ void AvisoAtencao(const QString& texto, QWidget* dono);
 // at 0, status label empty, repainted; error memo emptied and "Visualizar Erros" hidden.
 void ReiniciaJanela(TfrmGerador& janela);
 
+// Saves the window's entries to "SIOPSKLEV.INI" of the data folder, as typed; the collector
+// version goes under the generator's own key ("VERSAO_ANUAL" or "VERSAO").
+void GravaEntradasGerador(TfrmGerador& janela, const QString& chaveVersao);
+
 // Clean-up: gauges at 0, status label empty, repainted, "Gerar Arquivos" and "Visualizar Erros"
 // enabled. Never throws.
 void LimpaJanela(TfrmGerador& janela) noexcept;
