@@ -46,11 +46,18 @@ const QHash<char16_t, char>& bytesDoCodigo() {
 }
 
 // The name a field's values carry in a ROW: characters that cannot stand in an attribute name
-// become "_" (the name as defined then goes into fieldname).
+// become "_" (the name as defined then goes into fieldname). "/", "=" and control characters
+// would end the name when read back.
 QString nomeAtributo(const QString& nome) {
     QString r = nome;
     for (QChar& c : r) {
+        if (c.unicode() >= 1 && c.unicode() < 32 && c != u'\t' && c != u'\r' && c != u'\n') {
+            c = QLatin1Char('_');
+            continue;
+        }
         switch (c.unicode()) {
+        case '/':
+        case '=':
         case ' ':
         case '!':
         case '#':

@@ -53,6 +53,10 @@ const Caso Casos[] = {
      "\xEF\xBB\xBF" + Pacote("<FIELD attrname=\"\xC5\xA4IPO\" fieldtype=\"string\"/>",
                              "<ROW \xC5\xA4IPO=\"x\"/>"),
      "\xC5\xA4IPO", "x"},
+    // "/" and "=" would end the name in a ROW: the rows name the field "_".
+    {"BarraEIgual",
+     Pacote(R"(<FIELD fieldname="/&gt;A=" attrname="x" fieldtype="string"/>)", R"(<ROW x="v"/>)"),
+     "/>A=", "v"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Casos, PacoteReescrito, ::testing::ValuesIn(Casos),
