@@ -18,25 +18,8 @@
 #include <QProgressBar>
 
 namespace MsgAnual {
-QString InformeMunicipio() {
-    return QStringLiteral("Informe o Código do Municípo, Antes de Gerar o Arquivo!");
-}
-QString InformeVersao() {
-    return QStringLiteral(
-        "Informe o Número da Versão do Coletor do SIOPS, Antes de Gerar o Arquivo!");
-}
 QString OperacaoCancelada() {
     return QStringLiteral("Operação Cancelada!");
-}
-QString ReceitaNaoRelacionada() {
-    return QStringLiteral(
-        "Nenhuma Conta de Receita foi Relacionada! Acesse o Menu Relacionamento das Tabelas!");
-}
-QString DespesaNaoRelacionada() {
-    return QStringLiteral(
-        "Nenhuma Conta de Despesa foi Relacionada! Acesse o Menu Relacionamento das Tabelas!"
-        "\r\rNa Ultima versão mudamos a maneira de relacionar as contas de Despesa, favor "
-        "Relacionar novamente caso já tenha feito essa operação");
 }
 QString ReceitaSeguinteNaoRelacionada() {
     return QStringLiteral("Nenhuma Conta de Receita foi Relacionada para o ANO SEGUINTE! Acesse "
@@ -47,9 +30,6 @@ QString DespesaSeguinteNaoRelacionada() {
         "Nenhuma Conta de Despesa foi Relacionada para o ANO SEGUINTE! Acesse o Menu "
         "Relacionamento das Tabelas!\r\rNa Ultima versão mudamos a maneira de relacionar as "
         "contas de Despesa, favor Relacionar novamente caso já tenha feito essa operação");
-}
-QString Sucesso() {
-    return QStringLiteral("Arquivos Gerados Com Sucesso!");
 }
 } // namespace MsgAnual
 
@@ -221,12 +201,12 @@ void GeraArquivosAnual(TfrmGerarAnual& janela) {
     ReiniciaJanela(janela);
 
     if (janela.edIBGE->text().trimmed().isEmpty()) {
-        AvisoAtencao(MsgAnual::InformeMunicipio(), principal);
+        AvisoAtencao(MsgGeracao::InformeMunicipio(), principal);
         janela.edIBGE->setFocus();
         return;
     }
     if (SoNumeros(janela.edVersao->text()).isEmpty()) {
-        AvisoAtencao(MsgAnual::InformeVersao(), principal);
+        AvisoAtencao(MsgGeracao::InformeVersao(), principal);
         janela.edVersao->setFocus();
         return;
     }
@@ -249,7 +229,7 @@ void GeraArquivosAnual(TfrmGerarAnual& janela) {
                                   SqlContaReceitaRelacionadaAnual(janela.ano, AnoGeracao::Atual));
         }
         if (total == 0) {
-            AvisoAtencao(MsgAnual::ReceitaNaoRelacionada(), principal);
+            AvisoAtencao(MsgGeracao::ReceitaNaoRelacionada(), principal);
             return;
         }
     }
@@ -260,7 +240,7 @@ void GeraArquivosAnual(TfrmGerarAnual& janela) {
             relacionada = despesaRelacionada(dm->qrAux_Atual);
         }
         if (!relacionada) {
-            AvisoAtencao(MsgAnual::DespesaNaoRelacionada(), principal);
+            AvisoAtencao(MsgGeracao::DespesaNaoRelacionada(), principal);
             return;
         }
     }
@@ -317,5 +297,5 @@ void GeraArquivosAnual(TfrmGerarAnual& janela) {
             return;
     }
 
-    AvisoAtencao(MsgAnual::Sucesso(), principal);
+    AvisoAtencao(MsgGeracao::Sucesso(), principal);
 }

@@ -14,14 +14,9 @@ void GeraArquivosAnual(TfrmGerarAnual& janela);
 
 // Texts of the run's messages.
 namespace MsgAnual {
-QString InformeMunicipio();
-QString InformeVersao();
 QString OperacaoCancelada();
-QString ReceitaNaoRelacionada();
-QString DespesaNaoRelacionada();
 QString ReceitaSeguinteNaoRelacionada();
 QString DespesaSeguinteNaoRelacionada();
-QString Sucesso();
 } // namespace MsgAnual
 
 // Captions of the status rows, followed by the pass's year.

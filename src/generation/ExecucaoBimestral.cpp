@@ -31,26 +31,6 @@ QString SextoBimestre() {
 QString Ano2014() {
     return QStringLiteral("Nenhum Bimestre Liberado para o SIOPS 2014 !");
 }
-QString ReceitaNaoRelacionada() {
-    return QStringLiteral(
-        "Nenhuma Conta de Receita foi Relacionada! Acesse o Menu Relacionamento das Tabelas!");
-}
-QString DespesaNaoRelacionada() {
-    return QStringLiteral(
-        "Nenhuma Conta de Despesa foi Relacionada! Acesse o Menu Relacionamento das Tabelas!"
-        "\r\rNa Ultima versão mudamos a maneira de relacionar as contas de Despesa, favor "
-        "Relacionar novamente caso já tenha feito essa operação");
-}
-QString InformeMunicipio() {
-    return QStringLiteral("Informe o Código do Municípo, Antes de Gerar o Arquivo!");
-}
-QString InformeVersao() {
-    return QStringLiteral(
-        "Informe o Número da Versão do Coletor do SIOPS, Antes de Gerar o Arquivo!");
-}
-QString Sucesso() {
-    return QStringLiteral("Arquivos Gerados Com Sucesso!");
-}
 } // namespace MsgBimestral
 
 PeriodoBimestral PeriodoDoBimestre(int ano, int bimestre) {
@@ -181,11 +161,11 @@ void GeraArquivosBimestral(TfrmGerarBimestral& janela) {
     // Something must be related in each ticked area (whole year, every entity).
     if (janela.chReceitas->isChecked() &&
         contaRelacionadas(SqlContaReceitaRelacionadaBim(janela.ano)) == 0) {
-        AvisoAtencao(MsgBimestral::ReceitaNaoRelacionada(), principal);
+        AvisoAtencao(MsgGeracao::ReceitaNaoRelacionada(), principal);
         return;
     }
     if (janela.chDespesas->isChecked() && contaRelacionadas(SqlContaDespesaRelacionadaBim()) == 0) {
-        AvisoAtencao(MsgBimestral::DespesaNaoRelacionada(), principal);
+        AvisoAtencao(MsgGeracao::DespesaNaoRelacionada(), principal);
         return;
     }
 
@@ -196,12 +176,12 @@ void GeraArquivosBimestral(TfrmGerarBimestral& janela) {
     ReiniciaJanela(janela);
 
     if (janela.edIBGE->text().trimmed().isEmpty()) {
-        AvisoAtencao(MsgBimestral::InformeMunicipio(), principal);
+        AvisoAtencao(MsgGeracao::InformeMunicipio(), principal);
         janela.edIBGE->setFocus();
         return;
     }
     if (SoNumeros(janela.edVersao->text()).isEmpty()) {
-        AvisoAtencao(MsgBimestral::InformeVersao(), principal);
+        AvisoAtencao(MsgGeracao::InformeVersao(), principal);
         janela.edVersao->setFocus();
         return;
     }
@@ -254,5 +234,5 @@ void GeraArquivosBimestral(TfrmGerarBimestral& janela) {
             return;
     }
 
-    AvisoAtencao(MsgBimestral::Sucesso(), principal);
+    AvisoAtencao(MsgGeracao::Sucesso(), principal);
 }

@@ -24,9 +24,4 @@ namespace MsgBimestral {
 QString EscolhaBimestre();
 QString SextoBimestre();
 QString Ano2014();
-QString ReceitaNaoRelacionada();
-QString DespesaNaoRelacionada();
-QString InformeMunicipio();
-QString InformeVersao();
-QString Sucesso();
 } // namespace MsgBimestral

@@ -195,3 +195,26 @@ void GravaEntradasGerador(TfrmGerador& janela, const QString& chaveVersao)
     ini.writeString(secao, QStringLiteral("IBGE"), janela.edIBGE->text());
     ini.writeString(secao, chaveVersao, janela.edVersao->text());
 }
+
+namespace MsgGeracao {
+QString ReceitaNaoRelacionada() {
+    return QStringLiteral(
+        "Nenhuma Conta de Receita foi Relacionada! Acesse o Menu Relacionamento das Tabelas!");
+}
+QString DespesaNaoRelacionada() {
+    return QStringLiteral(
+        "Nenhuma Conta de Despesa foi Relacionada! Acesse o Menu Relacionamento das Tabelas!"
+        "\r\rNa Ultima versão mudamos a maneira de relacionar as contas de Despesa, favor "
+        "Relacionar novamente caso já tenha feito essa operação");
+}
+QString InformeMunicipio() {
+    return QStringLiteral("Informe o Código do Municípo, Antes de Gerar o Arquivo!");
+}
+QString InformeVersao() {
+    return QStringLiteral(
+        "Informe o Número da Versão do Coletor do SIOPS, Antes de Gerar o Arquivo!");
+}
+QString Sucesso() {
+    return QStringLiteral("Arquivos Gerados Com Sucesso!");
+}
+} // namespace MsgGeracao

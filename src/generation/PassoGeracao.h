@@ -29,6 +29,15 @@ class Query;
 // The information box of the runs: caption "Atenção", information icon, one OK button.
 void AvisoAtencao(const QString& texto, QWidget* dono);
 
+// Texts that both runs show.
+namespace MsgGeracao {
+QString ReceitaNaoRelacionada();
+QString DespesaNaoRelacionada();
+QString InformeMunicipio();
+QString InformeVersao();
+QString Sucesso();
+} // namespace MsgGeracao
+
 // Reset before the work: "Gerar Arquivos" disabled, status list cleared (no current row), gauges
 // at 0, status label empty, repainted; error memo emptied and "Visualizar Erros" hidden.
 void ReiniciaJanela(TfrmGerador& janela);
