@@ -200,16 +200,8 @@ void GeraArquivosAnual(TfrmGerarAnual& janela) {
     janela.ano = anoConfiguracao();
     ReiniciaJanela(janela);
 
-    if (janela.edIBGE->text().trimmed().isEmpty()) {
-        AvisoAtencao(MsgGeracao::InformeMunicipio(), principal);
-        janela.edIBGE->setFocus();
+    if (!ConfereEntradasGerador(janela, principal))
         return;
-    }
-    if (SoNumeros(janela.edVersao->text()).isEmpty()) {
-        AvisoAtencao(MsgGeracao::InformeVersao(), principal);
-        janela.edVersao->setFocus();
-        return;
-    }
 
     sondaAnoSeguinte();
     if (!ExisteBaseSeguinte) {

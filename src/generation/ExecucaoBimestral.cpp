@@ -175,16 +175,8 @@ void GeraArquivosBimestral(TfrmGerarBimestral& janela) {
 
     ReiniciaJanela(janela);
 
-    if (janela.edIBGE->text().trimmed().isEmpty()) {
-        AvisoAtencao(MsgGeracao::InformeMunicipio(), principal);
-        janela.edIBGE->setFocus();
+    if (!ConfereEntradasGerador(janela, principal))
         return;
-    }
-    if (SoNumeros(janela.edVersao->text()).isEmpty()) {
-        AvisoAtencao(MsgGeracao::InformeVersao(), principal);
-        janela.edVersao->setFocus();
-        return;
-    }
 
     GravaEntradasGerador(janela, QStringLiteral("VERSAO"));
 

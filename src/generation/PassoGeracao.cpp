@@ -185,6 +185,21 @@ void PassoGeracao::termina(platform::ClientDataSet& trabalho, const QString& arq
     platform::ui::processMessages();
 }
 
+bool ConfereEntradasGerador(TfrmGerador& janela, QWidget* principal)
+{
+    if (janela.edIBGE->text().trimmed().isEmpty()) {
+        AvisoAtencao(MsgGeracao::InformeMunicipio(), principal);
+        janela.edIBGE->setFocus();
+        return false;
+    }
+    if (SoNumeros(janela.edVersao->text()).isEmpty()) {
+        AvisoAtencao(MsgGeracao::InformeVersao(), principal);
+        janela.edVersao->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void GravaEntradasGerador(TfrmGerador& janela, const QString& chaveVersao)
 {
     platform::IniFile ini(RetornaCaminho(QStringLiteral("D")) + QStringLiteral("SIOPSKLEV.INI"));

@@ -42,6 +42,10 @@ QString Sucesso();
 // at 0, status label empty, repainted; error memo emptied and "Visualizar Erros" hidden.
 void ReiniciaJanela(TfrmGerador& janela);
 
+// Municipality code and collector version must be filled; else the message, the focus on that
+// field, and false.
+bool ConfereEntradasGerador(TfrmGerador& janela, QWidget* principal);
+
 // Saves the window's entries to "SIOPSKLEV.INI" of the data folder, as typed; the collector
 // version goes under the generator's own key ("VERSAO_ANUAL" or "VERSAO").
 void GravaEntradasGerador(TfrmGerador& janela, const QString& chaveVersao);
