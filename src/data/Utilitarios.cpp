@@ -1,13 +1,12 @@
 #include "data/Utilitarios.h"
 
 #include "platform/Errors.h"
+#include "platform/text/DecimalRounding.h"
 
 #include <QDate>
-#include <QLocale>
 #include <QStringList>
-#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 QString SoNumeros(const QString& texto) {
@@ -50,43 +49,12 @@ quint16 UltimoDiaMes(quint16 mes, quint16 ano) {
 double Arredonda(double valor, int decimais) {
     if (!std::isfinite(valor))
         return valor;
-    decimais = std::clamp(decimais, 0, 18);
-
-    // 18 significant digits, correctly rounded: "d.ddddddddddddddddde+XX".
-    char texto[64];
-    std::snprintf(texto, sizeof texto, "%.17e", std::fabs(valor));
-    const std::string forma(texto);
-    const std::size_t e = forma.find('e');
-    std::string digitos = forma.substr(0, 1) + forma.substr(2, e - 2);
-    const int expoente = std::stoi(forma.substr(e + 1));
-    const int inteiros = expoente + 1; // digits before the decimal point
-
-    double resultado;
-    const int mantidos = inteiros + decimais; // digits kept of the 18
-    if (inteiros > 18 || mantidos >= static_cast<int>(digitos.size())) {
-        // Nothing to drop: the 18-digit form is the fixed-point text.
-        resultado = QLocale::c().toDouble(QString::fromLatin1(texto));
-    } else if (mantidos < 0) {
-        resultado = 0.0; // the first dropped digit is a leading zero
-    } else {
-        std::string inteiro = digitos.substr(0, static_cast<std::size_t>(mantidos));
-        if (digitos[static_cast<std::size_t>(mantidos)] >= '5') {
-            // Round the magnitude up, carrying through the nines.
-            int i = static_cast<int>(inteiro.size()) - 1;
-            while (i >= 0 && inteiro[static_cast<std::size_t>(i)] == '9')
-                inteiro[static_cast<std::size_t>(i--)] = '0';
-            if (i >= 0)
-                ++inteiro[static_cast<std::size_t>(i)];
-            else
-                inteiro.insert(inteiro.begin(), '1');
-        }
-        if (inteiro.empty())
-            inteiro = "0";
-        const QString fixo =
-            QString::fromLatin1(inteiro) + QStringLiteral("e-") + QString::number(decimais);
-        resultado = QLocale::c().toDouble(fixo);
-    }
-    if (resultado == 0.0)
-        return 0.0;
-    return valor < 0 ? -resultado : resultado;
+    // The same digits the amount texts write, read back as the nearest double.
+    const platform::RoundedDecimal r = platform::roundDecimal(valor, decimais);
+    std::string texto = r.whole;
+    if (!r.fraction.empty())
+        texto += '.' + r.fraction;
+    double resultado = 0.0;
+    std::from_chars(texto.data(), texto.data() + texto.size(), resultado);
+    return r.negative ? -resultado : resultado;
 }

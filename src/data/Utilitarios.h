@@ -19,6 +19,7 @@ QString FormataConta(const QString& texto);
 quint16 UltimoDiaMes(quint16 mes, quint16 ano);
 
 // The value rounded to `decimais` (0..18) decimals, half away from zero, from its decimal form
-// of 18 significant digits, so 2.675 (stored just below the half) gives 2.67. Never returns a
-// negative zero. A value whose whole part has more than 18 digits keeps 18 significant digits.
+// of 18 significant digits (platform::roundDecimal, the rule of the amount texts too), so 2.675
+// (stored just below the half) gives 2.67 and 1000.005 gives 1000.01. Never returns a negative
+// zero. A value whose whole part has more than 18 digits keeps 18 significant digits.
 double Arredonda(double valor, int decimais);

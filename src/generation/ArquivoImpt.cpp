@@ -58,25 +58,7 @@ QString RotuloBimestre(const QString& textoBimestre) {
 }
 
 QString FormataValorImpt(std::optional<double> valor) {
-    const double v = valor.value_or(0.0);
-    const QString fixo = QString::number(std::fabs(v), 'f', 2);
-    const qsizetype ponto = fixo.indexOf(QLatin1Char('.'));
-    if (ponto < 0)
-        return fixo; // not finite
-    const QString inteiro = fixo.left(ponto);
-    const QString decimais = fixo.mid(ponto + 1);
-
-    QString agrupado;
-    for (qsizetype i = 0; i < inteiro.size(); ++i) {
-        if (i > 0 && (inteiro.size() - i) % 3 == 0)
-            agrupado.append(platform::Regional::thousandSeparator());
-        agrupado.append(inteiro.at(i));
-    }
-    // No sign for a value that shows as zero.
-    const bool negativo =
-        v < 0 && (inteiro != QLatin1String("0") || decimais != QLatin1String("00"));
-    return (negativo ? QStringLiteral("-") : QString()) + agrupado +
-           platform::Regional::decimalSeparator() + decimais;
+    return platform::Regional::formatFloat(valor.value_or(0.0), 2);
 }
 
 QString NomeArquivoImpt(AreaImpt area, const ContextoImpt& contexto) {

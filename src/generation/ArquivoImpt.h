@@ -24,7 +24,8 @@ QString CodigoPeriodoBimestral(int ano, int indiceBimestre, const QString& versa
 QString RotuloBimestre(const QString& textoBimestre);
 
 // Amount text in the pattern "###,##0.00" with the regional separators; a null value is zero.
-// A value that rounds to zero is written without a sign.
+// Rounded as Arredonda rounds (half away from zero from the 18-digit decimal form, so 1000.005
+// is written 1.000,01); a value that rounds to zero is written without a sign.
 QString FormataValorImpt(std::optional<double> valor);
 
 // What one file needs besides its work table; every text is taken as the run holds it.

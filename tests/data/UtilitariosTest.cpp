@@ -186,7 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
                          // Carry through nines into a new digit.
                          ArredondaCaso{9.999, 2, 10.0}, ArredondaCaso{9.995, 2, 9.99},
                          ArredondaCaso{999.9999, 3, 1000.0}, ArredondaCaso{0.0049, 2, 0.0},
-                         ArredondaCaso{0.005, 2, 0.01},
+                         ArredondaCaso{0.005, 2, 0.01}, ArredondaCaso{999.995, 2, 1000.0},
+                         // Half cents stored below the half whose 18-digit form is the half.
+                         ArredondaCaso{1000.005, 2, 1000.01}, ArredondaCaso{-0.005, 2, -0.01},
+                         // 16 whole digits and 2 decimals: all 18 digits are kept.
+                         ArredondaCaso{1e15 + 0.5, 2, 1e15 + 0.5},
                          // Usual amounts.
                          ArredondaCaso{1234567.891, 2, 1234567.89},
                          ArredondaCaso{-98765.4321, 2, -98765.43}, ArredondaCaso{0.1 + 0.2, 2, 0.3},

@@ -1,6 +1,7 @@
 // Collector import files: names, amount texts, lines, and whole files compared byte for byte.
 #include "generation/ArquivoImpt.h"
 
+#include "data/Utilitarios.h"
 #include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/text/Regional.h"
@@ -134,6 +135,15 @@ TEST_P(FormataValor, follows_the_regional_separators) {
     platform::Regional::setThousandSeparator(m);
 }
 
+// The file shows the figure Arredonda keeps in memory: one rounding rule for both.
+TEST_P(FormataValor, agrees_with_Arredonda) {
+    const CasoValor& c = GetParam();
+    if (!c.valor)
+        return;
+    EXPECT_EQ(QString::number(Arredonda(*c.valor, 2), 'f', 2),
+              QString::fromUtf8(c.ingles).remove(QLatin1Char(',')));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, FormataValor,
     ::testing::Values(
@@ -148,7 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoValor{-1234.5, "-1.234,50", "-1,234.50"}, CasoValor{-0.5, "-0,50", "-0.50"},
         CasoValor{-0.001, "0,00", "0.00"},
         // rounding to two decimals
-        CasoValor{1234.5678, "1.234,57", "1,234.57"}, CasoValor{999.999, "1.000,00", "1,000.00"}),
+        CasoValor{1234.5678, "1.234,57", "1,234.57"}, CasoValor{999.999, "1.000,00", "1,000.00"},
+        // half cents, from the value's 18-digit decimal form, half away from zero: 1000.005 is
+        // stored just below the half but reads 1000.00500000000000; 2.675 and 1.005 read below
+        CasoValor{1000.005, "1.000,01", "1,000.01"}, CasoValor{0.125, "0,13", "0.13"},
+        CasoValor{-0.005, "-0,01", "-0.01"}, CasoValor{-0.004, "0,00", "0.00"},
+        CasoValor{2.675, "2,67", "2.67"}, CasoValor{1.005, "1,00", "1.00"},
+        CasoValor{999.995, "1.000,00", "1,000.00"},
+        CasoValor{1e15 + 0.5, "1.000.000.000.000.000,50", "1,000,000,000,000,000.50"}),
     [](const ::testing::TestParamInfo<CasoValor>& info) {
         std::string nome = info.param.ingles;
         for (char& c : nome) {

@@ -1,9 +1,9 @@
 #include "platform/text/Regional.h"
 
+#include "platform/text/DecimalRounding.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace platform {
 namespace {
@@ -252,62 +252,22 @@ QString formatFixed(double value, int decimals, QChar decimalSeparator, QChar th
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    decimals = std::clamp(decimals, 0, 18);
 
-    // 18 significant digits, as d.ddddddddddddddddde±x
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17e", std::fabs(value));
-    QByteArray digits;
-    const char* p = buffer;
-    for (; *p && *p != 'e'; ++p) {
-        if (*p != '.')
-            digits += *p;
+    const RoundedDecimal r = roundDecimal(value, decimals);
+    QString out;
+    out.reserve(qsizetype(r.whole.size() + r.whole.size() / 3 + r.fraction.size() + 2));
+    if (r.negative)
+        out += QLatin1Char('-');
+    const auto whole = qsizetype(r.whole.size());
+    for (qsizetype i = 0; i < whole; ++i) {
+        if (i > 0 && (whole - i) % 3 == 0 && !thousandSeparator.isNull())
+            out += thousandSeparator;
+        out += QLatin1Char(r.whole[std::size_t(i)]);
     }
-    int exponent = std::atoi(p + 1);
-
-    // Round half away from zero at the last decimal kept.
-    const int keep = exponent + 1 + decimals;
-    if (keep < 0) {
-        digits.clear();
-    } else if (keep < digits.size()) {
-        const bool up = digits[keep] >= '5';
-        digits.truncate(keep);
-        if (up) {
-            int i = keep - 1;
-            while (i >= 0 && digits[i] == '9')
-                digits[i--] = '0';
-            if (i >= 0) {
-                ++digits[i];
-            } else {
-                digits.prepend('1');
-                ++exponent;
-            }
-        }
+    if (!r.fraction.empty()) {
+        out += decimalSeparator;
+        out += QLatin1String(r.fraction.data(), qsizetype(r.fraction.size()));
     }
-    auto digitAt = [&](int position) {
-        return position >= 0 && position < digits.size() ? QLatin1Char(digits[position])
-                                                         : QLatin1Char('0');
-    };
-
-    QString whole;
-    for (int i = 0; i <= exponent; ++i)
-        whole += digitAt(i);
-    if (whole.isEmpty())
-        whole = QStringLiteral("0");
-    if (!thousandSeparator.isNull()) {
-        for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-            whole.insert(i, thousandSeparator);
-    }
-    QString fraction;
-    for (int j = 0; j < decimals; ++j)
-        fraction += digitAt(exponent + 1 + j);
-
-    const bool zero = std::all_of(digits.begin(), digits.end(), [](char d) { return d == '0'; });
-    QString out = whole;
-    if (decimals > 0)
-        out += decimalSeparator + fraction;
-    if (value < 0 && !zero)
-        out.prepend(QLatin1Char('-'));
     return out;
 }
 

@@ -45,13 +45,14 @@ public:
     static QString formatDateTime(const QString& format, const QDateTime& dateTime);
 
     // An amount as the pattern "###,##0.00" writes it (for 2 decimals): at least one integer
-    // digit, `decimals` decimals, integer digits grouped by three with the thousands separator,
-    // "-" before a negative value whose written digits are not all zero.
+    // digit, `decimals` decimals rounded by roundDecimal, integer digits grouped by three with
+    // the thousands separator, "-" before a negative value whose written digits are not all
+    // zero. The amount text of the collector files.
     static QString formatFloat(double value, int decimals);
 };
 
-// The value with exactly `decimals` decimals (0 to 18). The digits are those of the value's
-// 18-significant-digit decimal form, rounded half away from zero. A null thousandSeparator
+// The value with exactly `decimals` decimals (0 to 18), digits from roundDecimal: the value's
+// 18-significant-digit decimal form rounded half away from zero. A null thousandSeparator
 // writes no grouping. Infinite and NaN values give "INF", "-INF" and "NAN".
 QString formatFixed(double value, int decimals, QChar decimalSeparator,
                     QChar thousandSeparator = QChar());
