@@ -1,8 +1,12 @@
-// The test product database against every statement the system sends to it: each statement runs
-// exactly as the system writes it (named date parameters included) on a database made by
-// createProductDatabase, and returns the rows that the fixture data is built to produce.
-// tests/fixtures/README.md explains the rows behind each expected figure.
+// The test product database against every statement the system sends to it: each statement is
+// taken from the function that builds it and runs exactly as the system sends it (named date
+// parameters included) on a database made by createProductDatabase, and returns the rows that the
+// fixture data is built to produce. tests/fixtures/README.md explains the rows behind each
+// expected figure.
 #include "FixtureDatabase.h"
+#include "dialogs/LocalizaEmpresa.h"
+#include "generation/ConsultasAnual.h"
+#include "generation/ConsultasBimestral.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Query.h"
 
@@ -12,67 +16,24 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <vector>
 
 using testsupport::createProductDatabase;
 
 namespace {
 
-// ---- Statement texts, one line each, runs of blanks as sent.
+// ---- Statements of the generators and the company search, as their code builds them.
 
-// Annual revenue, current year, one entity (cdsRECEITAS).
-// clang-format off
-const QString kReceitaAnual = QStringLiteral(R"sql(SELECT    R.EMPRESA,    R.CONTA_SIOPS AS CODRE,    SUM(A.ORCADA_INICIAL) AS ORCADA_INICIAL_ANTERIOR,    SUM(A.MES) AS REALIZADO_ANTERIOR  FROM RECEITA_NIVEL(:DATAINI,:DATAFIM) A  INNER JOIN RECDIS R ON R.FICHA = A.FICHA  WHERE      (R.EXTRA = 'N')  AND (SUBSTRING(R.CODRE FROM 1 FOR 4) <> '9510') GROUP BY R.EMPRESA, R.CONTA_SIOPS HAVING (SUM(A.ORCADA_INICIAL) <> 0 or (SUM(A.MES) <> 0)) UNION SELECT    (SELECT FIRST 1 X.EMPRESA FROM RECORC_DEDUCOES Z                              INNER JOIN RECDIS X ON X.FICHA = Z.FICHA                              WHERE Z.CONTA_SIOPS = A.CONTA_SIOPS) AS EMPRESANOME,    A.CONTA_SIOPS,    (SUM(A.VALOR)*-1) AS ORCADA_INICIAL_ANTERIOR,    ((SELECT COALESCE(SUM(Z.VAREC),0) FROM RECEIT Z                                     INNER JOIN RECORC_DEDUCOES W ON W.FICHA= Z.FICHADEDUZ                                     WHERE W.CONTA_SIOPS = A.CONTA_SIOPS                                       AND Z.DTLAN >=:DATAINI AND Z.DTLAN<=:DATAFIM)*-1) AS REALIZADO FROM RECORC_DEDUCOES A GROUP BY A.CONTA_SIOPS)sql");
-// clang-format on
-// Annual revenue, next year, one entity (cdsRECEITAS_NEXT).
-// clang-format off
-const QString kReceitaAnualNext = QStringLiteral(R"sql(SELECT    R.EMPRESA,    R.CONTA_SIOPS AS CODRE,    SUM(A.ORCADA_INICIAL) AS ORCADA_INICIAL_ATUAL  FROM RECEITA_NIVEL(:DATAINI,:DATAFIM) A  INNER JOIN RECDIS R ON R.FICHA = A.FICHA  WHERE      (R.EXTRA = 'N')  AND (SUBSTRING(R.CODRE FROM 1 FOR 4) <> '9510') GROUP BY R.EMPRESA, R.CONTA_SIOPS HAVING (SUM(A.ORCADA_INICIAL) <> 0) UNION SELECT    (SELECT FIRST 1 X.EMPRESA FROM RECORC_DEDUCOES Z                              INNER JOIN RECDIS X ON X.FICHA = Z.FICHA                              WHERE Z.CONTA_SIOPS = A.CONTA_SIOPS) AS EMPRESANOME,    A.CONTA_SIOPS,    (SUM(A.VALOR)*-1) AS ORCADA_INICIAL_ATUAL FROM RECORC_DEDUCOES A GROUP BY A.CONTA_SIOPS)sql");
-// clang-format on
-// Annual expense, current year, one entity (cdsDESPESA).
-// clang-format off
-const QString kDespesaAnual = QStringLiteral(R"sql(SELECT   D.EMPRESA,   C.CONTA_SIOPS AS CATEC,   SUM((A.DOTAC)+(A.ALTDO)) AS PREV_ATUAL,   SUM(A.EMPATUAL) AS EMPENHADO,   SUM(A.LIQATUAL) AS LIQUIDADO,   SUM(A.PAGOATUAL) AS PAGO from DESPESA_NIVEL(:DATAINI,:DATAFIM) AS A INNER JOIN DESDIS AS D ON D.FICHA=A.FICHA INNER JOIN TABCATEC AS C ON C.CATEC = A.CATEC WHERE         (D.EXTRA = 'N') AND (D.FUNCAO LIKE '10%') GROUP BY 1,2)sql");
-// clang-format on
-// Annual expense, next year, one entity (cdsDESPESA_NEXT).
-// clang-format off
-const QString kDespesaAnualNext = QStringLiteral(R"sql(SELECT   D.EMPRESA,    C.CONTA_SIOPS AS CATEC,   SUM(A.DOTAC) AS DOTACAO from DESPESA_NIVEL(:DATAINI,:DATAFIM) AS A INNER JOIN DESDIS AS D ON D.FICHA=A.FICHA INNER JOIN TABCATEC AS C ON C.CATEC = A.CATEC WHERE     (NOT D.EXTRA = 'S') AND (D.FUNCAO LIKE '10%') GROUP BY 1,2)sql");
-// clang-format on
-// Annual expense by subfunction, current year, one entity (cdsSUB).
-// clang-format off
-const QString kSubAnual = QStringLiteral(R"sql(SELECT   D.EMPRESA,   D.SUBFUNCAO,   SUM((A.DOTAC)+(A.ALTDO)) AS PREV_ATUAL,   SUM(A.EMPATUAL) AS EMPENHADO,   SUM(A.LIQATUAL) AS LIQUIDADO,   SUM(A.PAGOATUAL) AS PAGO from DESPESA_NIVEL(:DATAINI,:DATAFIM) AS A INNER JOIN DESDIS AS D ON D.FICHA=A.FICHA WHERE     (NOT D.EXTRA = 'S') AND (D.FUNCAO LIKE '10%') GROUP BY 1,2)sql");
-// clang-format on
-// Annual expense by subfunction, next year, one entity (cdsSUB_NEXT).
-// clang-format off
-const QString kSubAnualNext = QStringLiteral(R"sql(SELECT   D.EMPRESA,   D.SUBFUNCAO,   SUM(A.DOTAC) AS DOTACAO from DESPESA_NIVEL(:DATAINI,:DATAFIM) AS A INNER JOIN DESDIS AS D ON D.FICHA=A.FICHA WHERE     (NOT D.EXTRA = 'S') AND (D.FUNCAO LIKE '10%') GROUP BY 1,2)sql");
-// clang-format on
-// Bimonthly expense relation count.
-// clang-format off
-const QString kChecaDespesaBim = QStringLiteral(R"sql(SELECT   COUNT(T.CONTA_SIOPS) AS TOT FROM TABCATEC AS T WHERE     (      (EXISTS (SELECT Z.CATEC FROM DESDIS Z WHERE                                               (Z.CATEC = T.CATEC)                                           AND (NOT Z.EXTRA = 'S')                                           AND (Z.FUNCAO LIKE '10%')))      or      (EXISTS (SELECT Z.CATEC FROM DESPES Z                              INNER JOIN DESDIS D ON D.FICHA = Z.FICHA                                            WHERE                                               (Z.CATEC = T.CATEC)                                           AND (NOT D.EXTRA = 'S')                                           AND (D.FUNCAO LIKE '10%')))      ) AND (NOT T.CONTA_SIOPS IS NULL))sql");
-// clang-format on
-// Bimonthly revenue, one entity (cdsRECEITAS_BIM).
-// clang-format off
-const QString kReceitaBim = QStringLiteral(R"sql(SELECT    R.EMPRESA,    R.CONTA_SIOPS AS CODRE,    SUM(A.ORCADA_ATUAL) AS ORCADA_ATUAL,    SUM(A.ATUAL) AS REALIZADO  FROM RECEITA_NIVEL(:DATAINI,:DATAFIM) A  INNER JOIN RECDIS R ON R.FICHA = A.FICHA  WHERE      (R.EXTRA = 'N') AND (SUBSTRING(R.CODRE FROM 1 FOR 4) <> '9510') GROUP BY R.EMPRESA, R.CONTA_SIOPS HAVING (SUM(A.ORCADA_INICIAL) <> 0 or (SUM(A.MES) <> 0)) UNION SELECT    (SELECT FIRST 1 X.EMPRESA FROM RECORC_DEDUCOES Z                              INNER JOIN RECDIS X ON X.FICHA = Z.FICHA                              WHERE Z.CONTA_SIOPS = A.CONTA_SIOPS) AS EMPRESA,    A.CONTA_SIOPS,    ((SUM(A.VALOR) + (SELECT COALESCE(SUM(Y.VALOR),0) FROM RECALP Y                                                     INNER JOIN RECORC_DEDUCOES W ON W.FICHA = Y.FICHA_DEDUZ                                                     WHERE W.CONTA_SIOPS = A.CONTA_SIOPS                                                       AND Y.DTLAN <= :DATAFIM))*-1) AS ORCADA_ATUAL,    ((SELECT COALESCE(SUM(Z.VAREC),0) FROM RECEIT Z                                     INNER JOIN RECORC_DEDUCOES W ON W.FICHA= Z.FICHADEDUZ                                     WHERE W.CONTA_SIOPS = A.CONTA_SIOPS                                       AND Z.DTLAN<=:DATAFIM)*-1) AS REALIZADO FROM RECORC_DEDUCOES A GROUP BY A.CONTA_SIOPS ORDER BY 2)sql");
-// clang-format on
-// Bimonthly expense, one entity (cdsDESPESA_BIM).
-// clang-format off
-const QString kDespesaBim = QStringLiteral(R"sql(SELECT   D.EMPRESA,   C.CONTA_SIOPS AS CATEC,   SUM((A.DOTAC)+(A.ALTDO)) AS PREV_ATUAL,   SUM(A.EMPATUAL) AS EMPENHADO,   SUM(A.LIQATUAL) AS LIQUIDADO,   SUM(A.PAGOATUAL) AS PAGO from DESPESA_NIVEL(:DATAINI,:DATAFIM) AS A INNER JOIN DESDIS AS D ON D.FICHA=A.FICHA INNER JOIN TABCATEC AS C ON C.CATEC = A.CATEC WHERE     (D.EXTRA = 'N') AND (D.FUNCAO LIKE '10%') GROUP BY 1,2)sql");
-// clang-format on
-// Bimonthly expense by subfunction, one entity (cdsSUB_BIM).
-// clang-format off
-const QString kSubBim = QStringLiteral(R"sql(SELECT   D.EMPRESA,   D.SUBFUNCAO,   SUM((A.DOTAC)+(A.ALTDO)) AS PREV_ATUAL,   SUM(A.EMPATUAL) AS EMPENHADO,   SUM(A.LIQATUAL) AS LIQUIDADO,   SUM(A.PAGOATUAL) AS PAGO from DESPESA_NIVEL(:DATAINI,:DATAFIM) AS A INNER JOIN DESDIS AS D ON D.FICHA=A.FICHA WHERE     (D.EXTRA = 'N') AND (D.FUNCAO LIKE '10%') GROUP BY 1,2)sql");
-// clang-format on
-// Annual expense relation check, on both years.
-// clang-format off
-const QString kChecaDespesaAnual = QStringLiteral(R"sql(SELECT   FIRST 1 T.CONTA_SIOPS FROM TABCATEC AS T WHERE     (      (EXISTS (SELECT Z.CATEC FROM DESDIS Z WHERE                                               (Z.CATEC = T.CATEC)                                           AND (NOT Z.EXTRA = 'S')                                           AND (Z.FUNCAO LIKE '10%')))      or      (EXISTS (SELECT Z.CATEC FROM DESPES Z                              INNER JOIN DESDIS D ON D.FICHA = Z.FICHA                                            WHERE                                               (Z.CATEC = T.CATEC)                                           AND (NOT D.EXTRA = 'S')                                           AND (D.FUNCAO LIKE '10%')))      ) AND (NOT T.CONTA_SIOPS IS NULL))sql");
-// clang-format on
-
-// Revenue relation check of the generators; the next year's check leaves out the MES condition.
-QString checaReceita(const QString& year, bool anoSeguinte) {
-    return QStringLiteral("SELECT   COUNT(R.CONTA_SIOPS) AS TOT  FROM RECEITA_NIVEL('01.01.") +
-           year + QStringLiteral("','31.12.") + year + QStringLiteral("') A ") +
-           QStringLiteral(" INNER JOIN RECDIS R ON R.FICHA = A.FICHA ") +
-           QStringLiteral(" WHERE ") + QStringLiteral("     (R.EXTRA = 'N') ") +
-           (anoSeguinte ? QString() : QStringLiteral(" AND (A.MES <> 0) ")) +
-           QStringLiteral(" AND (NOT R.CONTA_SIOPS IS NULL)");
+QString anual(AreaSIOPS area, AnoGeracao ano, bool umaEntidade) {
+    return SqlGeracaoAnual(area, ano, umaEntidade);
 }
+
+QString bimestral(AreaSIOPS area, bool umaEntidade) {
+    return SqlBlocoBimestral(area, umaEntidade);
+}
+
+// ---- Statements of the relationship editor and the link-group dialog, whose code does not exist
+// yet: one line each, runs of blanks as they will be sent.
 
 // Candidate pairs of the automatic relation.
 QString automaticoReceita(const QString& y) {
@@ -110,7 +71,7 @@ QString automaticoDespesa(const QString& y) {
            QStringLiteral("    (NOT D.EXTRA = 'S') ") + QStringLiteral("AND (D.FUNCAO LIKE '10%')");
 }
 
-// Account sets of the relationship editor, the link-group list and the company search.
+// Account sets of the relationship editor and the link-group list.
 const QString kEditorReceita = QStringLiteral(
     "SELECT RECDIS.CONTA_SIOPS, RECDIS.FICHA, RECDIS.CODRE, RECTAB.NOMRE FROM RECDIS INNER JOIN "
     "RECTAB ON RECTAB.CODRE=RECDIS.CODRE WHERE (RECDIS.EXTRA='N') AND (SUBSTRING(RECDIS.CODRE "
@@ -130,40 +91,6 @@ const QString kVinculos = QStringLiteral(
     "VINGRUPO.VINGRUPO = RECDIS.VINGRUPO ORDER BY RECDIS.VINGRUPO");
 const QString kVinculoGravado =
     QStringLiteral("SELECT COALESCE(CADCLI.SIOPS_VINCULO,'') AS SIOPS_VINCULO FROM CADCLI");
-const QString kEmpresas =
-    QStringLiteral("select EMPRESA, NOME, CODAUDESP \r\nfrom TABEMPRESA \r\norder by NOME ");
-
-// One replacement that must apply, so that a typo here cannot leave a variant unchanged.
-QString replaced(QString text, const QString& from, const QString& to) {
-    if (!text.contains(from))
-        throw std::logic_error("text not found: " + from.toStdString());
-    return text.replace(from, to);
-}
-
-// Consolidated revenue: the entity columns of both branches become 0 and the first branch groups
-// by code alone. The second branch's entity column ends with " AS EMPRESANOME," (annual) or just
-// before " AS EMPRESA," (bimonthly).
-QString receitaConsolidada(const QString& text) {
-    QString t = replaced(text, QStringLiteral("SELECT    R.EMPRESA,"),
-                         QStringLiteral("SELECT    CAST('0' AS INTEGER) AS EMPRESA,"));
-    t = replaced(t, QStringLiteral("GROUP BY R.EMPRESA, R.CONTA_SIOPS"),
-                 QStringLiteral("GROUP BY R.CONTA_SIOPS"));
-    const qsizetype start = t.indexOf(QStringLiteral("(SELECT FIRST 1 X.EMPRESA"));
-    if (start < 0)
-        throw std::logic_error("no entity sub-select");
-    const qsizetype annualEnd = t.indexOf(QStringLiteral("AS EMPRESANOME,"), start);
-    if (annualEnd >= 0)
-        return t.replace(start, annualEnd + 15 - start,
-                         QStringLiteral("CAST('0' AS INTEGER) AS EMPRESA,"));
-    const qsizetype end = t.indexOf(QStringLiteral(" AS EMPRESA,"), start);
-    return t.replace(start, end - start, QStringLiteral("CAST('0' AS INTEGER)"));
-}
-
-QString despesaConsolidada(const QString& text) {
-    return replaced(text, QStringLiteral("D.EMPRESA,"),
-                    QStringLiteral("CAST('0' AS INTEGER) AS EMPRESA,"));
-}
-
 // ---- Running a statement: rows rendered as "value|value|...", NULL as "NULL", numbers with
 // four decimals, compared as sorted lists so that a failure shows both sides in full.
 
@@ -227,10 +154,12 @@ const Period kAno2026{QDate(2026, 1, 1), QDate(2026, 12, 31)};
 const Period kBimestre2{QDate(2025, 1, 1), QDate(2025, 4, 30)};
 const Period kSemDatas{};
 
+// Built when the tests are registered, after the statements' own static texts exist.
 // clang-format off
-const StatementCase kCases[] = {
+std::vector<StatementCase> statementCases() {
+return {
     // ---- Annual run, current year 2025
-    {"receita_anual_por_entidade", Base::Atual, kReceitaAnual, kAno2025, {
+    {"receita_anual_por_entidade", Base::Atual, anual(AreaSIOPS::Receita, AnoGeracao::Atual, true), kAno2025, {
         "NULL|NULL|-1000.0000|0.0000",          // unrelated deduction (ficha 15): null code and entity
         "1|NULL|5000.0000|300.0000",            // unrelated allocation of entity 1 (ficha 8)
         "2|NULL|0.0000|8000.0000",              // unrelated allocation of entity 2 (ficha 6)
@@ -245,7 +174,7 @@ const StatementCase kCases[] = {
         "2|49721330000|0.0000|0.0000",          // deduction group with zero sums is kept
         // 419229900 (budget and MES 0) is left out
     }},
-    {"receita_anual_consolidada", Base::Atual, receitaConsolidada(kReceitaAnual), kAno2025, {
+    {"receita_anual_consolidada", Base::Atual, anual(AreaSIOPS::Receita, AnoGeracao::Atual, false), kAno2025, {
         "0|NULL|-1000.0000|0.0000",
         "0|NULL|5000.0000|8300.0000",
         "0|411125001|150000.0000|60000.0000",
@@ -257,7 +186,7 @@ const StatementCase kCases[] = {
         "0|49721010200|-160500.0000|-40100.0000",
         "0|49721330000|0.0000|0.0000",
     }},
-    {"despesa_anual_por_entidade", Base::Atual, kDespesaAnual, kAno2025, {
+    {"despesa_anual_por_entidade", Base::Atual, anual(AreaSIOPS::Despesa, AnoGeracao::Atual, true), kAno2025, {
         "1|331901100|210000.0000|150000.0000|150000.0000|140000.0000", // function 04 and 09 out
         "2|331901100|280000.0000|170000.0000|150000.0000|150000.0000", // 01.01 and 31.12 in
         "1|333903000|20000.0000|1234.5678|1234.5678|1000.0000",         // function 103; EXTRA 'X' out
@@ -268,7 +197,7 @@ const StatementCase kCases[] = {
         "2||5000.0000|0.0000|0.0000|0.0000",                            // category related to ''
         "2|NULL|90000.0000|12000.0000|12000.0000|6000.0000",            // unrelated category
     }},
-    {"despesa_anual_consolidada", Base::Atual, despesaConsolidada(kDespesaAnual), kAno2025, {
+    {"despesa_anual_consolidada", Base::Atual, anual(AreaSIOPS::Despesa, AnoGeracao::Atual, false), kAno2025, {
         "0|331901100|490000.0000|320000.0000|300000.0000|290000.0000",
         "0|333903000|80000.0000|9234.5678|9234.5678|9000.0000",
         "0|33390300001|125000.0000|40000.0000|35000.0000|30000.0000",
@@ -277,7 +206,7 @@ const StatementCase kCases[] = {
         "0||5000.0000|0.0000|0.0000|0.0000",
         "0|NULL|90000.0000|12000.0000|12000.0000|6000.0000",
     }},
-    {"subfuncao_anual_por_entidade", Base::Atual, kSubAnual, kAno2025, {
+    {"subfuncao_anual_por_entidade", Base::Atual, anual(AreaSIOPS::DespesaSub, AnoGeracao::Atual, true), kAno2025, {
         "1|122|20000.0000|1234.5678|1234.5678|1000.0000",
         "1|301|210000.0000|150000.0000|150000.0000|140000.0000",
         "1|302|15000.0000|5000.0000|5000.0000|5000.0000",   // EXTRA 'X' counts here
@@ -286,19 +215,19 @@ const StatementCase kCases[] = {
         "2|304|5000.0000|0.0000|0.0000|0.0000",
         "2|305|10000.0000|2000.0000|2000.0000|2000.0000",
     }},
-    {"subfuncao_anual_consolidada", Base::Atual, despesaConsolidada(kSubAnual), kAno2025, {
+    {"subfuncao_anual_consolidada", Base::Atual, anual(AreaSIOPS::DespesaSub, AnoGeracao::Atual, false), kAno2025, {
         "0|122|20000.0000|1234.5678|1234.5678|1000.0000",
         "0|301|630000.0000|377000.0000|312000.0000|296000.0000",
         "0|302|200000.0000|53000.0000|48000.0000|43000.0000",
         "0|304|5000.0000|0.0000|0.0000|0.0000",
         "0|305|10000.0000|2000.0000|2000.0000|2000.0000",
     }},
-    {"checa_receita_anual", Base::Atual, checaReceita(QStringLiteral("2025"), false), kSemDatas,
+    {"checa_receita_anual", Base::Atual, SqlContaReceitaRelacionadaAnual(QStringLiteral("2025"), AnoGeracao::Atual), kSemDatas,
         {"6"}},  // fichas 1, 2, 3, 4, 5 and the 9510 allocation 13; MES 0 and unrelated out
-    {"checa_despesa_anual", Base::Atual, kChecaDespesaAnual, kSemDatas, {"331901100"}},
+    {"checa_despesa_anual", Base::Atual, SqlContaDespesaRelacionadaAnual(), kSemDatas, {"331901100"}},
 
     // ---- Annual run, next year 2026
-    {"receita_seguinte_por_entidade", Base::Seguinte, kReceitaAnualNext, kAno2026, {
+    {"receita_seguinte_por_entidade", Base::Seguinte, anual(AreaSIOPS::Receita, AnoGeracao::Seguinte, true), kAno2026, {
         "1|411125001|160000.0000",
         "1|411130501|210000.0000",
         "1|417210102|850000.0000",
@@ -310,7 +239,7 @@ const StatementCase kCases[] = {
         "2|49721330000|-1500.0000",
         // 411125301 has a zero budget: left out
     }},
-    {"receita_seguinte_consolidada", Base::Seguinte, receitaConsolidada(kReceitaAnualNext), kAno2026, {
+    {"receita_seguinte_consolidada", Base::Seguinte, anual(AreaSIOPS::Receita, AnoGeracao::Seguinte, false), kAno2026, {
         "0|411125001|160000.0000",
         "0|411130501|210000.0000",
         "0|417210102|850000.0000",
@@ -320,7 +249,7 @@ const StatementCase kCases[] = {
         "0|49721010200|-170000.0000",
         "0|49721330000|-1500.0000",
     }},
-    {"despesa_seguinte_por_entidade", Base::Seguinte, kDespesaAnualNext, kAno2026, {
+    {"despesa_seguinte_por_entidade", Base::Seguinte, anual(AreaSIOPS::Despesa, AnoGeracao::Seguinte, true), kAno2026, {
         "1|331901100|210000.0000",
         "1|333903000|38000.0000",              // function 103 and EXTRA 'X'
         "2|331901100|310000.0000",
@@ -329,31 +258,31 @@ const StatementCase kCases[] = {
         "2|344905100|70000.0000",              // code found only in the next year
         "2|NULL|95000.0000",
     }},
-    {"despesa_seguinte_consolidada", Base::Seguinte, despesaConsolidada(kDespesaAnualNext), kAno2026, {
+    {"despesa_seguinte_consolidada", Base::Seguinte, anual(AreaSIOPS::Despesa, AnoGeracao::Seguinte, false), kAno2026, {
         "0|331901100|520000.0000",
         "0|333903000|100000.0000",
         "0|33390300001|125000.0000",
         "0|344905100|70000.0000",
         "0|NULL|95000.0000",
     }},
-    {"subfuncao_seguinte_por_entidade", Base::Seguinte, kSubAnualNext, kAno2026, {
+    {"subfuncao_seguinte_por_entidade", Base::Seguinte, anual(AreaSIOPS::DespesaSub, AnoGeracao::Seguinte, true), kAno2026, {
         "1|122|22000.0000",
         "1|301|210000.0000",
         "1|302|16000.0000",
         "2|301|405000.0000",
         "2|302|257000.0000",
     }},
-    {"subfuncao_seguinte_consolidada", Base::Seguinte, despesaConsolidada(kSubAnualNext), kAno2026, {
+    {"subfuncao_seguinte_consolidada", Base::Seguinte, anual(AreaSIOPS::DespesaSub, AnoGeracao::Seguinte, false), kAno2026, {
         "0|122|22000.0000",
         "0|301|615000.0000",
         "0|302|273000.0000",
     }},
-    {"checa_receita_seguinte", Base::Seguinte, checaReceita(QStringLiteral("2026"), true), kSemDatas,
+    {"checa_receita_seguinte", Base::Seguinte, SqlContaReceitaRelacionadaAnual(QStringLiteral("2026"), AnoGeracao::Seguinte), kSemDatas,
         {"8"}},  // related, EXTRA 'N', whatever MES (ficha 10 has none)
-    {"checa_despesa_seguinte", Base::Seguinte, kChecaDespesaAnual, kSemDatas, {"331901100"}},
+    {"checa_despesa_seguinte", Base::Seguinte, SqlContaDespesaRelacionadaAnual(), kSemDatas, {"331901100"}},
 
     // ---- Bimonthly run, 2025, second bimester (1 January to 30 April)
-    {"receita_bimestral_por_entidade", Base::Atual, kReceitaBim, kBimestre2, {
+    {"receita_bimestral_por_entidade", Base::Atual, bimestral(AreaSIOPS::Receita, true), kBimestre2, {
         "NULL|NULL|-1000.0000|0.0000",
         "1|NULL|5000.0000|300.0000",            // posting of 30.04 in
         "2|NULL|0.0000|8000.0000",
@@ -368,7 +297,7 @@ const StatementCase kCases[] = {
         "2|49721330000|0.0000|0.0000",
         // ficha 9: ORCADA_ATUAL 700 through a change, but budget and MES 0: left out
     }},
-    {"receita_bimestral_consolidada", Base::Atual, receitaConsolidada(kReceitaBim), kBimestre2, {
+    {"receita_bimestral_consolidada", Base::Atual, bimestral(AreaSIOPS::Receita, false), kBimestre2, {
         "0|NULL|-1000.0000|0.0000",
         "0|NULL|5000.0000|8300.0000",
         "0|411125001|155000.0000|50000.0000",
@@ -380,7 +309,7 @@ const StatementCase kCases[] = {
         "0|49721010200|-165500.0000|-20000.0000",
         "0|49721330000|0.0000|0.0000",
     }},
-    {"despesa_bimestral_por_entidade", Base::Atual, kDespesaBim, kBimestre2, {
+    {"despesa_bimestral_por_entidade", Base::Atual, bimestral(AreaSIOPS::Despesa, true), kBimestre2, {
         "1|331901100|210000.0000|100000.0000|100000.0000|100000.0000",
         "2|331901100|280000.0000|150000.0000|150000.0000|150000.0000",
         "1|333903000|20000.0000|1234.5678|1234.5678|1000.0000",
@@ -391,7 +320,7 @@ const StatementCase kCases[] = {
         "2||5000.0000|0.0000|0.0000|0.0000",
         "2|NULL|90000.0000|12000.0000|12000.0000|6000.0000",
     }},
-    {"despesa_bimestral_consolidada", Base::Atual, despesaConsolidada(kDespesaBim), kBimestre2, {
+    {"despesa_bimestral_consolidada", Base::Atual, bimestral(AreaSIOPS::Despesa, false), kBimestre2, {
         "0|331901100|490000.0000|250000.0000|250000.0000|250000.0000",
         "0|333903000|80000.0000|9234.5678|9234.5678|9000.0000",
         "0|33390300001|125000.0000|30000.0000|25000.0000|20000.0000",
@@ -400,7 +329,7 @@ const StatementCase kCases[] = {
         "0||5000.0000|0.0000|0.0000|0.0000",
         "0|NULL|90000.0000|12000.0000|12000.0000|6000.0000",
     }},
-    {"subfuncao_bimestral_por_entidade", Base::Atual, kSubBim, kBimestre2, {
+    {"subfuncao_bimestral_por_entidade", Base::Atual, bimestral(AreaSIOPS::DespesaSub, true), kBimestre2, {
         "1|122|20000.0000|1234.5678|1234.5678|1000.0000",
         "1|301|210000.0000|100000.0000|100000.0000|100000.0000",
         "2|301|420000.0000|162000.0000|162000.0000|156000.0000",
@@ -409,19 +338,19 @@ const StatementCase kCases[] = {
         "2|305|10000.0000|2000.0000|2000.0000|2000.0000",
         // EXTRA 'X' (ficha 105, subfunction 302 of entity 1) is out here
     }},
-    {"subfuncao_bimestral_consolidada", Base::Atual, despesaConsolidada(kSubBim), kBimestre2, {
+    {"subfuncao_bimestral_consolidada", Base::Atual, bimestral(AreaSIOPS::DespesaSub, false), kBimestre2, {
         "0|122|20000.0000|1234.5678|1234.5678|1000.0000",
         "0|301|630000.0000|262000.0000|262000.0000|256000.0000",
         "0|302|185000.0000|38000.0000|33000.0000|28000.0000",
         "0|304|5000.0000|0.0000|0.0000|0.0000",
         "0|305|10000.0000|2000.0000|2000.0000|2000.0000",
     }},
-    {"checa_receita_bimestral", Base::Atual, checaReceita(QStringLiteral("2025"), false), kSemDatas,
+    {"checa_receita_bimestral", Base::Atual, SqlContaReceitaRelacionadaBim(QStringLiteral("2025")), kSemDatas,
         {"6"}},
     // 3.1.90.11, 3.3.90.30, 3.3.90.30.01, 3.3.90.36, 3.3.90.14 (''), 3.3.90.40 (through a
     // commitment), 4.4.90.52 (ficha 207)
-    {"checa_despesa_bimestral", Base::Atual, kChecaDespesaBim, kSemDatas, {"7"}},
-    {"checa_despesa_bimestral_2026", Base::Seguinte, kChecaDespesaBim, kSemDatas, {"4"}},
+    {"checa_despesa_bimestral", Base::Atual, SqlContaDespesaRelacionadaBim(), kSemDatas, {"7"}},
+    {"checa_despesa_bimestral_2026", Base::Seguinte, SqlContaDespesaRelacionadaBim(), kSemDatas, {"4"}},
 
     // ---- Automatic relation: candidate pairs CODIGO|SIOPS
     {"automatico_receita_2025", Base::Atual, automaticoReceita(QStringLiteral("2025")), kSemDatas, {
@@ -496,13 +425,13 @@ const StatementCase kCases[] = {
         "003|Transferências Fundo a Fundo - SUS",
     }},
     {"vinculo_gravado", Base::Atual, kVinculoGravado, kSemDatas, {""}},
-    {"empresas", Base::Atual, kEmpresas, kSemDatas, {
+    {"empresas", Base::Atual, TFrmPesquisaEmpresa::SqlLocEmpresa, kSemDatas, {
         "1|Prefeitura Municipal de São João da Várzea|1001",
         "2|Fundo Municipal de Saúde|1002",
     }},
-    {"sonda_ano_seguinte", Base::Seguinte, QStringLiteral("SELECT EMPRESA FROM CADCLI"), kSemDatas,
-        {"1"}},
+    {"sonda_ano_seguinte", Base::Seguinte, SqlSondaAnoSeguinte(), kSemDatas, {"1"}},
 };
+}
 // clang-format on
 
 class FixtureStatementTest : public ::testing::TestWithParam<StatementCase> {};
@@ -515,7 +444,7 @@ TEST_P(FixtureStatementTest, ReturnsTheRowsTheDataIsBuiltFor) {
     EXPECT_EQ(sorted(runStatement(database, c.sql, c.period)), sorted(c.rows));
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, FixtureStatementTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Statements, FixtureStatementTest, ::testing::ValuesIn(statementCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The revenue statement of the bimonthly run sorts by code (its ORDER BY 2); null codes first.
@@ -523,7 +452,8 @@ TEST(FixtureDatabase, BimonthlyRevenueComesOrderedByCode) {
     QTemporaryDir dir;
     const QString database = createProductDatabase(dir.path(), 2025);
     QStringList codes;
-    for (const QString& row : runStatement(database, kReceitaBim, kBimestre2))
+    for (const QString& row :
+         runStatement(database, bimestral(AreaSIOPS::Receita, true), kBimestre2))
         codes << row.section(QLatin1Char('|'), 1, 1);
     QStringList expected = codes;
     std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
@@ -624,7 +554,8 @@ TEST(FixtureDatabase, EmptyDatabaseHasTheTablesButNoRows) {
                                           "RDB$DATABASE"),
                            kSemDatas),
               QStringList{QStringLiteral("0")});
-    EXPECT_TRUE(runStatement(database, kReceitaAnual, kAno2025).isEmpty());
+    EXPECT_TRUE(runStatement(database, anual(AreaSIOPS::Receita, AnoGeracao::Atual, true), kAno2025)
+                    .isEmpty());
 }
 
 // The parameter tables: one line of Windows-1252 text in the data-packet layout, five fixed-width
