@@ -164,59 +164,110 @@ TEST_F(Bimestral, one_entity_second_bimester_writes_the_expected_files) {
         EXPECT_EQ(le(inst.pastaD + nome), le(pasta + nome)) << nome;
 }
 
-// ---------------------------------------------------------------- bimester and year rules
+// ---------------------------------------------------------------- refusals
 
-TEST_F(Bimestral, no_bimester_refuses_and_keeps_the_previous_status_list) {
-    ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(-1);
-    linhaAnterior(janela);
-    inst.gera();
+// A run refused before it writes anything: one box, the focus where the user must act, the
+// settings file untouched and the clean-up done. The checks before the reset leave the previous
+// run's status list; the entry checks after it find the list cleared.
+struct CasoRecusa {
+    const char* nome;
+    const char* sql; // varies the data; empty for none
+    int bimestre;    // index in the box, -1 for none
+    const char* ibge;
+    const char* versao;
+    bool dialogo; // the information dialog "Informações" instead of the box "Atenção"
+    QString texto;
+    const char* foco; // control that gets the focus; empty: the focus stays where it was
+    int linhas;       // status rows after the run: the previous run's row or none
+    const char* ano;  // exercise year the run read
+};
 
-    ASSERT_EQ(respostas.shown().size(), 1u);
-    esperaAtencao(respostas.shown()[0], "Escolha o Bimestre de Referência !");
-    EXPECT_EQ(janela.focusWidget(), janela.cboReferencia);
-    EXPECT_EQ(janela.lstStatus->topLevelItemCount(), 1);
-    EXPECT_FALSE(QFile::exists(configuracao()));
-    esperaLimpeza(janela);
+void PrintTo(const CasoRecusa& c, std::ostream* os) {
+    *os << c.nome;
 }
 
-TEST_F(Bimestral, year_2013_sixth_bimester_shows_the_information_dialog) {
-    inst.sql("UPDATE CADCLI SET MEXER = '2013';");
+class Recusa : public Bimestral, public ::testing::WithParamInterface<CasoRecusa> {};
+
+TEST_P(Recusa, shows_its_message_and_writes_nothing) {
+    const CasoRecusa& caso = GetParam();
+    if (*caso.sql)
+        inst.sql(caso.sql);
     ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(5);
+    TfrmGerarBimestral& janela = inst.abre(caso.bimestre);
+    janela.edIBGE->setText(caso.ibge);
+    janela.edVersao->setText(caso.versao);
     linhaAnterior(janela);
+    QWidget* const focoAntes = janela.focusWidget();
     inst.gera();
 
     ASSERT_EQ(respostas.shown().size(), 1u);
     const Shown& s = respostas.shown()[0];
-    EXPECT_EQ(s.kind, ShownKind::MessageDialog);
-    EXPECT_EQ(s.caption, "Informações");
-    EXPECT_EQ(s.icon, Icon::Information);
-    EXPECT_EQ(s.buttons, Buttons(Button::Ok));
-    EXPECT_EQ(s.text, "Disponível Somente até o Quinto Bimestre para o SIOPS !\r\n\r\n"
-                      "Para gerar o arquivo do 6º Bimetre, use a opção ANUAL\r\n"
-                      "acessando o menu lateral desse módulo.\r\n\r\n"
-                      "para o 6º Bimetre é necessário informações do Orçamento\r\n"
-                      "presentes no Exercício seguinte.");
-    EXPECT_EQ(janela.focusWidget(), janela.cboReferencia);
-    EXPECT_EQ(janela.lstStatus->topLevelItemCount(), 1);
-    EXPECT_EQ(janela.ano, "2013");
+    if (caso.dialogo) {
+        EXPECT_EQ(s.kind, ShownKind::MessageDialog);
+        EXPECT_EQ(s.caption, "Informações");
+        EXPECT_EQ(s.icon, Icon::Information);
+        EXPECT_EQ(s.buttons, Buttons(Button::Ok));
+        EXPECT_EQ(s.text, caso.texto);
+    } else {
+        esperaAtencao(s, caso.texto);
+    }
+    if (*caso.foco) {
+        ASSERT_NE(janela.focusWidget(), nullptr);
+        EXPECT_EQ(janela.focusWidget()->objectName(), caso.foco);
+    } else {
+        EXPECT_EQ(janela.focusWidget(), focoAntes);
+    }
+    EXPECT_EQ(janela.lstStatus->topLevelItemCount(), caso.linhas);
+    EXPECT_EQ(janela.ilst == nullptr, caso.linhas == 0);
+    EXPECT_EQ(janela.ano, caso.ano);
+    EXPECT_FALSE(QFile::exists(configuracao()));
+    EXPECT_TRUE(QDir(inst.saida).entryList(QDir::Files).isEmpty());
+    esperaLimpeza(janela);
 }
 
-TEST_F(Bimestral, year_2014_refuses_every_bimester) {
-    inst.sql("UPDATE CADCLI SET MEXER = '2014';");
-    ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(0);
-    for (int bimestre : {0, 3, 5}) {
-        janela.cboReferencia->setCurrentIndex(bimestre);
-        respostas.clear();
-        inst.gera();
-        ASSERT_EQ(respostas.shown().size(), 1u) << bimestre;
-        esperaAtencao(respostas.shown()[0], "Nenhum Bimestre Liberado para o SIOPS 2014 !");
-        EXPECT_EQ(janela.focusWidget(), janela.cboReferencia);
-    }
-    EXPECT_FALSE(QFile::exists(configuracao()));
-}
+const char* const kAno2013 = "UPDATE CADCLI SET MEXER = '2013';";
+const char* const kAno2014 = "UPDATE CADCLI SET MEXER = '2014';";
+const char* const kBimestreEscolhido = "Escolha o Bimestre de Referência !";
+const char* const kNenhumEm2014 = "Nenhum Bimestre Liberado para o SIOPS 2014 !";
+
+// clang-format off
+const CasoRecusa kRecusas[] = {
+    // ---- before the reset: the previous status list stays
+    {"sem_bimestre", "", -1, "123456", "1.3.0", false, kBimestreEscolhido, "cboReferencia", 1,
+     "2025"},
+    {"ano_2013_sexto_bimestre", kAno2013, 5, "123456", "1.3.0", true,
+     "Disponível Somente até o Quinto Bimestre para o SIOPS !\r\n\r\n"
+     "Para gerar o arquivo do 6º Bimetre, use a opção ANUAL\r\n"
+     "acessando o menu lateral desse módulo.\r\n\r\n"
+     "para o 6º Bimetre é necessário informações do Orçamento\r\n"
+     "presentes no Exercício seguinte.", "cboReferencia", 1, "2013"},
+    {"ano_2014_primeiro_bimestre", kAno2014, 0, "123456", "1.3.0", false, kNenhumEm2014,
+     "cboReferencia", 1, "2014"},
+    {"ano_2014_quarto_bimestre", kAno2014, 3, "123456", "1.3.0", false, kNenhumEm2014,
+     "cboReferencia", 1, "2014"},
+    {"ano_2014_sexto_bimestre", kAno2014, 5, "123456", "1.3.0", false, kNenhumEm2014,
+     "cboReferencia", 1, "2014"},
+    {"receita_sem_relacao", "UPDATE RECDIS SET CONTA_SIOPS = NULL;", 1, "123456", "1.3.0", false,
+     "Nenhuma Conta de Receita foi Relacionada! Acesse o Menu Relacionamento das Tabelas!", "",
+     1, "2025"},
+    {"despesa_sem_relacao", "UPDATE TABCATEC SET CONTA_SIOPS = NULL;", 1, "123456", "1.3.0",
+     false,
+     "Nenhuma Conta de Despesa foi Relacionada! Acesse o Menu Relacionamento das Tabelas!\r\r"
+     "Na Ultima versão mudamos a maneira de relacionar as contas de Despesa, favor Relacionar "
+     "novamente caso já tenha feito essa operação", "", 1, "2025"},
+    // ---- after the reset: the list is cleared first
+    {"municipio_em_branco", "", 1, "   ", "1.3.0", false,
+     "Informe o Código do Municípo, Antes de Gerar o Arquivo!", "edIBGE", 0, "2025"},
+    {"versao_sem_digitos", "", 1, "123456", "abc", false,
+     "Informe o Número da Versão do Coletor do SIOPS, Antes de Gerar o Arquivo!", "edVersao", 0,
+     "2025"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Casos, Recusa, ::testing::ValuesIn(kRecusas),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// ---------------------------------------------------------------- bimester and year rules
 
 // Every date of 2025 moved back twelve years: 2013 holds the fixture's postings.
 const char* const kDatasDe2013 = "UPDATE CADCLI SET MEXER = '2013';"
@@ -327,37 +378,6 @@ TEST(ValorConsulta, null_reads_as_zero_and_rounding_is_asked_for) {
 
 // ---------------------------------------------------------------- relation checks
 
-TEST_F(Bimestral, no_related_revenue_stops_before_the_reset) {
-    inst.sql("UPDATE RECDIS SET CONTA_SIOPS = NULL;");
-    ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(1);
-    linhaAnterior(janela);
-    inst.gera();
-
-    ASSERT_EQ(respostas.shown().size(), 1u);
-    esperaAtencao(respostas.shown()[0], "Nenhuma Conta de Receita foi Relacionada! Acesse o Menu "
-                                        "Relacionamento das Tabelas!");
-    EXPECT_EQ(janela.lstStatus->topLevelItemCount(), 1);
-    EXPECT_FALSE(QFile::exists(configuracao()));
-    esperaLimpeza(janela);
-}
-
-TEST_F(Bimestral, no_related_expense_stops_with_its_message) {
-    inst.sql("UPDATE TABCATEC SET CONTA_SIOPS = NULL;");
-    ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(1);
-    linhaAnterior(janela);
-    inst.gera();
-
-    ASSERT_EQ(respostas.shown().size(), 1u);
-    esperaAtencao(respostas.shown()[0],
-                  "Nenhuma Conta de Despesa foi Relacionada! Acesse o Menu Relacionamento das "
-                  "Tabelas!\r\rNa Ultima versão mudamos a maneira de relacionar as contas de "
-                  "Despesa, favor Relacionar novamente caso já tenha feito essa operação");
-    EXPECT_EQ(janela.lstStatus->topLevelItemCount(), 1);
-    EXPECT_FALSE(QFile::exists(configuracao()));
-}
-
 // Counts the wait panels shown.
 class ContaPaineis : public QObject {
 public:
@@ -435,35 +455,6 @@ TEST(ConsultasBimestral, consolidated_statements_replace_only_the_entity) {
 }
 
 // ---------------------------------------------------------------- entry checks
-
-TEST_F(Bimestral, blank_municipality_code_clears_the_list_first_and_writes_no_settings) {
-    ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(1);
-    linhaAnterior(janela);
-    janela.edIBGE->setText("   ");
-    inst.gera();
-
-    ASSERT_EQ(respostas.shown().size(), 1u);
-    esperaAtencao(respostas.shown()[0], "Informe o Código do Municípo, Antes de Gerar o Arquivo!");
-    EXPECT_EQ(janela.focusWidget(), janela.edIBGE);
-    EXPECT_EQ(janela.lstStatus->topLevelItemCount(), 0);
-    EXPECT_EQ(janela.ilst, nullptr);
-    EXPECT_FALSE(QFile::exists(configuracao()));
-    esperaLimpeza(janela);
-}
-
-TEST_F(Bimestral, version_without_digits_is_refused) {
-    ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(1);
-    janela.edVersao->setText("abc");
-    inst.gera();
-
-    ASSERT_EQ(respostas.shown().size(), 1u);
-    esperaAtencao(respostas.shown()[0],
-                  "Informe o Número da Versão do Coletor do SIOPS, Antes de Gerar o Arquivo!");
-    EXPECT_EQ(janela.focusWidget(), janela.edVersao);
-    EXPECT_FALSE(QFile::exists(configuracao()));
-}
 
 TEST_F(Bimestral, both_boxes_unticked_writes_the_settings_untrimmed_and_succeeds) {
     // No relation check: nothing related at all and the run still succeeds.
