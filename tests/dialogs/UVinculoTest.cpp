@@ -244,6 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Vinculo, salvar_stores_the_ticked_items_in_list_order_and_drops_unlisted_groups) {
     guarda("004003");
+    respostas_.answerMessage(Button::Ok); // the success message
     const int resultado = mostra([](QDialog& d) {
         marca(d, item001);
         botao(d, "btnOk")->click();
@@ -258,6 +259,7 @@ TEST_F(Vinculo, salvar_stores_the_ticked_items_in_list_order_and_drops_unlisted_
 
 TEST_F(Vinculo, salvar_with_nothing_ticked_stores_null_before_reporting_success) {
     guarda("001002");
+    respostas_.answerMessage(Button::Ok); // the success message
     const int resultado = mostra([](QDialog& d) {
         EXPECT_EQ(marcados(d), (QStringList{item001, item002}));
         marca(d, item001, false);
@@ -274,6 +276,7 @@ TEST_F(Vinculo, salvar_with_nothing_ticked_stores_null_before_reporting_success)
 TEST_F(Vinculo, a_code_with_a_quote_is_stored_as_it_reads) {
     executa({"INSERT INTO VINGRUPO (VINGRUPO, VINGRUPONOME) VALUES ('D''A', 'Grupo D''Água')",
              "UPDATE RECDIS SET VINGRUPO = 'D''A' WHERE FICHA = 8"});
+    respostas_.answerMessage(Button::Ok); // the success message
     mostra([](QDialog& d) {
         marca(d, "D'A - Grupo D'Água");
         botao(d, "btnOk")->click();
@@ -322,6 +325,7 @@ TEST_F(Vinculo, cancela_and_escape_store_nothing_enter_saves) {
     EXPECT_EQ(armazenado().toString(), "001");
     EXPECT_EQ(respostas_.count(ShownKind::PlainMessage), 0);
 
+    respostas_.answerMessage(Button::Ok); // the success message
     EXPECT_EQ(mostra([](QDialog& d) {
                   marca(d, item002);
                   lista(d)->setFocus();
@@ -349,6 +353,7 @@ TEST_P(VinculoCurto, round_trips) {
              "INSERT INTO VINGRUPO (VINGRUPO, VINGRUPONOME) VALUES ('12', 'Grupo Doze')",
              "UPDATE RECDIS SET VINGRUPO = '7' WHERE FICHA = 8",
              "UPDATE RECDIS SET VINGRUPO = '12' WHERE FICHA = 9"});
+    respostas_.answerMessage(Button::Ok); // the success message
     mostra([](QDialog& d) {
         EXPECT_EQ(itens(d), (QStringList{item001, item002, item003, "12 - Grupo Doze",
                                          "7 - Grupo Sete"}));
