@@ -47,7 +47,8 @@ QStringList VinculosCliente::grupos() {
     qrVINCULO.open();
     QStringList itens;
     while (qrVINCULO.next())
-        itens.append(TextoItemVinculo(qrVINCULO.value(0).toString(), qrVINCULO.value(1).toString()));
+        itens.append(
+            TextoItemVinculo(qrVINCULO.value(0).toString(), qrVINCULO.value(1).toString()));
     qrVINCULO.close();
     return itens;
 }

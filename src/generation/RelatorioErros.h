@@ -21,7 +21,7 @@ class QPagedPaintDevice;
 // point sizes. "Courier New" is kept by name: fontconfig gives its metric-compatible Liberation
 // Mono.
 namespace FontesRelatorio {
-inline constexpr const char* Fixa = "Liberation Mono";     // for "Draft 10cpi"
+inline constexpr const char* Fixa = "Liberation Mono";      // for "Draft 10cpi"
 inline constexpr const char* Serifada = "Liberation Serif"; // for "Roman 20cpi"
 inline constexpr const char* Memo = "Courier New";
 

@@ -197,8 +197,8 @@ TEST_F(Vinculo, window_as_the_users_know_it) {
         EXPECT_EQ(tela.btnOk->text(), "&Salvar");
         EXPECT_TRUE(tela.btnOk->isDefault());
         EXPECT_EQ(tela.BitBtn1->text(), "&Cancela");
-        for (const char* nome : {"Panel2", "Label4", "Label2", "CheckVINCULO", "Label3",
-                                 "Button1", "btnOk", "BitBtn1"})
+        for (const char* nome : {"Panel2", "Label4", "Label2", "CheckVINCULO", "Label3", "Button1",
+                                 "btnOk", "BitBtn1"})
             EXPECT_NE(d.findChild<QWidget*>(QLatin1String(nome)), nullptr) << nome;
         // Only the groups that some allocation uses, by code, unticked.
         EXPECT_EQ(itens(d), (QStringList{item001, item002, item003}));
@@ -355,8 +355,8 @@ TEST_P(VinculoCurto, round_trips) {
              "UPDATE RECDIS SET VINGRUPO = '12' WHERE FICHA = 9"});
     respostas_.answerMessage(Button::Ok); // the success message
     mostra([](QDialog& d) {
-        EXPECT_EQ(itens(d), (QStringList{item001, item002, item003, "12 - Grupo Doze",
-                                         "7 - Grupo Sete"}));
+        EXPECT_EQ(itens(d),
+                  (QStringList{item001, item002, item003, "12 - Grupo Doze", "7 - Grupo Sete"}));
         for (const QString& t : GetParam().marcar)
             marca(d, t);
         botao(d, "btnOk")->click();

@@ -16,9 +16,9 @@ namespace apoiopdf {
 // is reported.
 inline QString pdftotext(const QString& pdf, const QStringList& opcoes) {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            QStringList(opcoes) << QStringLiteral("-enc") << QStringLiteral("UTF-8") << pdf
-                                << QStringLiteral("-"));
+    p.start(QStringLiteral("pdftotext"), QStringList(opcoes)
+                                             << QStringLiteral("-enc") << QStringLiteral("UTF-8")
+                                             << pdf << QStringLiteral("-"));
     if (!p.waitForStarted(10000)) {
         ADD_FAILURE() << "pdftotext does not start: run scripts/install-deps";
         return {};
@@ -32,8 +32,8 @@ inline QString pdftotext(const QString& pdf, const QStringList& opcoes) {
 // The text of one page (1-based), laid out.
 inline QString pagina(const QString& pdf, int numero) {
     const QString n = QString::number(numero);
-    return pdftotext(pdf, {QStringLiteral("-layout"), QStringLiteral("-f"), n,
-                           QStringLiteral("-l"), n});
+    return pdftotext(pdf,
+                     {QStringLiteral("-layout"), QStringLiteral("-f"), n, QStringLiteral("-l"), n});
 }
 
 // A word of a page with its box, in points from the page's top-left corner.

@@ -1,7 +1,7 @@
 // The error memo's blocks and the inconsistency report's pages, drawn into PDF files by the same
 // code that draws the print preview and read back with pdftotext.
-#include "ApoioPdf.h"
 #include "generation/RelatorioErros.h"
+#include "ApoioPdf.h"
 
 #include <QFontInfo>
 #include <QPdfWriter>
@@ -110,7 +110,7 @@ TEST_F(PaginasRelatorio, header_and_memo_on_one_page) {
           RelatorioErros::textoPagina(1), reguaProblema, QString("Conta 4111 sem código SIOPS"),
           reguaSolucao, QString("Relacione a conta"), tracos})
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n"
-                                               << texto.toStdString();
+                                              << texto.toStdString();
     EXPECT_EQ(RelatorioErros::textoPagina(1), "Página 1");
 }
 
@@ -131,8 +131,10 @@ TEST_F(PaginasRelatorio, items_stand_at_their_positions_on_the_page) {
         const char* palavra;
         double esquerda, topo;
     } itens[] = {
-        {"Prefeitura", 14.023, 10.319}, {"Praça", 14.023, 15.610},
-        {"12.345.678/0001-90", 14.023, 20.108}, {"Exercício:", 55.563, 19.050},
+        {"Prefeitura", 14.023, 10.319},
+        {"Praça", 14.023, 15.610},
+        {"12.345.678/0001-90", 14.023, 20.108},
+        {"Exercício:", 55.563, 19.050},
         {"RELATORIO", 14.023, 24.606},
         {"Primeira", 10.054, 32.808 + 0.529}, // the detail band, under the header band
     };

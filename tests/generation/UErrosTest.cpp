@@ -1,10 +1,10 @@
 // The generator windows' error memo and "Visualizar Erros", the report window and its print
 // preview, on real fixture databases and real windows offscreen; every box and window answered
 // through the message responder.
+#include "generation/UErros.h"
 #include "ApoioPdf.h"
 #include "InstalacaoAnual.h"
 #include "InstalacaoBimestral.h"
-#include "generation/UErros.h"
 
 #include "platform/ui/Responder.h"
 
@@ -47,9 +47,8 @@ TEST(MemoErros, escreve_erro_appends_problem_and_solution_blocks_only) {
     janela.ESCREVE_ERRO("Conta 4111 sem código", "P");
     EXPECT_EQ(linhasMemo(janela), (QStringList{reguaProblema, "Conta 4111 sem código"}));
     janela.ESCREVE_ERRO("Relacione a conta", "S");
-    const QStringList depois{reguaProblema,       "Conta 4111 sem código",
-                             reguaSolucao,        "Relacione a conta",
-                             QString(67, u'-'),   ""};
+    const QStringList depois{reguaProblema,       "Conta 4111 sem código", reguaSolucao,
+                             "Relacione a conta", QString(67, u'-'),       ""};
     EXPECT_EQ(linhasMemo(janela), depois);
     janela.ESCREVE_ERRO("minúsculo", "p");
     janela.ESCREVE_ERRO("minúsculo", "s");
@@ -156,7 +155,7 @@ TEST_F(RelatorioInstalado, visualizar_erros_shows_the_memo_and_prints_what_was_t
           QString("Página 1"), reguaProblema, QString("Conta 4111 sem código"), reguaSolucao,
           QString("Relacione a conta"), QString("Digitado antes de imprimir")})
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n"
-                                               << texto.toStdString();
+                                              << texto.toStdString();
 }
 
 TEST_F(RelatorioInstalado, header_comes_from_the_client_record_and_leaves_it_closed) {
@@ -203,7 +202,8 @@ void esperaSemErros(const TfrmGerador& janela) {
     }
 }
 
-TEST(ExecucaoBimestralErros, every_run_that_resets_the_window_hides_the_button_and_empties_the_memo) {
+TEST(ExecucaoBimestralErros,
+     every_run_that_resets_the_window_hides_the_button_and_empties_the_memo) {
     // A complete run, then one that stops at the municipality code after the reset.
     InstalacaoBimestral inst;
     TfrmGerarBimestral& janela = inst.abre();
@@ -221,8 +221,7 @@ TEST(ExecucaoBimestralErros, every_run_that_resets_the_window_hides_the_button_a
     janela.edIBGE->setText("  ");
     inst.gera();
     ASSERT_EQ(respostas.shown().size(), 2u);
-    EXPECT_EQ(respostas.shown()[1].text,
-              "Informe o Código do Municípo, Antes de Gerar o Arquivo!");
+    EXPECT_EQ(respostas.shown()[1].text, "Informe o Código do Municípo, Antes de Gerar o Arquivo!");
     esperaSemErros(janela);
 }
 
@@ -245,8 +244,7 @@ TEST_F(ExecucaoAnualErros, every_run_hides_the_button_and_empties_the_memo) {
     janela->edIBGE->setText("");
     janela->btnGeraArq->click();
     ASSERT_EQ(respostas.shown().size(), 2u);
-    EXPECT_EQ(respostas.shown()[1].text,
-              "Informe o Código do Municípo, Antes de Gerar o Arquivo!");
+    EXPECT_EQ(respostas.shown()[1].text, "Informe o Código do Municípo, Antes de Gerar o Arquivo!");
     esperaSemErros(*janela);
 }
 
