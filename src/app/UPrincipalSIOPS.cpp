@@ -4,8 +4,10 @@
 #include "app/UImg.h"
 #include "data/Udm.h"
 #include "data/VersaoExe.h"
+#include "dialogs/UVinculo.h"
 #include "generation/AbreGerador.h"
 #include "platform/text/Regional.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorHandler.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
@@ -380,4 +382,15 @@ void TfrmPrincipalSIOPS2013::spGeraBimClick() {
 void TfrmPrincipalSIOPS2013::Relacionamentoda1Click() {}
 void TfrmPrincipalSIOPS2013::RelacionamentodaReceitadeDeduoAdmDireta1Click() {}
 void TfrmPrincipalSIOPS2013::RelacionamentodaDespesaAdmDireta1Click() {}
-void TfrmPrincipalSIOPS2013::SelecioneosVinculosqueDesejaUtilizar1Click() {}
+
+void TfrmPrincipalSIOPS2013::SelecioneosVinculosqueDesejaUtilizar1Click() {
+    // Freed, and the global cleared, also when showing it fails.
+    struct Libera {
+        ~Libera() {
+            delete FrmVinculo;
+            FrmVinculo = nullptr;
+        }
+    } libera;
+    FrmVinculo = new TFrmVinculo(this);
+    platform::ui::execModal(*FrmVinculo);
+}

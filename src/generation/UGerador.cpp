@@ -4,6 +4,8 @@
 #include "dialogs/LocalizaEmpresa.h"
 #include "dialogs/UHelp.h"
 #include "generation/IconesStatus.h"
+#include "generation/RelatorioErros.h"
+#include "generation/UErros.h"
 #include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/inifile/IniFile.h"
@@ -268,6 +270,7 @@ TfrmGerador::TfrmGerador(const PerfilGerador& perfil, QWidget* parent)
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setVisible(false);
+    Memo1->setFont(FontesRelatorio::memo(10));
     corpo->addWidget(Memo1);
 
     auto novaTabela = [this](const char* nome) {
@@ -285,6 +288,7 @@ TfrmGerador::TfrmGerador(const PerfilGerador& perfil, QWidget* parent)
     connect(BitHelp, &QToolButton::clicked, this, guarded([this] { BitHelpClick(); }));
     connect(btnEntidade, &QToolButton::clicked, this, guarded([this] { btnEntidadeClick(); }));
     connect(btnGeraArq, &QPushButton::clicked, this, guarded([this] { btnGeraArqClick(); }));
+    connect(btnVisualizar, &QPushButton::clicked, this, guarded([this] { btnVisualizarClick(); }));
     edEmpresa->installEventFilter(this);
 }
 
@@ -364,6 +368,25 @@ void TfrmGerador::ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, i
     ilst->setText(3, QString::number(Erros));
     ilst->setIcon(0, imgStatus.at(estado));
     ilst->setData(0, PapelEstado, estado);
+}
+
+// ---------------------------------------------------------------- error memo
+
+void TfrmGerador::ESCREVE_ERRO(const QString& MSG, const QString& TIPO) {
+    for (const QString& linha : LinhasErro(MSG, TIPO))
+        Memo1->appendPlainText(linha);
+}
+
+void TfrmGerador::btnVisualizarClick() {
+    struct Libera {
+        ~Libera() {
+            delete FrmErros;
+            FrmErros = nullptr;
+        }
+    } libera;
+    FrmErros = new TFrmErros(this);
+    FrmErros->Memo1->setPlainText(Memo1->toPlainText());
+    platform::ui::execModal(*FrmErros);
 }
 
 // ---------------------------------------------------------------- handlers

@@ -105,12 +105,18 @@ public:
     // Throws platform::Error without a current row or for a CONDICAO that is not a number.
     void ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, int QuantasLin, int Erros);
 
+    // Appends a problem ("P") or solution ("S") block to the error memo (LinhasErro); any other
+    // TIPO appends nothing.
+    void ESCREVE_ERRO(const QString& MSG, const QString& TIPO);
+
     // ---- handlers
     void FormShow();
     void edEmpresaExit();
     void btnEntidadeClick();
     void btnAbrirClick();
     void BitHelpClick();
+    // The inconsistency report window with the error memo's text, modal.
+    void btnVisualizarClick();
     // The run; each window has its own.
     virtual void btnGeraArqClick();
 

@@ -1,0 +1,198 @@
+// The error memo's blocks and the inconsistency report's pages, drawn into PDF files by the same
+// code that draws the print preview and read back with pdftotext.
+#include "generation/RelatorioErros.h"
+#include "ApoioPdf.h"
+
+#include <QFontInfo>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using apoiopdf::mm;
+
+// ---------------------------------------------------------------- ESCREVE_ERRO's lines
+
+const QString reguaProblema =
+    QStringLiteral("====================== PROBLEMA ===================================");
+const QString reguaSolucao =
+    QStringLiteral("SOLUCAO: ----------------------------------------------------------");
+const QString tracos(67, QLatin1Char('-'));
+
+TEST(LinhasErro, problem_solution_and_nothing_for_any_other_type) {
+    EXPECT_EQ(reguaProblema.size(), 67);
+    EXPECT_EQ(reguaSolucao.size(), 67);
+    const struct {
+        const char* tipo;
+        QStringList linhas;
+    } casos[] = {
+        {"P", {reguaProblema, "Conta sem código"}},
+        {"S", {reguaSolucao, "Conta sem código", tracos, ""}},
+        // compared exactly
+        {"p", {}},
+        {"s", {}},
+        {"", {}},
+        {"P ", {}},
+        {"PS", {}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(LinhasErro("Conta sem código", QString::fromUtf8(c.tipo)), c.linhas) << c.tipo;
+}
+
+// ---------------------------------------------------------------- fonts
+
+TEST(FontesRelatorio, families_that_debian_ships_at_the_reports_sizes) {
+    const QFontInfo fixa(FontesRelatorio::fixa(12, true));
+    EXPECT_EQ(fixa.family(), "Liberation Mono");
+    EXPECT_TRUE(fixa.fixedPitch());
+    EXPECT_TRUE(fixa.bold());
+    EXPECT_DOUBLE_EQ(FontesRelatorio::fixa(12, true).pointSizeF(), 12);
+    const QFontInfo serifada(FontesRelatorio::serifada(8));
+    EXPECT_EQ(serifada.family(), "Liberation Serif");
+    EXPECT_DOUBLE_EQ(FontesRelatorio::serifada(8).pointSizeF(), 8);
+    // "Courier New" by name, given its metric-compatible stand-in by fontconfig.
+    const QFontInfo memo(FontesRelatorio::memo(10));
+    EXPECT_EQ(FontesRelatorio::memo(10).family(), "Courier New");
+    EXPECT_EQ(memo.family(), "Liberation Mono");
+    EXPECT_TRUE(memo.fixedPitch());
+}
+
+// ---------------------------------------------------------------- pages
+
+class PaginasRelatorio : public ::testing::Test {
+protected:
+    QTemporaryDir pasta;
+    QString pdf;
+
+    void SetUp() override {
+        ASSERT_TRUE(pasta.isValid());
+        pdf = pasta.filePath("relatorio.pdf");
+        relatorio.lblNome = "Prefeitura Municipal de São João da Várzea";
+        relatorio.lblEndereco = "Praça da Matriz, 100 - Centro";
+        relatorio.lblCGC = "12.345.678/0001-90";
+        relatorio.lblExercicio = "Exercício: 2025";
+    }
+
+    int desenha() {
+        QPdfWriter escritor(pdf);
+        escritor.setPageLayout(RelatorioErros::layoutPagina());
+        return relatorio.imprime(escritor);
+    }
+
+    RelatorioErros relatorio;
+};
+
+// Memo text of n numbered lines.
+QString linhasNumeradas(int n) {
+    QStringList l;
+    for (int i = 1; i <= n; ++i)
+        l << QStringLiteral("Linha %1 do memorando").arg(i, 3, 10, QLatin1Char('0'));
+    return l.join('\n');
+}
+
+TEST_F(PaginasRelatorio, page_layout_is_a4_portrait_with_quarter_inch_margins) {
+    const QPageLayout l = RelatorioErros::layoutPagina();
+    EXPECT_EQ(l.pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(l.orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(l.margins(QPageLayout::Millimeter), QMarginsF(6.35, 6.35, 6.35, 6.35));
+}
+
+TEST_F(PaginasRelatorio, header_and_memo_on_one_page) {
+    relatorio.ppMemo1 = LinhasErro("Conta 4111 sem código SIOPS", "P").join('\n') + '\n' +
+                        LinhasErro("Relacione a conta", "S").join('\n');
+    ASSERT_EQ(desenha(), 1);
+    const QString texto = apoiopdf::pagina(pdf, 1);
+    for (const QString& esperado :
+         {QString("Prefeitura Municipal de São João da Várzea"),
+          QString("Praça da Matriz, 100 - Centro"), QString("12.345.678/0001-90"),
+          QString("Exercício: 2025"), QString("RELATORIO DE ERROS EXPORTAÇÃO SAGRES"),
+          RelatorioErros::textoPagina(1), reguaProblema, QString("Conta 4111 sem código SIOPS"),
+          reguaSolucao, QString("Relacione a conta"), tracos})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n"
+                                              << texto.toStdString();
+    EXPECT_EQ(RelatorioErros::textoPagina(1), "Página 1");
+}
+
+TEST_F(PaginasRelatorio, items_stand_at_their_positions_on_the_page) {
+    relatorio.ppMemo1 = "Primeira";
+    ASSERT_EQ(desenha(), 1);
+    const auto palavras = apoiopdf::palavras(pdf);
+    auto acha = [&](const QString& t) {
+        for (const auto& p : palavras)
+            if (p.texto == t)
+                return p;
+        ADD_FAILURE() << "no word " << t.toStdString();
+        return apoiopdf::Palavra{};
+    };
+    // Each item's top-left corner: the page margin (6.35 mm) plus its place in the band;
+    // within a millimetre.
+    const struct {
+        const char* palavra;
+        double esquerda, topo;
+    } itens[] = {
+        {"Prefeitura", 14.023, 10.319},
+        {"Praça", 14.023, 15.610},
+        {"12.345.678/0001-90", 14.023, 20.108},
+        {"Exercício:", 55.563, 19.050},
+        {"RELATORIO", 14.023, 24.606},
+        {"Primeira", 10.054, 32.808 + 0.529}, // the detail band, under the header band
+    };
+    for (const auto& i : itens) {
+        const auto p = acha(QString::fromUtf8(i.palavra));
+        EXPECT_NEAR(mm(p.xMin), 6.35 + i.esquerda, 1.0) << i.palavra;
+        EXPECT_NEAR(mm(p.yMin), 6.35 + i.topo, 1.0) << i.palavra;
+    }
+    // The page number: right-aligned in its box, which ends at 175.684 + 10.054 mm.
+    const auto numero = acha("1");
+    EXPECT_NEAR(mm(numero.xMax), 6.35 + 175.684 + 10.054, 1.0);
+    EXPECT_NEAR(mm(numero.yMin), 6.35 + 23.813, 1.0);
+}
+
+TEST_F(PaginasRelatorio, long_memo_goes_on_over_the_next_page_under_its_own_header) {
+    relatorio.ppMemo1 = linhasNumeradas(120);
+    ASSERT_EQ(desenha(), 2);
+    const QString p1 = apoiopdf::pagina(pdf, 1);
+    const QString p2 = apoiopdf::pagina(pdf, 2);
+    EXPECT_TRUE(p1.contains("Linha 001 do memorando"));
+    EXPECT_TRUE(p1.contains("Página 1"));
+    EXPECT_FALSE(p1.contains("Linha 120"));
+    EXPECT_TRUE(p2.contains("Linha 120 do memorando"));
+    EXPECT_TRUE(p2.contains("Página 2"));
+    EXPECT_TRUE(p2.contains("Prefeitura Municipal de São João da Várzea"));
+    EXPECT_TRUE(p2.contains("RELATORIO DE ERROS EXPORTAÇÃO SAGRES"));
+    // Every line once, in order, none lost at the break.
+    int anterior = 0;
+    for (const QString& t : {p1, p2}) {
+        static const QRegularExpression linha("Linha (\\d{3}) do memorando");
+        for (auto it = linha.globalMatch(t); it.hasNext();) {
+            const int n = it.next().captured(1).toInt();
+            EXPECT_EQ(n, anterior + 1);
+            anterior = n;
+        }
+    }
+    EXPECT_EQ(anterior, 120);
+}
+
+TEST_F(PaginasRelatorio, lines_too_long_for_the_memo_break_at_any_character) {
+    // 84 characters of 6 points fill the 178.594 mm of the memo.
+    const QString palavras = QString("palavra ").repeated(15).trimmed();
+    relatorio.ppMemo1 = palavras;
+    ASSERT_EQ(desenha(), 1);
+    QStringList linhas;
+    for (const QString& l : apoiopdf::pdftotext(pdf, {}).split('\n'))
+        if (l.startsWith("palavra") || l.startsWith("vra"))
+            linhas << l;
+    ASSERT_EQ(linhas.size(), 2) << linhas.join("|").toStdString();
+    EXPECT_EQ(linhas[0], QString("palavra ").repeated(10) + "pala"); // inside a word
+    EXPECT_EQ(linhas[0] + linhas[1], palavras);
+}
+
+TEST_F(PaginasRelatorio, empty_memo_prints_the_header_alone) {
+    ASSERT_EQ(desenha(), 1);
+    const QString texto = apoiopdf::pagina(pdf, 1);
+    EXPECT_TRUE(texto.contains("RELATORIO DE ERROS EXPORTAÇÃO SAGRES"));
+    EXPECT_TRUE(texto.contains("Página 1"));
+}
+
+} // namespace
