@@ -17,9 +17,6 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 
 extern char** environ;
