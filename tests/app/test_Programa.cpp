@@ -1,5 +1,6 @@
 // The program body: its order, and the start-up failure sequence.
 #include "FixtureDatabase.h"
+#include "ProcessState.h"
 #include "app/Programa.h"
 #include "app/UImg.h"
 #include "app/UPrincipalSIOPS.h"
@@ -21,6 +22,7 @@ using platform::ui::ShownKind;
 
 class Programa : public ::testing::Test {
 protected:
+    testsupport::ProcessStateGuard estado; // the program sets the application title
     QTemporaryDir tmp;
     QString programa, dados;
 

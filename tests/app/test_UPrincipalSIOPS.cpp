@@ -1,6 +1,7 @@
 // The main window on the offscreen platform: caption, launch check, status bar, menu, Esc,
 // "Sair", the painters and the image module.
 #include "FixtureDatabase.h"
+#include "ProcessState.h"
 #include "app/Pintores.h"
 #include "app/UImg.h"
 #include "app/UPrincipalSIOPS.h"
@@ -46,12 +47,16 @@ using platform::ui::ShownKind;
 const QString captionPrincipal =
     "Gerador de Arquivos - SIOPS - Sistema de Informações sobre Orçamentos Públicos e Saúde";
 
-void formatosBrasileiros() {
-    platform::Regional::setDateSeparator('/');
-    platform::Regional::setShortDateFormat("dd/mm/yyyy");
-    platform::Regional::setTimeSeparator(':');
-    platform::Regional::setLongTimeFormat("hh:nn:ss");
-}
+// Brazilian date and time formats while it lives; the ones before after.
+class FormatosBrasileiros : public testsupport::ProcessStateGuard {
+public:
+    FormatosBrasileiros() {
+        platform::Regional::setDateSeparator('/');
+        platform::Regional::setShortDateFormat("dd/mm/yyyy");
+        platform::Regional::setTimeSeparator(':');
+        platform::Regional::setLongTimeFormat("hh:nn:ss");
+    }
+};
 
 void criaArquivo(const QString& caminho, const QDateTime& modificado) {
     QFile f(caminho);
@@ -78,7 +83,7 @@ void PrintTo(const CasoHora& c, std::ostream* os) {
 class DataHora : public ::testing::TestWithParam<CasoHora> {};
 
 TEST_P(DataHora, regional_date_then_time_unless_midnight) {
-    formatosBrasileiros();
+    FormatosBrasileiros formatos;
     const CasoHora& c = GetParam();
     EXPECT_EQ(DataHoraArquivo(QDateTime(QDate(2025, 3, 10), c.hora)), QString(c.esperado));
 }
@@ -99,7 +104,7 @@ TEST(Caption, design_caption_without_the_program_file) {
 }
 
 TEST(Caption, program_file_date_and_version) {
-    formatosBrasileiros();
+    FormatosBrasileiros formatos;
     QTemporaryDir tmp;
     criaArquivo(tmp.path() + "/SIOPS_KLEV8_2013.EXE",
                 QDateTime(QDate(2013, 11, 4), QTime(9, 30, 15)));
@@ -108,7 +113,7 @@ TEST(Caption, program_file_date_and_version) {
 }
 
 TEST(Caption, program_file_written_at_midnight_shows_the_date_only) {
-    formatosBrasileiros();
+    FormatosBrasileiros formatos;
     QTemporaryDir tmp;
     criaArquivo(tmp.path() + "/siops_klev8_2013.exe", QDateTime(QDate(2013, 11, 4), QTime(0, 0)));
     EXPECT_EQ(CaptionComArquivo(tmp.path() + "/"),
@@ -119,12 +124,13 @@ TEST(Caption, program_file_written_at_midnight_shows_the_date_only) {
 
 class JanelaPrincipal : public ::testing::Test {
 protected:
+    // Also the short date format the generators set, and the application title.
+    FormatosBrasileiros formatos;
     QTemporaryDir tmp;
     QString programa, dados;
     std::unique_ptr<Tdm> modulo;
 
     void SetUp() override {
-        formatosBrasileiros();
         programa = tmp.path() + "/prog/";
         dados = tmp.path() + "/dados/";
         QDir().mkpath(programa);

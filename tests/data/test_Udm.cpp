@@ -1,5 +1,6 @@
 // The data module's connect steps and the connection test, on real embedded databases.
 #include "FixtureDatabase.h"
+#include "ProcessState.h"
 #include "data/Udm.h"
 #include "platform/Errors.h"
 #include "platform/firebird/DatabaseError.h"
@@ -27,6 +28,7 @@ void escreve(const QString& caminho, const QByteArray& texto) {
 // year folders. Databases are made only where a test asks for them.
 class Instalacao : public ::testing::Test {
 protected:
+    testsupport::ProcessStateGuard estado; // ExisteBaseSeguinte, set by the next-year step
     QTemporaryDir tmp;
     QString programa, dados;
 

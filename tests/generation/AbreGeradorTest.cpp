@@ -1,6 +1,8 @@
 // The main window's hosting of the generators: one maximized child at a time, "Sair" closing
 // the child first, Esc in a child's control, and a child in a run deferring its close.
 #include "generation/AbreGerador.h"
+
+#include "ProcessState.h"
 #include "generation/UGeraAnual.h"
 #include "generation/UGeraBimestral.h"
 
@@ -43,6 +45,7 @@ protected:
 
 class AbreGerador : public ::testing::Test {
 protected:
+    testsupport::ProcessStateGuard estado; // the generators set the short date format for good
     QTemporaryDir dir;
     Principal principal;
 

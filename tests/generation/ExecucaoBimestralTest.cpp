@@ -516,6 +516,8 @@ TEST_F(Bimestral, entity_selects_the_one_entity_statements_and_the_filter) {
     janela.edEmpresa->setText("   ");
     respostas.clear();
     inst.gera();
+    ASSERT_EQ(respostas.shown().size(), 1u);
+    EXPECT_EQ(respostas.shown()[0].text, "Arquivos Gerados Com Sucesso!");
     for (auto& c : conjuntos) {
         EXPECT_EQ(c.sql.sql(), SqlBlocoBimestral(c.area, false));
         EXPECT_EQ(c.cds.filter(), "");
@@ -530,6 +532,8 @@ TEST_F(Bimestral, every_parameter_row_advances_the_gauge_found_or_not) {
     QList<int> valores;
     QObject::connect(janela.GParte, &QProgressBar::valueChanged, [&](int v) { valores << v; });
     inst.gera();
+    ASSERT_EQ(respostas.shown().size(), 1u);
+    EXPECT_EQ(respostas.shown()[0].text, "Arquivos Gerados Com Sucesso!");
     // 16 parameter rows (7 found): 1..16, then the clean-up's 0.
     QList<int> esperados;
     for (int i = 1; i <= 16; ++i)

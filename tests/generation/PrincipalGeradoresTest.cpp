@@ -4,6 +4,7 @@
 #include "generation/UGeraAnual.h"
 #include "generation/UGeraBimestral.h"
 
+#include "ProcessState.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Responder.h"
 #include "settings/Configuracao.h"
@@ -27,6 +28,7 @@ void processaExclusoes() {
 
 class PrincipalGeradores : public ::testing::Test {
 protected:
+    testsupport::ProcessStateGuard estado; // the generators set the short date format for good
     QTemporaryDir dir;
     std::unique_ptr<TfrmPrincipalSIOPS2013> principal;
 

@@ -262,10 +262,17 @@ TEST_F(Gerador, blank_entity_code_clears_the_name_when_leaving_it_a_typed_one_ke
     EXPECT_EQ(anual->lblNome->text(), "");
 }
 
+// On a real database: the search is the one thing shown, and cancelling it changes nothing.
 TEST_F(Gerador, entity_search_cancelled_changes_nothing_and_focuses_the_code) {
+    QTemporaryDir base;
+    gravaArquivo(dir.path() + "/KLEV.INI", "[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" +
+                                               QFile::encodeName(base.path()) + "/\r\n");
+    QDir().mkpath(base.path() + "/ARQ2025");
+    testsupport::createProductDatabase(base.path() + "/ARQ2025", 2025);
+    gravaArquivo(base.path() + "/ARQ2025/SIOPSKLEV.INI",
+                 "[SIOPS]\r\nEMPRESA=1\r\nNOME=PREFEITURA\r\n");
     Tdm modulo;
     dm = &modulo;
-    gravaConfiguracao("[SIOPS]\r\nEMPRESA=1\r\nNOME=PREFEITURA\r\n");
     auto bim = abre<TfrmGerarBimestral>();
     QApplication::setActiveWindow(bim.get());
     bim->edIBGE->setFocus();
@@ -275,10 +282,15 @@ TEST_F(Gerador, entity_search_cancelled_changes_nothing_and_focuses_the_code) {
         return int(QDialog::Rejected);
     });
     bim->btnEntidade->click();
-    EXPECT_EQ(respostas.count(ShownKind::ModalWindow), 1);
+    ASSERT_EQ(respostas.shown().size(), 1u);
+    EXPECT_EQ(respostas.shown()[0].kind, ShownKind::ModalWindow);
+    EXPECT_EQ(respostas.shown()[0].objectName, "FrmPesquisaEmpresa");
+    EXPECT_FALSE(respostas.shown()[0].endRequested);
     EXPECT_EQ(bim->edEmpresa->text(), "1");
     EXPECT_EQ(bim->lblNome->text(), "PREFEITURA");
     EXPECT_TRUE(bim->edEmpresa->hasFocus());
+    bim.reset();
+    modulo.DataModuleDestroy();
     dm = nullptr;
 }
 

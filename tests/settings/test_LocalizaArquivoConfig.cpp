@@ -1,6 +1,8 @@
 // Locating the settings file: program folder, per-user copy on terminal servers.
 #include "settings/Configuracao.h"
 
+#include "ProcessState.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,7 @@ QByteArray conteudo(const QString& caminho) {
 // A program folder and an APPDATA folder of its own in a temporary folder.
 class Localizador : public ::testing::Test {
 protected:
+    testsupport::ProcessStateGuard estado; // APPDATA and the program folder
     QTemporaryDir tmp;
     QString programa, appdata, usuario;
 
@@ -142,6 +145,7 @@ TEST(PastaUsuario, separator_follows_the_base_value) {
 }
 
 TEST(PastaUsuario, falls_back_to_the_user_configuration_folder) {
+    testsupport::ProcessStateGuard ambiente;
     qunsetenv("APPDATA");
     qputenv("XDG_CONFIG_HOME", "/tmp/xdg");
     EXPECT_EQ(PastaUsuario(), "/tmp/xdg/Travenor/KLEV_8/");

@@ -1,5 +1,7 @@
 // Test programs run with the program's application object (offscreen platform) so that widget
-// tests work and exceptions escaping event handlers reach the default error handler.
+// tests work and exceptions escaping event handlers reach the default error handler. Every test
+// must leave the process as it found it and answer every box it causes (see ProcessState.h).
+#include "ProcessState.h"
 #include "platform/ui/ErrorHandler.h"
 #include "platform/ui/Responder.h"
 
@@ -33,5 +35,6 @@ int main(int argc, char** argv) {
     UnexpectedDialogs unexpected;
     platform::ui::ResponderGuard guard(&unexpected);
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::installProcessStateChecks();
     return RUN_ALL_TESTS();
 }

@@ -142,6 +142,10 @@ void Regional::loadFrom(const QLocale& locale) {
     load(formats(), locale);
 }
 
+QLocale Regional::locale() {
+    return formats().locale;
+}
+
 QString Regional::formatShortDate(const QDate& date) {
     return formatDateTime(shortDateFormat(), QDateTime(date, QTime(0, 0)));
 }

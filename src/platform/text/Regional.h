@@ -36,6 +36,8 @@ public:
     // Takes separators and formats from a locale (QLocale::system() at start; the formats hold
     // that before any call). Day and month names come from it too.
     static void loadFrom(const QLocale& locale);
+    // The locale last loaded: the day and month names.
+    static QLocale locale();
 
     // The date written in the short date format with the date separator.
     static QString formatShortDate(const QDate& date);

@@ -61,6 +61,13 @@ int execModal(QDialog& dialog) {
     // Shown (not modally) so that its show handlers run as they would; the responder then acts
     // on it, and whatever it left open is closed with its answer.
     dialog.show();
+    if (terminateRequested()) {
+        // Its show handler requested the end: as with exec(), nothing waits for the user.
+        shown.endRequested = true;
+        responder->answerModal(dialog, shown);
+        dialog.done(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
     const int result = responder->answerModal(dialog, shown);
     if (dialog.isVisible())
         dialog.done(result);

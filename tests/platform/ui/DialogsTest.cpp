@@ -1,4 +1,5 @@
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/EventLoop.h"
 #include "platform/ui/Responder.h"
 
 #include <QApplication>
@@ -79,6 +80,29 @@ TEST(ModalWindows, unscripted_window_is_rejected) {
     EXPECT_EQ(responder.count(ShownKind::ModalWindow), 1);
 }
 
+// A show handler that requests the end (a failed database connection) leaves nothing to wait
+// for: the script is not run and the window is rejected.
+TEST(ModalWindows, end_requested_while_showing_rejects_without_the_script) {
+    class EndsOnShow : public NameDialog {
+        void showEvent(QShowEvent* e) override {
+            NameDialog::showEvent(e);
+            requestTerminate();
+        }
+    } dialog;
+    ScriptedResponder responder;
+    bool scriptRan = false;
+    responder.answerModal([&](QDialog&) {
+        scriptRan = true;
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(execModal(dialog), QDialog::Rejected);
+    EXPECT_FALSE(scriptRan);
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_EQ(responder.shown().size(), 1u);
+    EXPECT_TRUE(responder.shown()[0].endRequested);
+    resetTerminateRequest();
+}
+
 TEST(ModalWindows, without_a_responder_the_real_dialog_runs_modally) {
     ResponderGuard real(nullptr);
     NameDialog dialog;
@@ -123,6 +147,7 @@ TEST(FileDialogs, unscripted_dialog_is_cancelled) {
     ScriptedResponder responder;
     EXPECT_EQ(openFileName(nullptr, "t"), QString());
     EXPECT_EQ(selectFolder(nullptr, "t"), QString());
+    EXPECT_EQ(responder.shown().size(), 2u);
 }
 
 TEST(FileDialogs, without_a_responder_the_real_save_dialog_runs) {
