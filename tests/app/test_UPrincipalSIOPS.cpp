@@ -23,10 +23,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
+#include <QComboBox>
 #include <QImage>
 #include <QPainter>
-#include <functional>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -34,6 +34,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -540,5 +542,24 @@ TEST(BarraStatus, font_shrinks_only_as_far_as_needed) {
     QFont pequena;
     pequena.setPixelSize(9);
     EXPECT_EQ(FontePainel(pequena, 40).pixelSize(), 9); // never larger than its own
+}
+
+// ---- the bimester box under the painters
+
+// Both faces of the box, the closed one (its editor) and the open list, are Courier New bold,
+// also under the window-style painter, which leaves the box's editor to the box.
+TEST(CaixaBimestre, closed_and_open_faces_are_courier_new_bold) {
+    PintorEstilo pintor;
+    TfrmGerarBimestral janela;
+    janela.show();
+    QComboBox* caixa = janela.cboReferencia;
+    for (QWidget* face : {static_cast<QWidget*>(caixa->lineEdit()),
+                          static_cast<QWidget*>(caixa->view())}) {
+        EXPECT_EQ(face->font().family(), "Courier New") << face->metaObject()->className();
+        EXPECT_TRUE(face->font().bold()) << face->metaObject()->className();
+        EXPECT_TRUE(QFontInfo(face->font()).bold());
+    }
+    EXPECT_FALSE(caixa->lineEdit()->property(PintorEstilo::Propriedade).toBool());
+    EXPECT_TRUE(janela.edIBGE->property(PintorEstilo::Propriedade).toBool());
 }
 } // namespace
