@@ -514,6 +514,30 @@ TEST_F(ExecucaoAnual, entity_code_with_blanks_around_it_is_one_entity) {
               le(fixtures("expected/annual/entidade2/") + kReceitaImpt));
 }
 
+// A municipality code pasted from a spreadsheet cell loses its line break on the way in, so the
+// collector files and the settings file get the code alone.
+TEST_F(ExecucaoAnual, pasted_line_break_reaches_neither_file_names_nor_settings) {
+    monta();
+    abre();
+    janela->edIBGE->clear();
+    janela->edIBGE->insert("123456\r\n");
+    janela->edEmpresa->clear();
+    janela->edEmpresa->insert("2\r\n[KLEV]\r\nano=1999");
+    ScriptedResponder respostas;
+    gera();
+    // The entity box now holds "2 [KLEV] ano=1999", which is no entity code.
+    EXPECT_EQ(mensagens(respostas), QStringList{"Atenção|" + MsgGerador::EntidadeInvalida()});
+    janela->edEmpresa->setText("");
+    ScriptedResponder outra;
+    gera();
+    EXPECT_EQ(mensagens(outra), QStringList{kSucesso});
+    EXPECT_EQ(QDir(saida).entryList(QDir::Files, QDir::Name),
+              (QStringList{kDespesaImpt, kReceitaImpt, kSubImpt}));
+    const QByteArray ini = le(pastaAtual + "SIOPSKLEV.INI");
+    EXPECT_EQ(ini.count('['), 1) << ini.constData();
+    EXPECT_EQ(configuracao().readString("SIOPS", "IBGE", ""), "123456");
+}
+
 // "€" is in the code page: such a folder is stored as typed.
 TEST_F(ExecucaoAnual, folder_with_characters_of_the_code_page_is_kept) {
     monta();
