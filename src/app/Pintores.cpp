@@ -90,9 +90,8 @@ bool estilizavel(const QWidget* w) {
     // would also give it the style sheet's font instead of the combo box's.
     if (qobject_cast<const QLineEdit*>(w))
         return !qobject_cast<const QComboBox*>(w->parentWidget());
-    return qobject_cast<const QTextEdit*>(w) ||
-           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
-           qobject_cast<const QMenu*>(w);
+    return qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QMenu*>(w);
 }
 } // namespace
 

@@ -14,17 +14,17 @@
 #include "settings/Configuracao.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QComboBox>
-#include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QStatusBar>
@@ -553,8 +553,8 @@ TEST(CaixaBimestre, closed_and_open_faces_are_courier_new_bold) {
     TfrmGerarBimestral janela;
     janela.show();
     QComboBox* caixa = janela.cboReferencia;
-    for (QWidget* face : {static_cast<QWidget*>(caixa->lineEdit()),
-                          static_cast<QWidget*>(caixa->view())}) {
+    for (QWidget* face :
+         {static_cast<QWidget*>(caixa->lineEdit()), static_cast<QWidget*>(caixa->view())}) {
         EXPECT_EQ(face->font().family(), "Courier New") << face->metaObject()->className();
         EXPECT_TRUE(face->font().bold()) << face->metaObject()->className();
         EXPECT_TRUE(QFontInfo(face->font()).bold());

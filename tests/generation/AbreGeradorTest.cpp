@@ -148,8 +148,7 @@ void PrintTo(const CasoBotao& c, std::ostream* os) {
     *os << c.nome;
 }
 
-class BotaoDuranteExecucao : public AbreGerador,
-                             public ::testing::WithParamInterface<CasoBotao> {};
+class BotaoDuranteExecucao : public AbreGerador, public ::testing::WithParamInterface<CasoBotao> {};
 
 TEST_P(BotaoDuranteExecucao, is_ignored_completely) {
     const CasoBotao& caso = GetParam();
@@ -162,10 +161,10 @@ TEST_P(BotaoDuranteExecucao, is_ignored_completely) {
     {
         ExecucaoGerador execucao(*aberta);
         for (int vez = 0; vez < 2; ++vez) {
-            TfrmGerador* nova = caso.botaoAnual
-                                    ? static_cast<TfrmGerador*>(
-                                          AbreGeradorAnual(*principal.area, principal))
-                                    : AbreGeradorBimestral(*principal.area, principal);
+            TfrmGerador* nova =
+                caso.botaoAnual
+                    ? static_cast<TfrmGerador*>(AbreGeradorAnual(*principal.area, principal))
+                    : AbreGeradorBimestral(*principal.area, principal);
             EXPECT_EQ(nova, nullptr);
         }
         EXPECT_FALSE(aberta->fechamentoPendente());

@@ -510,8 +510,7 @@ TEST_F(ExecucaoAnual, entity_code_with_blanks_around_it_is_one_entity) {
     gera();
     EXPECT_EQ(mensagens(respostas), QStringList{kSucesso});
     EXPECT_EQ(modulo->cdsSUB_NEXT.filter(), " EMPRESA =  2  ");
-    EXPECT_EQ(le(saida + kReceitaImpt),
-              le(fixtures("expected/annual/entidade2/") + kReceitaImpt));
+    EXPECT_EQ(le(saida + kReceitaImpt), le(fixtures("expected/annual/entidade2/") + kReceitaImpt));
 }
 
 // A municipality code pasted from a spreadsheet cell loses its line break on the way in, so the

@@ -382,7 +382,8 @@ TEST_F(Gerador, entry_boxes_take_no_line_breaks) {
 
 // A settings file edited by hand may hold other controls; they do not reach the boxes.
 TEST_F(Gerador, control_characters_in_the_settings_file_stay_out_of_the_boxes) {
-    gravaConfiguracao("[SIOPS]\r\nEMPRESA=1\t\r\nNOME=A\x01" "B\tC\r\nIBGE=\v123\r\n");
+    gravaConfiguracao("[SIOPS]\r\nEMPRESA=1\t\r\nNOME=A\x01"
+                      "B\tC\r\nIBGE=\v123\r\n");
     auto anual = abre<TfrmGerarAnual>();
     EXPECT_EQ(anual->edEmpresa->text(), "1");
     EXPECT_EQ(anual->lblNome->text(), "AB C");
@@ -433,13 +434,14 @@ TEST_P(CodigoDaPagina, names_the_characters_it_cannot_hold) {
               QString::fromUtf8(GetParam().fora));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, CodigoDaPagina,
-    ::testing::Values(CasoCodigoPagina{"/dados/siops/", ""},
-                      CasoCodigoPagina{"/dados/São João €‰/", ""},
-                      CasoCodigoPagina{"/dados/日本/日/", "日, 本"},
-                      CasoCodigoPagina{"/dados/Ωmega😀/", "Ω, 😀"}, // one character, two units
-                      CasoCodigoPagina{"/dados/\u0100/", "\u0100"}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Casos, CodigoDaPagina, ::testing::Values(
+    CasoCodigoPagina{"/dados/siops/", ""},
+    CasoCodigoPagina{"/dados/São João €‰/", ""},
+    CasoCodigoPagina{"/dados/日本/日/", "日, 本"},
+    CasoCodigoPagina{"/dados/Ωmega😀/", "Ω, 😀"}, // a character of two UTF-16 units is one
+    CasoCodigoPagina{"/dados/\u0100/", "\u0100"}));
+// clang-format on
 
 // ---------------------------------------------------------------- folder and help
 

@@ -327,8 +327,7 @@ TEST_F(IniFileTest, refused_write_names_the_key_with_its_controls_escaped) {
         FAIL() << "no error";
     } catch (const platform::Error& e) {
         EXPECT_EQ(e.message(), "Unable to write key \"a\\x0d\\x0ab\" of section \"S\" to " +
-                                   file() +
-                                   ": the key holds a line break or control character");
+                                   file() + ": the key holds a line break or control character");
     }
     EXPECT_FALSE(QFile::exists(file()));
 }
