@@ -86,9 +86,12 @@ QMenu[estiloPlano="true"] {
 )";
 
 bool estilizavel(const QWidget* w) {
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
-           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
-           qobject_cast<const QMenu*>(w);
+    // A combo box's own editor is part of the combo box, which draws the frame: restyling it
+    // would also give it the style sheet's font instead of the combo box's.
+    if (qobject_cast<const QLineEdit*>(w))
+        return !qobject_cast<const QComboBox*>(w->parentWidget());
+    return qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QMenu*>(w);
 }
 } // namespace
 

@@ -93,6 +93,29 @@ QString CaptionComArquivo(const QString& pastaPrograma) {
            QStringLiteral("Versão : ") + VersaoExe();
 }
 
+namespace {
+// Accented capitals, the tallest marks above them, and descenders.
+const char* const amostraPainel = "ÍÃÉÂÊÔÇÚÀÕÁgjpqy|";
+
+// Whether the sample's ink lies within `altura` pixels when the line box is centred in them.
+bool cabe(const QFont& fonte, int altura) {
+    const QFontMetrics medidas(fonte);
+    const QRect tinta = medidas.tightBoundingRect(QString::fromUtf8(amostraPainel));
+    const int topoLinha = (altura - medidas.height()) / 2;
+    const int base = topoLinha + medidas.ascent();
+    return base + tinta.top() >= 0 && base + tinta.bottom() <= altura - 1;
+}
+} // namespace
+
+QFont FontePainel(const QFont& base, int altura) {
+    QFont fonte = base;
+    int tamanho = QFontInfo(base).pixelSize();
+    fonte.setPixelSize(tamanho);
+    while (tamanho > 6 && !cabe(fonte, altura))
+        fonte.setPixelSize(--tamanho);
+    return fonte;
+}
+
 TfrmPrincipalSIOPS2013::TfrmPrincipalSIOPS2013(const QStringList& argumentos, QWidget* parent)
     : QMainWindow(parent), argumentos_(argumentos) {
     setObjectName(QStringLiteral("frmPrincipalSIOPS2013"));
@@ -274,6 +297,8 @@ void TfrmPrincipalSIOPS2013::criaBarraStatus() {
         auto* painel = new QLabel(StatusBar1);
         painel->setObjectName(QStringLiteral("Panel%1").arg(i));
         painel->setAlignment(Qt::AlignCenter);
+        painel->setTextFormat(Qt::PlainText); // names from the database and the command line
+        painel->installEventFilter(this);     // fits its font to its height (FontePainel)
         painel->setFrameShape(QFrame::StyledPanel);
         painel->setFrameShadow(QFrame::Sunken);
         if (larguras[i] > 0) {
@@ -285,6 +310,7 @@ void TfrmPrincipalSIOPS2013::criaBarraStatus() {
         }
         paineis_.append(painel);
     }
+    fontePaineis_ = paineis_[0]->font(); // the status bar's own, before any fitting
     paineis_[3]->setText(QStringLiteral("Travenor Informática - Sistemas de Gestão Pública"));
 }
 
@@ -332,6 +358,18 @@ void TfrmPrincipalSIOPS2013::FormShow() {
     } catch (...) {
         platform::ui::handleException(std::current_exception());
     }
+}
+
+bool TfrmPrincipalSIOPS2013::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::Resize) {
+        auto* painel = qobject_cast<QLabel*>(objeto);
+        if (painel && paineis_.contains(painel)) {
+            const QFont fonte = FontePainel(fontePaineis_, painel->contentsRect().height());
+            if (fonte != painel->font())
+                painel->setFont(fonte);
+        }
+    }
+    return QMainWindow::eventFilter(objeto, evento);
 }
 
 void TfrmPrincipalSIOPS2013::keyPressEvent(QKeyEvent* evento) {

@@ -35,6 +35,11 @@ QString DataHoraArquivo(const QDateTime& ultimaEscrita);
 // the version when the program file is there.
 QString CaptionComArquivo(const QString& pastaPrograma);
 
+// The status bar's font: `base` at the largest pixel size, none larger than its own, at which
+// accented capitals ("Í", "Ã", "É") and descenders fit `altura` pixels when the line is centred
+// as a label centres it. The bar keeps its design height whatever font the system gives.
+QFont FontePainel(const QFont& base, int altura);
+
 class TfrmPrincipalSIOPS2013 : public QMainWindow {
     Q_OBJECT
 public:
@@ -75,6 +80,7 @@ protected:
     void showEvent(QShowEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void criaFaixaSuperior();
@@ -86,6 +92,7 @@ private:
     bool mostrada_ = false;
     QMdiArea* mdiArea_ = nullptr;
     QList<QLabel*> paineis_;
+    QFont fontePaineis_;
     PintorFoco* pintorFoco_ = nullptr;
     PintorEstilo* pintorEstilo_ = nullptr;
 };

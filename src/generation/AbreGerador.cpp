@@ -9,8 +9,11 @@
 namespace {
 
 template <class Janela> Janela* abre(QMdiArea& area, QWidget& principal, Janela*& global) {
-    // A child in the middle of a run closes when the run ends; a second generator meanwhile
-    // could start a run of its own on the same datasets, so none opens.
+    // A press while a run lets messages through is ignored: closing the running child would
+    // only be deferred to the run's end, and a second generator could start a run of its own
+    // on the same datasets.
+    if (GeradorEmExecucao(area))
+        return nullptr;
     if (FechaFilhoAtivo(area) == FechamentoFilho::Adiado)
         return nullptr;
     auto* janela = new Janela;
@@ -28,6 +31,15 @@ template <class Janela> Janela* abre(QMdiArea& area, QWidget& principal, Janela*
 }
 
 } // namespace
+
+bool GeradorEmExecucao(const QMdiArea& area) {
+    for (QMdiSubWindow* filho : area.subWindowList()) {
+        const auto* gerador = qobject_cast<const TfrmGerador*>(filho->widget());
+        if (gerador && gerador->emExecucao())
+            return true;
+    }
+    return false;
+}
 
 FechamentoFilho FechaFilhoAtivo(QMdiArea& area) {
     // The current child also while the program is not the active application.

@@ -15,6 +15,9 @@ enum class FechamentoFilho {
     Adiado,   // a run is under way: the child closes when the run ends
 };
 
+// Whether a generator window of the area is in the middle of a run.
+bool GeradorEmExecucao(const QMdiArea& area);
+
 // Closes the visible active child window of the area.
 FechamentoFilho FechaFilhoAtivo(QMdiArea& area);
 
@@ -24,6 +27,7 @@ bool FechaTodosFilhos(QMdiArea& area);
 // Closes the visible active child, then creates the generator into its global (frmGerarAnual,
 // frmGerarBimestral), makes it a maximized child of the area and shows it, with the redrawing
 // of `principal` (the main window) suspended meanwhile. The window's show handler runs here.
-// Returns null, opening nothing, when the active child is in a run and deferred its close.
+// While a generator of the area is in a run the press is ignored: nothing is closed, nothing
+// opens, no close is left pending, and the result is null.
 TfrmGerarAnual* AbreGeradorAnual(QMdiArea& area, QWidget& principal);
 TfrmGerarBimestral* AbreGeradorBimestral(QMdiArea& area, QWidget& principal);

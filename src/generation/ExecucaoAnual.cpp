@@ -200,7 +200,7 @@ void GeraArquivosAnual(TfrmGerarAnual& janela) {
     janela.ano = anoConfiguracao();
     ReiniciaJanela(janela);
 
-    if (!ConfereEntradasGerador(janela, principal))
+    if (!ConfereEntradasGerador(janela, principal) || !ConfereEntidadeEPasta(janela, principal))
         return;
 
     sondaAnoSeguinte();

@@ -175,7 +175,7 @@ void GeraArquivosBimestral(TfrmGerarBimestral& janela) {
 
     ReiniciaJanela(janela);
 
-    if (!ConfereEntradasGerador(janela, principal))
+    if (!ConfereEntradasGerador(janela, principal) || !ConfereEntidadeEPasta(janela, principal))
         return;
 
     GravaEntradasGerador(janela, QStringLiteral("VERSAO"));

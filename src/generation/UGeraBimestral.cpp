@@ -53,6 +53,10 @@ TfrmGerarBimestral::TfrmGerarBimestral(QWidget* parent) : TfrmGerador(perfilBime
         QStringLiteral("5º Bimestre (Setembro - Outubro)"),
         QStringLiteral("6º Bimestre (Novembro - Dezembro)"),
     });
+    // Both faces in Courier New bold: the closed face is the editor, which the style sheets
+    // of the panels around it would otherwise give their own font.
+    cboReferencia->lineEdit()->setFont(fonte);
+    cboReferencia->view()->setFont(fonte);
     cboReferencia->setCurrentIndex(-1);
     cboReferencia->setEditText(QStringLiteral(" <Escolha o Mês>"));
     cboReferencia->setMinimumContentsLength(34);

@@ -10,9 +10,12 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/text/Regional.h"
+#include "platform/text/Win1252.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorHandler.h"
 #include "platform/ui/EventLoop.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/SingleLine.h"
 #include "settings/Configuracao.h"
 
 #include <QCheckBox>
@@ -32,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -79,9 +83,11 @@ std::vector<platform::FieldDef> camposTrabalho(int area) {
 const QString arquivoConfiguracao = QStringLiteral("SIOPSKLEV.INI");
 const QString secao = QStringLiteral("SIOPS");
 
+// An entry box: one line, so no line break or control character gets into it.
 QLineEdit* novaCaixa(const char* nome, QWidget* pai) {
     auto* e = new QLineEdit(pai);
     e->setObjectName(QLatin1String(nome));
+    platform::ui::makeSingleLine(*e);
     return e;
 }
 
@@ -164,6 +170,7 @@ TfrmGerador::TfrmGerador(const PerfilGerador& perfil, QWidget* parent)
     edEmpresa->setMaximumWidth(90);
     btnEntidade = novoBotaoImagem("btnEntidade", QStyle::SP_FileDialogContentsView, grupoEmpresa);
     lblNome = rotuloCor(QString(), "lblNome", "navy", grupoEmpresa);
+    lblNome->setTextFormat(Qt::PlainText); // a name from the database, shown as it is
     le->addWidget(edEmpresa);
     le->addWidget(btnEntidade);
     le->addWidget(lblNome, 1);
@@ -195,6 +202,7 @@ TfrmGerador::TfrmGerador(const PerfilGerador& perfil, QWidget* parent)
 
     lblStatus = new QLabel(QStringLiteral("..."), this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setTextFormat(Qt::PlainText); // holds the year read from the settings file
     lblStatus->setStyleSheet(QStringLiteral("font-family: Verdana; font-weight: bold;"));
     corpo->addWidget(lblStatus);
 
@@ -397,7 +405,8 @@ void TfrmGerador::FormShow() {
 
     const platform::IniFile ini(RetornaCaminho(QStringLiteral("D")) + arquivoConfiguracao);
     edEmpresa->setText(ini.readString(secao, QStringLiteral("EMPRESA"), QString()));
-    lblNome->setText(ini.readString(secao, QStringLiteral("NOME"), QString()));
+    lblNome->setText(
+        platform::ui::singleLineText(ini.readString(secao, QStringLiteral("NOME"), QString())));
     edCaminho->setText(ini.readString(secao, QStringLiteral("CAMINHO"), QString()));
     edIBGE->setText(ini.readString(secao, QStringLiteral("IBGE"), QString()));
     const QString versao = ini.readString(secao, perfil_.chaveVersao, QString());
@@ -419,14 +428,23 @@ void TfrmGerador::btnEntidadeClick() {
     if (platform::ui::execModal(*pesquisa) == QDialog::Accepted) {
         edEmpresa->setText(
             pesquisa->cdsLocEmpresa.fieldByName(QStringLiteral("EMPRESA")).asString());
-        lblNome->setText(pesquisa->cdsLocEmpresa.fieldByName(QStringLiteral("NOME")).asString());
+        // Stored in the settings file, so on one line; the table keeps the name as it is.
+        lblNome->setText(platform::ui::singleLineText(
+            pesquisa->cdsLocEmpresa.fieldByName(QStringLiteral("NOME")).asString()));
     }
 }
 
 void TfrmGerador::btnAbrirClick() {
     const QString pasta = platform::ui::selectFolder(this, perfil_.tituloPasta);
-    if (!pasta.isEmpty())
-        edCaminho->setText(pasta + QDir::separator());
+    if (pasta.isEmpty())
+        return;
+    const QString fora = ForaDoCodigoDaPagina(pasta);
+    if (!fora.isEmpty()) {
+        platform::ui::messageBox(MsgGerador::PastaInvalida(pasta, fora), QStringLiteral("Atenção"),
+                                 platform::ui::Icon::Information, platform::ui::Button::Ok, this);
+        return;
+    }
+    edCaminho->setText(pasta + QDir::separator());
 }
 
 void TfrmGerador::BitHelpClick() {
@@ -435,6 +453,61 @@ void TfrmGerador::BitHelpClick() {
 }
 
 void TfrmGerador::btnGeraArqClick() {}
+
+// ---------------------------------------------------------------- typed entries
+
+namespace MsgGerador {
+QString EntidadeInvalida() {
+    return QStringLiteral("Código da Entidade Contábil inválido! Informe somente o número da "
+                          "entidade, ou deixe o campo sem preencher para Exportar os Dados "
+                          "Consolidados.");
+}
+QString PastaInvalida(const QString& pasta, const QString& caracteres) {
+    return QStringLiteral("A pasta \"%1\" não pode ser usada: seu nome contém caracteres que "
+                          "o sistema não consegue gravar (%2).\r\nEscolha ou crie uma pasta com "
+                          "outro nome.")
+        .arg(pasta, caracteres);
+}
+} // namespace MsgGerador
+
+bool EntidadeValida(const QString& texto) {
+    const QString codigo = texto.trimmed();
+    for (const QChar c : codigo) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true; // blank too: all entities consolidated
+}
+
+QString ForaDoCodigoDaPagina(const QString& texto) {
+    QStringList fora;
+    for (const char32_t ponto : texto.toUcs4()) {
+        const QString c = QString::fromUcs4(&ponto, 1);
+        if (platform::fromWin1252(platform::toWin1252(c)) != c && !fora.contains(c))
+            fora << c;
+    }
+    return fora.join(QStringLiteral(", "));
+}
+
+bool ConfereEntidadeEPasta(TfrmGerador& janela, QWidget* principal) {
+    if (!EntidadeValida(janela.edEmpresa->text())) {
+        platform::ui::messageBox(MsgGerador::EntidadeInvalida(), QStringLiteral("Atenção"),
+                                 platform::ui::Icon::Information, platform::ui::Button::Ok,
+                                 principal);
+        janela.edEmpresa->setFocus();
+        return false;
+    }
+    const QString pasta = janela.edCaminho->text();
+    const QString fora = ForaDoCodigoDaPagina(pasta);
+    if (!fora.isEmpty()) {
+        platform::ui::messageBox(MsgGerador::PastaInvalida(pasta, fora), QStringLiteral("Atenção"),
+                                 platform::ui::Icon::Information, platform::ui::Button::Ok,
+                                 principal);
+        janela.edCaminho->setFocus();
+        return false;
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------- lifecycle
 

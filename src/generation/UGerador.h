@@ -147,6 +147,29 @@ private:
     bool fechamentoPendente_ = false;
 };
 
+// ---- typed entries, checked by both runs with the other entry fields
+
+namespace MsgGerador {
+QString EntidadeInvalida();
+// The folder and the characters of its name that the code page cannot hold.
+QString PastaInvalida(const QString& pasta, const QString& caracteres);
+} // namespace MsgGerador
+
+// An entity code is blank (all entities consolidated) or a whole number of the digits 0 to 9,
+// blanks around it allowed. Anything else would go into the entity filter as an expression.
+bool EntidadeValida(const QString& texto);
+
+// The characters of the text that Windows-1252, the code page of the settings file, cannot
+// hold, each once, joined by ", "; empty when it holds them all. Such a folder would be stored
+// with "?" in their place.
+QString ForaDoCodigoDaPagina(const QString& texto);
+
+// The entity code must pass EntidadeValida, and the output folder's name must fit the code
+// page; otherwise a box captioned "Atenção" (owned by `principal`) says which, the focus goes to
+// that box, and the result is false. The runs call it beside their other entry checks, before
+// anything is written.
+bool ConfereEntidadeEPasta(TfrmGerador& janela, QWidget* principal);
+
 // Brackets a run (see the top of this file): while it lives a close request is deferred; its
 // destructor carries out a deferred request.
 class ExecucaoGerador {

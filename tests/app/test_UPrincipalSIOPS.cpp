@@ -15,15 +15,18 @@
 #include "settings/Configuracao.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -32,6 +35,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -446,4 +451,121 @@ TEST(TDMImg, ten_lists_of_the_sizes_and_counts_windows_rely_on) {
     EXPECT_GT(ok.pixelColor(12, 12).alpha(), 0); // drawn centre
 }
 
+} // namespace
+
+namespace {
+// ---- status bar text
+
+// Where the ink of a text lies, in rows of a panel, when the panel centres it.
+struct Tinta {
+    int topo, fundo;
+};
+Tinta tinta(const QLabel& painel, const QString& texto) {
+    const QFontMetrics medidas(painel.font());
+    const QRect area = painel.contentsRect();
+    const QRect t = medidas.tightBoundingRect(texto);
+    const int base = area.top() + (area.height() - medidas.height()) / 2 + medidas.ascent();
+    return {base + t.top(), base + t.bottom()};
+}
+
+// Accented capitals reach above the capitals' height; the bar keeps its 19 pixels and each
+// panel's font fits what the panel leaves for text, so "Í", "Ã" and "É" show whole.
+TEST(BarraStatus, accented_capitals_fit_the_panels) {
+    const QString texto = "MUNICÍPIO DE SÃO TOMÉ ÂÊÔ Çgjpqy";
+    TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
+    janela.show();
+    EXPECT_EQ(janela.StatusBar1->height(), 19);
+    for (int i = 0; i < 4; ++i) {
+        auto* painel = janela.StatusBar1->findChild<QLabel*>(QString("Panel%1").arg(i));
+        ASSERT_NE(painel, nullptr);
+        painel->setText(texto);
+        const QRect area = painel->contentsRect();
+        const Tinta t = tinta(*painel, texto);
+        EXPECT_GE(t.topo, area.top()) << i;
+        EXPECT_LE(t.fundo, area.bottom()) << i;
+        EXPECT_GE(QFontInfo(painel->font()).pixelSize(), 8) << i; // still readable
+        EXPECT_EQ(painel->textFormat(), Qt::PlainText);
+    }
+}
+
+// Rendered: the panel shows as much ink of "ÍÃÉ" as the same text drawn with room to spare,
+// so no accent is cut off.
+int tintaDesenhada(const std::function<void(QPainter&)>& desenha, QSize tamanho) {
+    QImage vazia(tamanho, QImage::Format_ARGB32), cheia(tamanho, QImage::Format_ARGB32);
+    vazia.fill(Qt::white);
+    cheia.fill(Qt::white);
+    {
+        QPainter p(&cheia);
+        desenha(p);
+    }
+    int n = 0;
+    for (int y = 0; y < tamanho.height(); ++y)
+        for (int x = 0; x < tamanho.width(); ++x)
+            n += vazia.pixel(x, y) != cheia.pixel(x, y);
+    return n;
+}
+
+TEST(BarraStatus, rendered_accents_are_whole) {
+    const QString texto = "ÍÃÉ";
+    TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
+    janela.show();
+    auto* painel = janela.StatusBar1->findChild<QLabel*>("Panel1");
+    ASSERT_NE(painel, nullptr);
+    painel->setText(texto);
+    const QRect area = painel->contentsRect();
+    const int noPainel = tintaDesenhada(
+        [&](QPainter& p) {
+            p.setFont(painel->font());
+            p.setPen(Qt::black);
+            p.drawText(area, Qt::AlignCenter, texto);
+        },
+        painel->size());
+    const int livre = tintaDesenhada(
+        [&](QPainter& p) {
+            p.setFont(painel->font());
+            p.setPen(Qt::black);
+            p.drawText(QRect(0, 0, area.width(), 60), Qt::AlignCenter, texto);
+        },
+        QSize(area.width(), 60));
+    EXPECT_GT(livre, 0);
+    EXPECT_EQ(noPainel, livre);
+}
+
+// The fit itself, on a font larger than any panel.
+TEST(BarraStatus, font_shrinks_only_as_far_as_needed) {
+    QFont grande;
+    grande.setPixelSize(40);
+    for (int altura : {12, 15, 20}) {
+        const QFont f = FontePainel(grande, altura);
+        EXPECT_LT(f.pixelSize(), 40);
+        QFont maior = f;
+        maior.setPixelSize(f.pixelSize() + 1);
+        const QFontMetrics m(maior);
+        const QRect t = m.tightBoundingRect("ÍÃÉÂÊÔÇÚÀÕÁgjpqy|");
+        const int base = (altura - m.height()) / 2 + m.ascent();
+        EXPECT_TRUE(base + t.top() < 0 || base + t.bottom() > altura - 1) << altura;
+    }
+    QFont pequena;
+    pequena.setPixelSize(9);
+    EXPECT_EQ(FontePainel(pequena, 40).pixelSize(), 9); // never larger than its own
+}
+
+// ---- the bimester box under the painters
+
+// Both faces of the box, the closed one (its editor) and the open list, are Courier New bold,
+// also under the window-style painter, which leaves the box's editor to the box.
+TEST(CaixaBimestre, closed_and_open_faces_are_courier_new_bold) {
+    PintorEstilo pintor;
+    TfrmGerarBimestral janela;
+    janela.show();
+    QComboBox* caixa = janela.cboReferencia;
+    for (QWidget* face :
+         {static_cast<QWidget*>(caixa->lineEdit()), static_cast<QWidget*>(caixa->view())}) {
+        EXPECT_EQ(face->font().family(), "Courier New") << face->metaObject()->className();
+        EXPECT_TRUE(face->font().bold()) << face->metaObject()->className();
+        EXPECT_TRUE(QFontInfo(face->font()).bold());
+    }
+    EXPECT_FALSE(caixa->lineEdit()->property(PintorEstilo::Propriedade).toBool());
+    EXPECT_TRUE(janela.edIBGE->property(PintorEstilo::Propriedade).toBool());
+}
 } // namespace

@@ -125,6 +125,7 @@ TEST_F(AbreGerador, child_in_a_run_closes_when_the_run_ends) {
         // "Sair", twice, and a generator button while the run lets messages through
         EXPECT_EQ(FechaFilhoAtivo(*principal.area), FechamentoFilho::Adiado);
         EXPECT_EQ(FechaFilhoAtivo(*principal.area), FechamentoFilho::Adiado);
+        EXPECT_TRUE(GeradorEmExecucao(*principal.area));
         EXPECT_EQ(AbreGeradorBimestral(*principal.area, principal), nullptr);
         EXPECT_FALSE(FechaTodosFilhos(*principal.area));
         processaExclusoes();
@@ -137,6 +138,67 @@ TEST_F(AbreGerador, child_in_a_run_closes_when_the_run_ends) {
     EXPECT_EQ(frmGerarAnual, nullptr);
     EXPECT_TRUE(principal.area->subWindowList().isEmpty());
 }
+
+// A generator button pressed during a run is ignored whole: the running window neither closes
+// now nor when its run ends, and no other window opens.
+struct CasoBotao {
+    const char* nome;
+    bool anualAberta; // the running window; the other generator's button otherwise
+    bool botaoAnual;
+};
+
+void PrintTo(const CasoBotao& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class BotaoDuranteExecucao : public AbreGerador, public ::testing::WithParamInterface<CasoBotao> {};
+
+TEST_P(BotaoDuranteExecucao, is_ignored_completely) {
+    const CasoBotao& caso = GetParam();
+    QPointer<TfrmGerador> aberta;
+    if (caso.anualAberta)
+        aberta = AbreGeradorAnual(*principal.area, principal);
+    else
+        aberta = AbreGeradorBimestral(*principal.area, principal);
+    ASSERT_FALSE(aberta.isNull());
+    {
+        ExecucaoGerador execucao(*aberta);
+        for (int vez = 0; vez < 2; ++vez) {
+            TfrmGerador* nova =
+                caso.botaoAnual
+                    ? static_cast<TfrmGerador*>(AbreGeradorAnual(*principal.area, principal))
+                    : AbreGeradorBimestral(*principal.area, principal);
+            EXPECT_EQ(nova, nullptr);
+        }
+        EXPECT_FALSE(aberta->fechamentoPendente());
+        EXPECT_TRUE(aberta->isVisible());
+    }
+    processaExclusoes();
+    ASSERT_FALSE(aberta.isNull()); // still open after the run
+    EXPECT_TRUE(aberta->isVisible());
+    ASSERT_EQ(principal.area->subWindowList().size(), 1);
+    EXPECT_EQ(principal.area->subWindowList().first()->widget(), aberta.data());
+    EXPECT_EQ(caso.anualAberta ? static_cast<TfrmGerador*>(frmGerarAnual)
+                               : static_cast<TfrmGerador*>(frmGerarBimestral),
+              aberta.data());
+    EXPECT_EQ(caso.anualAberta ? static_cast<TfrmGerador*>(frmGerarBimestral)
+                               : static_cast<TfrmGerador*>(frmGerarAnual),
+              nullptr);
+
+    // After the run the button works again.
+    QPointer<TfrmGerador> depois =
+        caso.botaoAnual ? static_cast<TfrmGerador*>(AbreGeradorAnual(*principal.area, principal))
+                        : AbreGeradorBimestral(*principal.area, principal);
+    processaExclusoes();
+    EXPECT_FALSE(depois.isNull());
+    EXPECT_TRUE(aberta.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, BotaoDuranteExecucao,
+                         ::testing::Values(CasoBotao{"mesmo_gerador", true, true},
+                                           CasoBotao{"outro_gerador", true, false},
+                                           CasoBotao{"bimestral_aberta", false, true}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(AbreGerador, generator_closed_by_itself_takes_its_frame_along) {
     QPointer<TfrmGerarAnual> anual = AbreGeradorAnual(*principal.area, principal);

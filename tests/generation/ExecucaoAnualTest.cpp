@@ -13,6 +13,7 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Responder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -438,6 +439,118 @@ TEST_F(ExecucaoAnual, entity_of_blanks_is_consolidated) {
               le(fixtures("expected/annual/consolidado/") + kReceitaImpt));
 }
 
+// Anything but a whole number in the entity box would go into the entity filter as an
+// expression ("1 OR 1=1" lets every entity's rows through); a folder whose name the settings
+// file's code page cannot hold would be stored with "?". Both stop the run with the other entry
+// checks: after the municipality code and the version, before the next-year probe, so nothing is
+// written.
+struct CasoEntrada {
+    const char* nome;
+    QString empresa, caminho; // caminho empty: the output folder
+    const char* foco;
+};
+
+void PrintTo(const CasoEntrada& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class EntradaRecusada : public ExecucaoAnual, public ::testing::WithParamInterface<CasoEntrada> {};
+
+TEST_P(EntradaRecusada, stops_before_anything_is_written) {
+    const CasoEntrada& caso = GetParam();
+    monta();
+    abre();
+    janela->edEmpresa->setText(caso.empresa);
+    if (!caso.caminho.isEmpty())
+        janela->edCaminho->setText(caso.caminho);
+    QApplication::setActiveWindow(janela.get());
+    ScriptedResponder respostas;
+    gera();
+
+    ASSERT_EQ(respostas.shown().size(), 1u);
+    const QString foco = caso.foco;
+    const QString esperado = foco == "edEmpresa"
+                                 ? MsgGerador::EntidadeInvalida()
+                                 : MsgGerador::PastaInvalida(caso.caminho, "日, 本");
+    EXPECT_EQ(mensagens(respostas), QStringList{"Atenção|" + esperado});
+    EXPECT_EQ(respostas.shown()[0].icon, Icon::Information);
+    if (foco == "edEmpresa")
+        EXPECT_TRUE(esperado.contains("Entidade Contábil"));
+    EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "", foco);
+    EXPECT_FALSE(QFile::exists(pastaAtual + "SIOPSKLEV.INI"));
+    EXPECT_FALSE(QFile::exists(pastaAtual + kReceitaXml));
+    EXPECT_TRUE(QDir(saida).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(status().empty());
+    EXPECT_FALSE(ExisteBaseSeguinte); // the next year was not even probed
+    esperaLimpa();
+}
+
+// clang-format off
+const CasoEntrada kEntradas[] = {
+    {"expressao_or", "1 OR 1=1", "", "edEmpresa"},
+    {"nome_da_coluna", "EMPRESA", "", "edEmpresa"},
+    {"decimal", "1.5", "", "edEmpresa"},
+    {"so_sinal", "-", "", "edEmpresa"},
+    {"negativo", "-1", "", "edEmpresa"},
+    {"dois_numeros", "1 2", "", "edEmpresa"},
+    {"digito_nao_latino", "\u0661", "", "edEmpresa"}, // ARABIC-INDIC DIGIT ONE
+    {"pasta_fora_do_codigo", "", "/tmp/saída/日本/", "edCaminho"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Casos, EntradaRecusada, ::testing::ValuesIn(kEntradas),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// Blanks around a code are allowed, as in the filter text, which keeps them.
+TEST_F(ExecucaoAnual, entity_code_with_blanks_around_it_is_one_entity) {
+    monta();
+    abre();
+    janela->edEmpresa->setText(" 2 ");
+    ScriptedResponder respostas;
+    gera();
+    EXPECT_EQ(mensagens(respostas), QStringList{kSucesso});
+    EXPECT_EQ(modulo->cdsSUB_NEXT.filter(), " EMPRESA =  2  ");
+    EXPECT_EQ(le(saida + kReceitaImpt), le(fixtures("expected/annual/entidade2/") + kReceitaImpt));
+}
+
+// A municipality code pasted from a spreadsheet cell loses its line break on the way in, so the
+// collector files and the settings file get the code alone.
+TEST_F(ExecucaoAnual, pasted_line_break_reaches_neither_file_names_nor_settings) {
+    monta();
+    abre();
+    janela->edIBGE->clear();
+    janela->edIBGE->insert("123456\r\n");
+    janela->edEmpresa->clear();
+    janela->edEmpresa->insert("2\r\n[KLEV]\r\nano=1999");
+    ScriptedResponder respostas;
+    gera();
+    // The entity box now holds "2 [KLEV] ano=1999", which is no entity code.
+    EXPECT_EQ(mensagens(respostas), QStringList{"Atenção|" + MsgGerador::EntidadeInvalida()});
+    janela->edEmpresa->setText("");
+    ScriptedResponder outra;
+    gera();
+    EXPECT_EQ(mensagens(outra), QStringList{kSucesso});
+    EXPECT_EQ(QDir(saida).entryList(QDir::Files, QDir::Name),
+              (QStringList{kDespesaImpt, kReceitaImpt, kSubImpt}));
+    const QByteArray ini = le(pastaAtual + "SIOPSKLEV.INI");
+    EXPECT_EQ(ini.count('['), 1) << ini.constData();
+    EXPECT_EQ(configuracao().readString("SIOPS", "IBGE", ""), "123456");
+}
+
+// "€" is in the code page: such a folder is stored as typed.
+TEST_F(ExecucaoAnual, folder_with_characters_of_the_code_page_is_kept) {
+    monta();
+    const QString pasta = tmp.path() + "/saída €/";
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    abre();
+    janela->edCaminho->setText(pasta);
+    ScriptedResponder respostas;
+    gera();
+    EXPECT_EQ(mensagens(respostas), QStringList{kSucesso});
+    EXPECT_EQ(configuracao().readString("SIOPS", "CAMINHO", ""), pasta);
+    EXPECT_TRUE(QFile::exists(pasta + kReceitaImpt));
+}
+
 // Entity 5 has no rows: one-entity statements, filtered, every pass ends "nothing found".
 TEST_F(ExecucaoAnual, entity_without_rows_finds_nothing_and_writes_no_collector_file) {
     monta();
@@ -554,12 +667,13 @@ TEST_F(ExecucaoAnual, missing_expense_table_stops_before_the_subfunction_area) {
 
 // ---------------------------------------------------------------- failures
 
-// A filter the dataset cannot read fails the first pass after its status row was added: the
+// A statement the database refuses fails the first pass after its status row was added: the
 // error reaches the default handler, the row keeps its gear, and the clean-up runs.
 TEST_F(ExecucaoAnual, failure_inside_a_pass_keeps_the_gear_and_cleans_up) {
     monta();
+    sqlAtual("ALTER TABLE RECORC_DEDUCOES DROP VALOR");
     abre();
-    janela->edEmpresa->setText("1 x");
+    janela->edEmpresa->setText("1");
     ScriptedResponder respostas;
     gera();
     ASSERT_EQ(respostas.shown().size(), 1u);
@@ -570,7 +684,7 @@ TEST_F(ExecucaoAnual, failure_inside_a_pass_keeps_the_gear_and_cleans_up) {
     EXPECT_EQ(linhas[0].estado, 2);
     EXPECT_EQ(linhas[0].ocorrencia, "");
     // Written before the failure: the settings and the emptied revenue work file.
-    EXPECT_EQ(configuracao().readString("SIOPS", "EMPRESA", "?"), "1 x");
+    EXPECT_EQ(configuracao().readString("SIOPS", "EMPRESA", "?"), "1");
     EXPECT_TRUE(QFile::exists(pastaAtual + kReceitaXml));
     EXPECT_TRUE(QDir(saida).entryList(QDir::Files).isEmpty());
     esperaLimpa();

@@ -712,16 +712,35 @@ TEST_F(Bimestral, collector_file_that_cannot_be_written_warns_and_stops_without_
     esperaLimpeza(janela);
 }
 
-TEST_F(Bimestral, entity_that_is_no_number_fails_with_the_filter_error) {
+// An entity code that is not a whole number is an entry check of its own, beside the
+// municipality code and the version: after the reset, before the settings file and every pass.
+TEST_F(Bimestral, entity_that_is_no_number_is_refused_before_anything_is_written) {
     ScriptedResponder respostas;
     TfrmGerarBimestral& janela = inst.abre(1);
-    janela.edEmpresa->setText("abc");
+    linhaAnterior(janela);
+    janela.edEmpresa->setText("1 OR 1=1");
+    inst.gera();
+
+    ASSERT_EQ(respostas.shown().size(), 1u);
+    esperaAtencao(respostas.shown()[0], MsgGerador::EntidadeInvalida());
+    EXPECT_EQ(respostas.shown()[0].owner, &principal);
+    EXPECT_EQ(janela.focusWidget(), janela.edEmpresa);
+    EXPECT_EQ(janela.lstStatus->topLevelItemCount(), 0);
+    EXPECT_FALSE(QFile::exists(configuracao()));
+    EXPECT_FALSE(QFile::exists(inst.pastaD + "IMPORTAR_RECEITA_SIOPS_BIM.XML"));
+    EXPECT_TRUE(QDir(inst.saida).entryList(QDir::Files).isEmpty());
+    esperaLimpeza(janela);
+}
+
+// The municipality code comes first.
+TEST_F(Bimestral, blank_municipality_code_is_told_before_a_bad_entity) {
+    ScriptedResponder respostas;
+    TfrmGerarBimestral& janela = inst.abre(1);
+    janela.edEmpresa->setText("EMPRESA");
+    janela.edIBGE->setText("");
     inst.gera();
     ASSERT_EQ(respostas.shown().size(), 1u);
-    EXPECT_EQ(respostas.shown()[0].icon, Icon::Error);
-    ASSERT_EQ(status(janela).size(), 1u);
-    EXPECT_EQ(status(janela)[0].estado, EstadoPreenchendo);
-    esperaLimpeza(janela);
+    esperaAtencao(respostas.shown()[0], "Informe o Código do Municípo, Antes de Gerar o Arquivo!");
 }
 
 TEST_F(Bimestral, year_that_is_no_number_fails_with_the_conversion_error) {

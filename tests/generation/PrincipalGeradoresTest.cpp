@@ -111,6 +111,26 @@ TEST_F(PrincipalGeradores, closing_requests_during_a_run_wait_for_its_end) {
     EXPECT_TRUE(principal->isVisible());
 }
 
+// The generator buttons alone, during a run: nothing happens, then or after the run.
+TEST_F(PrincipalGeradores, generator_buttons_during_a_run_are_ignored) {
+    principal->spGeraBim->click();
+    QPointer<TfrmGerarBimestral> bim = frmGerarBimestral;
+    ASSERT_FALSE(bim.isNull());
+    {
+        ExecucaoGerador execucao(*bim);
+        principal->spGeraAnual->click();
+        principal->spGeraBim->click();
+        EXPECT_FALSE(bim->fechamentoPendente());
+    }
+    processaExclusoes();
+    ASSERT_FALSE(bim.isNull());
+    EXPECT_EQ(frmGerarBimestral, bim.data());
+    EXPECT_EQ(frmGerarAnual, nullptr);
+    ASSERT_EQ(filhas().size(), 1);
+    EXPECT_EQ(filhas().first()->widget(), bim.data());
+    EXPECT_TRUE(bim->isVisible());
+}
+
 TEST_F(PrincipalGeradores, closing_the_main_window_closes_the_generator) {
     principal->spGeraBim->click();
     QPointer<TfrmGerarBimestral> bim = frmGerarBimestral;

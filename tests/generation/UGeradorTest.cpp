@@ -9,6 +9,7 @@
 #include "dialogs/LocalizaEmpresa.h"
 #include "dialogs/UHelp.h"
 #include "generation/IconesStatus.h"
+#include "generation/PassoGeracao.h"
 #include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/inifile/IniFile.h"
@@ -328,6 +329,132 @@ TEST_F(Gerador, entity_search_confirmed_fills_code_and_name) {
     dm = nullptr;
 }
 
+// A name with a line break in TABEMPRESA reaches the label on one line, so the settings file the
+// run writes keeps its shape; the table keeps the name as it is.
+TEST_F(Gerador, entity_name_with_a_line_break_is_stored_on_one_line) {
+    QTemporaryDir base;
+    gravaArquivo(dir.path() + "/KLEV.INI", "[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" +
+                                               QFile::encodeName(base.path()) + "/\r\n");
+    const QString pasta = base.path() + "/ARQ2025/";
+    QDir().mkpath(pasta);
+    testsupport::createProductDatabase(pasta, 2025);
+    testsupport::executeSql(pasta + "KLEV2025.FDB",
+                            "UPDATE TABEMPRESA SET NOME = '<b>ACME</b> &amp;' || ASCII_CHAR(13) || "
+                            "ASCII_CHAR(10) || '[KLEV]' || ASCII_CHAR(13) || ASCII_CHAR(10) || "
+                            "'ano=1999' WHERE EMPRESA = 1;");
+
+    Tdm modulo;
+    dm = &modulo;
+    {
+        auto anual = abre<TfrmGerarAnual>();
+        ScriptedResponder respostas;
+        respostas.answerModal([](QDialog& d) {
+            auto& pesquisa = dynamic_cast<TFrmPesquisaEmpresa&>(d);
+            pesquisa.cdsLocEmpresa.open();
+            EXPECT_TRUE(pesquisa.cdsLocEmpresa.locate("EMPRESA", 1));
+            return int(QDialog::Accepted);
+        });
+        anual->btnEntidade->click();
+        const QString nome = "<b>ACME</b> &amp; [KLEV] ano=1999";
+        EXPECT_EQ(anual->lblNome->text(), nome);
+        EXPECT_EQ(anual->lblNome->textFormat(), Qt::PlainText); // tags and entities as they are
+
+        anual->edIBGE->setText("123456");
+        GravaEntradasGerador(*anual, "VERSAO_ANUAL");
+        const QByteArray ini = lerArquivo(pasta + "SIOPSKLEV.INI");
+        EXPECT_EQ(ini.count('['), 2) << ini.constData(); // [SIOPS] and the one of the name
+        EXPECT_TRUE(ini.startsWith("[SIOPS]\r\n"));
+        EXPECT_FALSE(platform::IniFile(pasta + "SIOPSKLEV.INI").sectionExists("KLEV"));
+        EXPECT_EQ(platform::IniFile(pasta + "SIOPSKLEV.INI").readString("SIOPS", "NOME", ""), nome);
+        EXPECT_EQ(platform::IniFile(pasta + "SIOPSKLEV.INI").readString("SIOPS", "EMPRESA", ""),
+                  "1");
+    }
+    modulo.DataModuleDestroy();
+    dm = nullptr;
+    // The table keeps its line breaks.
+    const auto linhas = testsupport::queryRows(
+        pasta + "KLEV2025.FDB",
+        "SELECT POSITION(ASCII_CHAR(13) || ASCII_CHAR(10) || '[KLEV]' IN NOME) AS P "
+        "FROM TABEMPRESA WHERE EMPRESA = 1");
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_EQ(linhas[0].value("P").toInt(), 18);
+}
+
+// Every entry box is one line, whichever way the text comes.
+TEST_F(Gerador, entry_boxes_take_no_line_breaks) {
+    auto bim = abre<TfrmGerarBimestral>();
+    for (QLineEdit* caixa : {bim->edCaminho, bim->edVersao, bim->edEmpresa, bim->edIBGE}) {
+        caixa->clear();
+        caixa->insert("1234567\r\n"); // a spreadsheet cell pasted
+        EXPECT_EQ(caixa->text(), "1234567") << caixa->objectName().toStdString();
+        caixa->setText("1\r\n[KLEV]");
+        EXPECT_EQ(caixa->text(), "1 [KLEV]") << caixa->objectName().toStdString();
+    }
+}
+
+// A settings file edited by hand may hold other controls; they do not reach the boxes.
+TEST_F(Gerador, control_characters_in_the_settings_file_stay_out_of_the_boxes) {
+    gravaConfiguracao("[SIOPS]\r\nEMPRESA=1\t\r\nNOME=A\x01"
+                      "B\tC\r\nIBGE=\v123\r\n");
+    auto anual = abre<TfrmGerarAnual>();
+    EXPECT_EQ(anual->edEmpresa->text(), "1");
+    EXPECT_EQ(anual->lblNome->text(), "AB C");
+    EXPECT_EQ(anual->edIBGE->text(), "123");
+}
+
+TEST_F(Gerador, labels_with_data_show_plain_text) {
+    gravaConfiguracao("[SIOPS]\r\nNOME=<i>X</i> &lt;\r\n");
+    auto anual = abre<TfrmGerarAnual>();
+    EXPECT_EQ(anual->lblNome->textFormat(), Qt::PlainText);
+    EXPECT_EQ(anual->lblStatus->textFormat(), Qt::PlainText);
+    EXPECT_EQ(anual->lblNome->text(), "<i>X</i> &lt;");
+}
+
+struct CasoEntidade {
+    const char* texto;
+    bool valida;
+};
+
+class CodigoEntidade : public ::testing::TestWithParam<CasoEntidade> {};
+
+TEST_P(CodigoEntidade, is_blank_or_a_whole_number) {
+    EXPECT_EQ(EntidadeValida(QString::fromUtf8(GetParam().texto)), GetParam().valida);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Casos, CodigoEntidade, ::testing::Values(
+    // accepted: blank (consolidated) or digits, blanks around them allowed
+    CasoEntidade{"", true}, CasoEntidade{"   ", true}, CasoEntidade{"2", true},
+    CasoEntidade{" 12 ", true}, CasoEntidade{"007", true},
+    // refused: expressions, names, numbers of other shapes
+    CasoEntidade{"1 OR 1=1", false}, CasoEntidade{"EMPRESA", false},
+    CasoEntidade{"1.5", false}, CasoEntidade{"1,5", false}, CasoEntidade{"-", false},
+    CasoEntidade{"-1", false}, CasoEntidade{"+1", false}, CasoEntidade{"1 2", false},
+    CasoEntidade{"1e3", false}, CasoEntidade{"0x1", false}, CasoEntidade{"1)", false},
+    CasoEntidade{"\u0661", false}, CasoEntidade{"\uFF11", false}));  // other scripts' digits
+// clang-format on
+
+struct CasoCodigoPagina {
+    const char* texto;
+    const char* fora;
+};
+
+class CodigoDaPagina : public ::testing::TestWithParam<CasoCodigoPagina> {};
+
+TEST_P(CodigoDaPagina, names_the_characters_it_cannot_hold) {
+    EXPECT_EQ(ForaDoCodigoDaPagina(QString::fromUtf8(GetParam().texto)),
+              QString::fromUtf8(GetParam().fora));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Casos, CodigoDaPagina, ::testing::Values(
+    CasoCodigoPagina{"/dados/siops/", ""},
+    CasoCodigoPagina{"/dados/São João €‰/", ""},
+    CasoCodigoPagina{"/dados/日本/日/", "日, 本"},
+    CasoCodigoPagina{"/dados/Ωmega😀/", "Ω, 😀"}, // a character of two UTF-16 units is one
+    CasoCodigoPagina{"/dados/\u0100/", "\u0100"}));
+// clang-format on
+
 // ---------------------------------------------------------------- folder and help
 
 struct CasoPasta {
@@ -363,6 +490,23 @@ TEST_F(Gerador, annual_folder_dialog_has_the_standard_title) {
     ASSERT_EQ(respostas.count(ShownKind::SelectFolder), 1);
     EXPECT_EQ(respostas.shown()[0].caption, "");
     EXPECT_EQ(anual->edCaminho->text(), "/x/");
+}
+
+// A folder the settings file could only store with "?" is refused when chosen.
+TEST_F(Gerador, folder_outside_the_code_page_is_refused_when_chosen) {
+    auto bim = abre<TfrmGerarBimestral>();
+    bim->edCaminho->setText("antes");
+    ScriptedResponder respostas;
+    respostas.answerFile("/dados/日本");
+    bim->btnAbrir->click();
+    ASSERT_EQ(respostas.shown().size(), 2u);
+    const auto& aviso = respostas.shown()[1];
+    EXPECT_EQ(aviso.kind, ShownKind::MessageBox);
+    EXPECT_EQ(aviso.caption, "Atenção");
+    EXPECT_EQ(aviso.icon, platform::ui::Icon::Information);
+    EXPECT_EQ(aviso.text, MsgGerador::PastaInvalida("/dados/日本", "日, 本"));
+    EXPECT_TRUE(aviso.text.contains("/dados/日本"));
+    EXPECT_EQ(bim->edCaminho->text(), "antes");
 }
 
 TEST_F(Gerador, help_shows_the_picture_modally) {

@@ -49,6 +49,46 @@ std::optional<QString> keyName(const QString& line) {
     return key;
 }
 
+bool hasControl(const QString& text) {
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (c.category() == QChar::Other_Control || u == 0x2028 || u == 0x2029)
+            return true;
+    }
+    return false;
+}
+
+// A name for an error message, its control characters written as \xNN.
+QString printable(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        if (hasControl(QString(c)))
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Why writing these would give the file another shape (a line that reads as something else, or
+// one line split into several); empty when they can be written.
+QString shapeProblem(const QString& section, const QString& key, const QString& value) {
+    if (hasControl(section))
+        return QStringLiteral("the section name holds a line break or control character");
+    if (section.contains(QLatin1Char(']')))
+        return QStringLiteral("the section name holds \"]\"");
+    if (hasControl(key))
+        return QStringLiteral("the key holds a line break or control character");
+    const QString k = key.trimmed();
+    if (k.isEmpty())
+        return QStringLiteral("the key is empty");
+    if (k.contains(QLatin1Char('=')) || k.startsWith(QLatin1Char('[')))
+        return QStringLiteral("the key holds \"=\" or begins with \"[\"");
+    if (hasControl(value))
+        return QStringLiteral("the value holds a line break or control character");
+    return {};
+}
+
 bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -146,6 +186,10 @@ bool IniFile::sectionExists(const QString& section) const {
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
     const QString target = path();
+    const QString problem = shapeProblem(section, key, value);
+    if (!problem.isEmpty())
+        throw Error(QStringLiteral("Unable to write key \"%1\" of section \"%2\" to %3: %4")
+                        .arg(printable(key), printable(section), target, problem));
     QStringList lines = readLines(target);
     const QString entry = key + QLatin1Char('=') + value;
 

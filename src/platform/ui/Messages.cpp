@@ -62,6 +62,8 @@ QMessageBox::Icon qtIcon(Icon icon) {
 Button showRealBox(const Shown& shown) {
     QMessageBox box(qtIcon(shown.icon), shown.caption, shown.text, QMessageBox::NoButton,
                     shown.owner);
+    // Texts carry data (database errors, folder names, names from tables): never markup.
+    box.setTextFormat(Qt::PlainText);
     const Button defaultAnswer = defaultButton(shown.buttons);
     const Button escapeAnswer = escapeButton(shown.buttons);
     for (const ButtonInfo& info : buttonTable) {

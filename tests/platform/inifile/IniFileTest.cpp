@@ -257,3 +257,87 @@ TEST_F(IniFileTest, write_to_a_path_that_is_a_folder_fails) {
 }
 
 } // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- refused writes
+
+struct RefusedCase {
+    const char* name;
+    QString section, key, value;
+    const char* why; // end of the error message
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Refused : public IniFileTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+// Each of these, written as it stands, would make the file read back in another shape (a new
+// section, a moved key); the file is left byte for byte as it was.
+TEST_P(Refused, write_that_would_change_the_shape_fails_and_keeps_the_file) {
+    const RefusedCase& c = GetParam();
+    const QByteArray before = "[SIOPS]\r\nEMPRESA=1\r\nNOME=A\r\n[KLEV]\r\nano=2025\r\n";
+    write(file(), before);
+    try {
+        IniFile(file()).writeString(c.section, c.key, c.value);
+        FAIL() << "no error";
+    } catch (const platform::Error& e) {
+        EXPECT_TRUE(e.message().startsWith("Unable to write key ")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith(QString::fromLatin1(c.why))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains('\n'));
+    }
+    EXPECT_EQ(contents(file()), before);
+}
+
+// clang-format off
+const RefusedCase kRefused[] = {
+    // values: what a pasted cell or a database name can carry
+    {"value_crlf_injecting_a_section", "SIOPS", "NOME", "ACME\r\n[KLEV]\r\nano=1999",
+     "the value holds a line break or control character"},
+    {"value_trailing_crlf", "SIOPS", "IBGE", "1234567\r\n",
+     "the value holds a line break or control character"},
+    {"value_lone_lf", "SIOPS", "EMPRESA", "1\nCAMINHO=/x", "the value holds a line break or control character"},
+    {"value_lone_cr", "SIOPS", "EMPRESA", "1\r", "the value holds a line break or control character"},
+    {"value_tab", "SIOPS", "EMPRESA", "1\t2", "the value holds a line break or control character"},
+    {"value_nul", "SIOPS", "EMPRESA", QString("1") + QChar(0) + "2",
+     "the value holds a line break or control character"},
+    {"value_c1", "SIOPS", "EMPRESA", QString("1") + QChar(0x85), "the value holds a line break or control character"},
+    {"value_line_separator", "SIOPS", "EMPRESA", QString("1") + QChar(0x2028),
+     "the value holds a line break or control character"},
+    // keys
+    {"key_with_line_break", "SIOPS", "NO\r\nME", "x", "the key holds a line break or control character"},
+    {"key_with_equals", "SIOPS", "A=B", "x", "the key holds \"=\" or begins with \"[\""},
+    {"key_read_as_a_section", "SIOPS", "[KLEV]", "x", "the key holds \"=\" or begins with \"[\""},
+    {"key_blank", "SIOPS", "  ", "x", "the key is empty"},
+    // sections
+    {"section_with_line_break", "SIOPS\r\nano=1", "k", "x",
+     "the section name holds a line break or control character"},
+    {"section_with_bracket", "A]B", "k", "x", "the section name holds \"]\""},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cases, Refused, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IniFileTest, refused_write_names_the_key_with_its_controls_escaped) {
+    try {
+        IniFile(file()).writeString("S", "a\r\nb", "v");
+        FAIL() << "no error";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.message(), "Unable to write key \"a\\x0d\\x0ab\" of section \"S\" to " +
+                                   file() + ": the key holds a line break or control character");
+    }
+    EXPECT_FALSE(QFile::exists(file()));
+}
+
+// What stays allowed: blanks, accents, "=" and "[" inside a value, characters outside the code
+// page (written as "?", as the code page dictates).
+TEST_F(IniFileTest, values_without_controls_are_written_as_they_stand) {
+    IniFile ini(file());
+    ini.writeString("SIOPS", "CAMINHO", "  /saída/a=b[c]  ");
+    EXPECT_EQ(ini.readString("SIOPS", "CAMINHO", ""), "  /saída/a=b[c]  ");
+}
+
+} // namespace

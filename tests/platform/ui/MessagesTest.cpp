@@ -1,8 +1,12 @@
 #include "platform/ui/Messages.h"
 #include "platform/ui/Responder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -182,6 +186,28 @@ TEST(ResponderGuards, nest_and_restore) {
         EXPECT_EQ(currentResponder(), &first);
     }
     EXPECT_EQ(currentResponder(), outer);
+}
+
+// A real box, shown while no responder answers: its text is plain, whatever it holds.
+TEST(RealBox, shows_its_text_as_plain_text) {
+    const QString texto = "<b>ACME</b> &amp; <i>x</i>";
+    QString visto;
+    Qt::TextFormat formato = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+        auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(caixa, nullptr);
+        visto = caixa->text();
+        formato = caixa->textFormat();
+        caixa->button(QMessageBox::Ok)->click();
+    });
+    Button resposta;
+    {
+        ResponderGuard real(nullptr);
+        resposta = messageBox(texto, "Atenção", Icon::Information, Button::Ok);
+    }
+    EXPECT_EQ(resposta, Button::Ok);
+    EXPECT_EQ(visto, texto);
+    EXPECT_EQ(formato, Qt::PlainText);
 }
 
 } // namespace
