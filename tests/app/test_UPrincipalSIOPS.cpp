@@ -555,6 +555,7 @@ TEST(BarraStatus, font_shrinks_only_as_far_as_needed) {
 // Both faces of the box, the closed one (its editor) and the open list, are Courier New bold,
 // also under the window-style painter, which leaves the box's editor to the box.
 TEST(CaixaBimestre, closed_and_open_faces_are_courier_new_bold) {
+    testsupport::ProcessStateGuard estado; // the generator sets the short date format for good
     PintorEstilo pintor;
     TfrmGerarBimestral janela;
     janela.show();
