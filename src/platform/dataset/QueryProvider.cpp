@@ -1,15 +1,20 @@
 #include "platform/dataset/QueryProvider.h"
 
 #include "platform/Errors.h"
+#include "platform/firebird/Connection.h"
 #include "platform/firebird/Query.h"
 #include "platform/firebird/Transaction.h"
 
 #include <QRegularExpression>
 #include <map>
+#include <memory>
 
 namespace platform {
 
 namespace {
+
+// SQLCODE of the engine's unavailable-database and connection failures.
+constexpr int kConnectionFailure = -902;
 
 FieldDef fieldOf(const Column& c) {
     FieldDef d;
@@ -191,7 +196,7 @@ QueryProvider::ApplyResult QueryProvider::applyUpdates(ClientDataSet& table,
     const QString target = sqlName(updateTable());
     const auto& defs = table.fieldDefs();
 
-    auto whereByKey = [&](const StoredRecord& original, Query& q, QString& sql,
+    auto whereByKey = [&](const StoredRecord& original, QString& sql,
                           QList<QPair<QString, Value>>& params) {
         if (keys.empty())
             throw Error(QStringLiteral("No key fields to find the rows of %1").arg(target));
@@ -207,8 +212,21 @@ QueryProvider::ApplyResult QueryProvider::applyUpdates(ClientDataSet& table,
                 params.push_back({p, v});
             }
         }
-        Q_UNUSED(q);
         sql += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    };
+
+    // Rows that change the same columns share one statement, prepared once for the whole call.
+    std::map<QString, std::unique_ptr<Query>> statements;
+    auto statementFor = [&](const QString& sql) -> Query& {
+        std::unique_ptr<Query>& q = statements[sql];
+        if (!q) {
+            q = std::make_unique<Query>(transaction.connection());
+            q->setTransaction(&transaction);
+            q->setSql(sql);
+            // A statement the engine cannot compile is no refusal of a row: it raises.
+            q->prepare();
+        }
+        return *q;
     };
 
     for (int o : order) {
@@ -218,7 +236,6 @@ QueryProvider::ApplyResult QueryProvider::applyUpdates(ClientDataSet& table,
         const bool deleted = now.status & StatusDeleted;
         QString sql;
         QList<QPair<QString, Value>> params;
-        Query q(transaction.connection());
         if (inserted) {
             if (deleted)
                 continue;
@@ -238,7 +255,7 @@ QueryProvider::ApplyResult QueryProvider::applyUpdates(ClientDataSet& table,
                            values.join(QStringLiteral(", ")));
         } else if (deleted) {
             sql = QStringLiteral("DELETE FROM ") + target;
-            whereByKey(original, q, sql, params);
+            whereByKey(original, sql, params);
         } else {
             QStringList sets;
             for (size_t f = 0; f < defs.size(); ++f) {
@@ -251,11 +268,11 @@ QueryProvider::ApplyResult QueryProvider::applyUpdates(ClientDataSet& table,
             if (sets.isEmpty())
                 continue;
             sql = QStringLiteral("UPDATE %1 SET %2").arg(target, sets.join(QStringLiteral(", ")));
-            whereByKey(original, q, sql, params);
+            whereByKey(original, sql, params);
         }
+        Query& q = statementFor(sql);
         try {
-            q.setTransaction(&transaction);
-            q.setSql(sql);
+            q.clearParameters();
             for (const auto& [name, v] : params)
                 bind(q, name, v);
             if (q.execute() > 0) {
@@ -265,6 +282,9 @@ QueryProvider::ApplyResult QueryProvider::applyUpdates(ClientDataSet& table,
             if (result.refused++ == 0)
                 result.firstError = QStringLiteral("Record not found or changed by another user");
         } catch (const DatabaseError& e) {
+            // A lost or shut-down connection is no refusal of the row either.
+            if (e.sqlCode() == kConnectionFailure || !transaction.connection().connected())
+                throw;
             if (result.refused++ == 0)
                 result.firstError = e.message();
         }
