@@ -60,8 +60,8 @@ std::vector<FieldDef> CamposContas(PaginaRelacionamento pagina) {
         return {texto("CONTA_SIOPS", 25, false, false), texto("CATEC", 12, false, false),
                 texto("NOME", 60, false, true)};
     case PaginaRelacionamento::Deducao:
-        return {texto("CONTA_SIOPS", 25, false, false), ficha(),
-                texto("CODRE_REF", 25, true, true), texto("NOMRE", 60, true, true)};
+        return {texto("CONTA_SIOPS", 25, false, false), ficha(), texto("CODRE_REF", 25, true, true),
+                texto("NOMRE", 60, true, true)};
     }
     return {};
 }

@@ -63,10 +63,9 @@ void InteracaoPadrao::liberaEspera() {
 }
 
 bool InteracaoPadrao::perguntaGravar() {
-    return platform::ui::messageBox(QString::fromUtf8(MsgDadosSemGravar), atencao(),
-                                    platform::ui::Icon::Question,
-                                    platform::ui::Button::Yes | platform::ui::Button::No) ==
-           platform::ui::Button::Yes;
+    return platform::ui::messageBox(
+               QString::fromUtf8(MsgDadosSemGravar), atencao(), platform::ui::Icon::Question,
+               platform::ui::Button::Yes | platform::ui::Button::No) == platform::ui::Button::Yes;
 }
 
 void InteracaoPadrao::informaGravacao(const QString& texto) {
@@ -176,12 +175,10 @@ private:
     InteracaoRelacionamento& i_;
 };
 
-EditorRelacionamento::EditorRelacionamento(PaginaRelacionamento pagina,
-                                           platform::Connection& atual,
+EditorRelacionamento::EditorRelacionamento(PaginaRelacionamento pagina, platform::Connection& atual,
                                            platform::Connection& seguinte, ClientDataSet& cliente,
                                            InteracaoRelacionamento& interacao)
-    : pagina_(pagina), atual_(atual), seguinte_(seguinte), cliente_(cliente),
-      interacao_(interacao),
+    : pagina_(pagina), atual_(atual), seguinte_(seguinte), cliente_(cliente), interacao_(interacao),
       RECEITA(atual, PaginaRelacionamento::Receita, QStringLiteral("cdsRECEITA")),
       RECEITA_A(seguinte, PaginaRelacionamento::Receita, QStringLiteral("cdsRECEITA_A")),
       DESPESA(atual, PaginaRelacionamento::Despesa, QStringLiteral("cdsDESPESA")),
@@ -190,9 +187,9 @@ EditorRelacionamento::EditorRelacionamento(PaginaRelacionamento pagina,
       DEDUZ_A(seguinte, PaginaRelacionamento::Deducao, QStringLiteral("cdsDEDUZ_A")) {
     cdsXML.setObjectName(QStringLiteral("cdsXML"));
     std::vector<platform::FieldDef> campos;
-    for (const auto& [nome, largura] : {std::pair{"TIPO", 30}, std::pair{"CODIGO", 30},
-                                        std::pair{"DESCRICAO", 255}, std::pair{"CHAVE", 30},
-                                        std::pair{"TAG", 30}})
+    for (const auto& [nome, largura] :
+         {std::pair{"TIPO", 30}, std::pair{"CODIGO", 30}, std::pair{"DESCRICAO", 255},
+          std::pair{"CHAVE", 30}, std::pair{"TAG", 30}})
         campos.emplace_back(QString::fromLatin1(nome), platform::FieldType::String, largura, true);
     cdsXML.setDeclaredFields(campos);
     cdsXML.setIndexFieldNames(QStringLiteral("CODIGO"));
@@ -241,9 +238,8 @@ EditorRelacionamento::Abertura EditorRelacionamento::abre() {
     a.ano = cliente_.fieldByName(QStringLiteral("mexer")).asString();
     a.anoSeguinte = QString::number(TextoParaInteiro(a.ano) + 1);
     ano_ = a.ano;
-    a.existeSeguinte =
-        TestaConexaoBase(QStringLiteral("KLEV") + a.anoSeguinte + QStringLiteral(".FDB"),
-                         QStringLiteral("DS"));
+    a.existeSeguinte = TestaConexaoBase(
+        QStringLiteral("KLEV") + a.anoSeguinte + QStringLiteral(".FDB"), QStringLiteral("DS"));
 
     folha_ = FolhaRelacionamento::Atual;
     ConjuntoContas& contas = conjunto(pagina_, folha_);
@@ -318,7 +314,7 @@ CoresCelulaRelacionamento EditorRelacionamento::cores(int recNo, bool colunaCodi
                                                       const platform::Value& codigo,
                                                       EstadosCelula estado) const {
     // Only the presence of the file is asked at each paint; validity is looked up in memory.
-    const bool arquivo = colunaCodigo && !codigoVazio(codigo) && cdsXML.active() &&
-                         QFileInfo::exists(arquivoLista_);
+    const bool arquivo =
+        colunaCodigo && !codigoVazio(codigo) && cdsXML.active() && QFileInfo::exists(arquivoLista_);
     return CoresGridRelacionamento(recNo, colunaCodigo, codigo, &cdsXML, arquivo, estado);
 }

@@ -75,11 +75,11 @@ private:
 struct FolhaContas {
     PaginaRelacionamento pagina;
     FolhaRelacionamento folha;
-    ConjuntoContas& contas;          // set, provider and statement of the sheet
-    platform::Connection& conexao;   // the sheet's database
-    QString ano;                     // the sheet's exercise year: Y or Y + 1
-    AreaSIOPS areaLista;             // the page's code list
-    QString arquivoLista;            // the code-list file, in the "TD" folder as it is now
+    ConjuntoContas& contas;        // set, provider and statement of the sheet
+    platform::Connection& conexao; // the sheet's database
+    QString ano;                   // the sheet's exercise year: Y or Y + 1
+    AreaSIOPS areaLista;           // the page's code list
+    QString arquivoLista;          // the code-list file, in the "TD" folder as it is now
 };
 
 // The result of a save.
@@ -140,9 +140,9 @@ public:
     void cria();
 
     struct Abertura {
-        QString ano;          // Y
-        QString anoSeguinte;  // Y + 1
-        bool existeSeguinte;  // the next year's database opens
+        QString ano;         // Y
+        QString anoSeguinte; // Y + 1
+        bool existeSeguinte; // the next year's database opens
     };
     // Opening: wait panel; client record read afresh; the next year's database tested; the
     // current-year sheet made active and loaded, its count shown; the code list loaded, or the

@@ -240,8 +240,7 @@ TFRelacionar::TFRelacionar(QWidget* owner)
     RzPageControlD = criaPagina("RzPageControlD", PaginaRelacionamento::Despesa, TabSheetDespesa,
                                 "TabSheetD_BIM", "TabSheetD_ANU", "DBGridD_BIM", "DBGridD_ANU");
     RzPageControlA = criaPagina("RzPageControlA", PaginaRelacionamento::Deducao, TabSheetDeduz,
-                                "TabSheetA_BIM", "TabSheetA_ANU", "DBGridDEDUZ",
-                                "DBGridDEDUZ_ANU");
+                                "TabSheetA_BIM", "TabSheetA_ANU", "DBGridDEDUZ", "DBGridDEDUZ_ANU");
     TabSheetR_BIM = RzPageControlR->widget(0);
     TabSheetR_ANU = RzPageControlR->widget(1);
     TabSheetD_BIM = RzPageControlD->widget(0);
@@ -257,10 +256,10 @@ TFRelacionar::TFRelacionar(QWidget* owner)
 
     auto* barra = new QHBoxLayout;
     barra->setContentsMargins(6, 4, 6, 4);
-    BntExportar = botao(QStringLiteral("Exportar\nRelacionamento"), "BntExportar",
-                        "exportar.svg", this);
-    BntImportar = botao(QStringLiteral("Importar\nRelacionamento"), "BntImportar",
-                        "importar.svg", this);
+    BntExportar =
+        botao(QStringLiteral("Exportar\nRelacionamento"), "BntExportar", "exportar.svg", this);
+    BntImportar =
+        botao(QStringLiteral("Importar\nRelacionamento"), "BntImportar", "importar.svg", this);
     lblF2 = new QLabel(QStringLiteral("F2 - Localizar a Conta do SIOPS"), this);
     lblF2->setObjectName(QStringLiteral("lblF2"));
     lblF2->setStyleSheet(QStringLiteral("font-family: Arial; font-weight: bold;"));
@@ -315,10 +314,9 @@ TFRelacionar::~TFRelacionar() {
         g->setModel(nullptr);
 }
 
-PaginaFolhas* TFRelacionar::criaPagina(const char* nome, PaginaRelacionamento pagina,
-                                       QWidget* dono, const char* folhaAtual,
-                                       const char* folhaSeguinte, const char* gridAtual,
-                                       const char* gridSeguinte) {
+PaginaFolhas* TFRelacionar::criaPagina(const char* nome, PaginaRelacionamento pagina, QWidget* dono,
+                                       const char* folhaAtual, const char* folhaSeguinte,
+                                       const char* gridAtual, const char* gridSeguinte) {
     auto* controle = new PaginaFolhas(dono);
     controle->setObjectName(QLatin1String(nome));
     controle->setTabPosition(QTabWidget::North);
@@ -449,8 +447,7 @@ void TFRelacionar::FormShow() {
 }
 
 void TFRelacionar::mostraContagem(int registros) {
-    painelStatus_->setText(QString::number(registros) +
-                           QString::fromUtf8(MsgRegistrosEncontrados));
+    painelStatus_->setText(QString::number(registros) + QString::fromUtf8(MsgRegistrosEncontrados));
 }
 
 void TFRelacionar::LimparaCampo1Click() {

@@ -1,11 +1,11 @@
 // The rules of the relationship editor without its window, on the fixture databases: the six
 // sets, the opening, saving a sheet in one transaction, the unsaved-changes check, sheet changes
 // and clearing.
+#include "relationship/EditorRelacionamento.h"
 #include "InstalacaoRelacionamento.h"
 #include "platform/Errors.h"
 #include "platform/firebird/DatabaseError.h"
 #include "platform/ui/Responder.h"
-#include "relationship/EditorRelacionamento.h"
 
 #include <deque>
 
@@ -16,8 +16,8 @@ using platform::ClientDataSet;
 // Records what the rules ask and show; answers the question from a script.
 class Registro : public InteracaoRelacionamento {
 public:
-    int abertas = 0;  // wait panels shown and not yet freed
-    int esperas = 0;  // wait panels shown in all
+    int abertas = 0; // wait panels shown and not yet freed
+    int esperas = 0; // wait panels shown in all
     QList<int> contagens;
     QStringList mostrados;
     std::deque<bool> respostas;
@@ -233,8 +233,7 @@ TEST_F(EditorRelacionamentoTest, save_on_the_next_year_sheet_runs_on_its_databas
     relaciona(e.DEDUZ_A.cds, "CODRE_REF", "95101721330000", QString("49999"));
     ASSERT_TRUE(e.grava());
     EXPECT_EQ(registro.mostrados, QStringList{salvoSeguinte});
-    EXPECT_EQ(consulta(baseSeguinte(),
-                       "SELECT CONTA_SIOPS FROM RECORC_DEDUCOES WHERE FICHA = 14"),
+    EXPECT_EQ(consulta(baseSeguinte(), "SELECT CONTA_SIOPS FROM RECORC_DEDUCOES WHERE FICHA = 14"),
               QStringList{"49999"});
     EXPECT_EQ(consulta(baseAtual(), "SELECT CONTA_SIOPS FROM RECORC_DEDUCOES WHERE FICHA = 14"),
               QStringList{"49721330000"});
@@ -272,8 +271,7 @@ TEST_F(EditorRelacionamentoTest, refused_row_rolls_back_all_reports_it_and_keeps
     registro.mostrados.clear();
     EXPECT_TRUE(e.grava());
     EXPECT_EQ(registro.mostrados, QStringList{salvoAtual});
-    EXPECT_EQ(relacoesReceita(baseAtual()),
-              (QStringList{"1=<null>", "3=417210102", "10=<null>"}));
+    EXPECT_EQ(relacoesReceita(baseAtual()), (QStringList{"1=<null>", "3=417210102", "10=<null>"}));
 }
 
 // An error while the changes are applied (here the column is gone) is no refusal: the

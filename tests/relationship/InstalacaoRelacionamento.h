@@ -44,12 +44,12 @@ protected:
         for (const QString& p : {programa, pastaAtual, pastaSeguinte})
             ASSERT_TRUE(QDir().mkpath(p));
         DefinePastaPrograma(programa);
-        QByteArray ini = "[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" + QFile::encodeName(dados) +
-                         "\r\n";
+        QByteArray ini =
+            "[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" + QFile::encodeName(dados) + "\r\n";
         if (!servidor.isEmpty())
-            ini += "Servidor=" + servidor.toUtf8() + "\r\nSO_Servidor=LINUX\r\nDiretorio_Servidor=" +
-                   QFile::encodeName(dados) + "\r\nDiretorio_Servidor_TABDEF=" +
-                   QFile::encodeName(dados) + "\r\n";
+            ini += "Servidor=" + servidor.toUtf8() +
+                   "\r\nSO_Servidor=LINUX\r\nDiretorio_Servidor=" + QFile::encodeName(dados) +
+                   "\r\nDiretorio_Servidor_TABDEF=" + QFile::encodeName(dados) + "\r\n";
         escreve(programa + "KLEV.INI", ini);
         testsupport::createProductDatabase(pastaAtual, 2025);
         if (comSeguinte)

@@ -120,21 +120,36 @@ TEST_P(URelacionarModos, each_mode_shows_its_page_title_buttons_and_grid) {
 }
 
 const CasoModo modos[] = {
-    {"revenue", PaginaRelacionamento::Receita, "Relacionamento dos Códigos SIOPS [RECEITA]",
-     "TabSheetReceita", true, "DBGridR_BIM",
+    {"revenue",
+     PaginaRelacionamento::Receita,
+     "Relacionamento dos Códigos SIOPS [RECEITA]",
+     "TabSheetReceita",
+     true,
+     "DBGridR_BIM",
      QStringList{QString::fromUtf8("Código SIOPS [F2]"), "FICHA", QString::fromUtf8("CÓDIGO"),
                  QString::fromUtf8("DESCRIÇÃO")},
-     {114, 41, 88, 544}, 11},
-    {"deduction", PaginaRelacionamento::Deducao,
-     "Relacionamento dos Códigos SIOPS [RECEITA DEDUÇÃO]", "TabSheetDeduz", false, "DBGridDEDUZ",
+     {114, 41, 88, 544},
+     11},
+    {"deduction",
+     PaginaRelacionamento::Deducao,
+     "Relacionamento dos Códigos SIOPS [RECEITA DEDUÇÃO]",
+     "TabSheetDeduz",
+     false,
+     "DBGridDEDUZ",
      QStringList{QString::fromUtf8("Código SIOPS [F2]"), "FICHA", QString::fromUtf8("CÓDIGO"),
                  QString::fromUtf8("DESCRIÇÃO")},
-     {114, 41, 88, 544}, 4},
-    {"expense", PaginaRelacionamento::Despesa, "Relacionamento dos Códigos SIOPS [DESPESA]",
-     "TabSheetDespesa", true, "DBGridD_BIM",
+     {114, 41, 88, 544},
+     4},
+    {"expense",
+     PaginaRelacionamento::Despesa,
+     "Relacionamento dos Códigos SIOPS [DESPESA]",
+     "TabSheetDespesa",
+     true,
+     "DBGridD_BIM",
      QStringList{QString::fromUtf8("Código SIOPS [F2]"), QString::fromUtf8("CÓDIGO"),
                  QString::fromUtf8("DESCRIÇÃO")},
-     {114, 110, 563}, 8},
+     {114, 110, 563},
+     8},
 };
 
 INSTANTIATE_TEST_SUITE_P(Modos, URelacionarModos, ::testing::ValuesIn(modos),
@@ -212,7 +227,7 @@ TEST_F(URelacionarTest, grid_paints_invalid_codes_until_the_list_file_is_removed
     ASSERT_TRUE(QFile::remove(tabdef + "SIOPS_DESPESA.XML"));
     EXPECT_EQ(cor(4, 0).fundo, QColor(223, 223, 206));
     EXPECT_EQ(cor(1, 0).fundo, QColor(255, 128, 128)); // empty stays highlighted
-    g->viewport()->repaint();                           // paints without error
+    g->viewport()->repaint();                          // paints without error
 }
 
 // ---- clearing and keys
@@ -350,8 +365,7 @@ struct CasoFecho {
     Fecho como;
 };
 
-class URelacionarFecho : public URelacionarTest,
-                         public ::testing::WithParamInterface<CasoFecho> {
+class URelacionarFecho : public URelacionarTest, public ::testing::WithParamInterface<CasoFecho> {
 protected:
     void fecha(TFRelacionar& j) {
         switch (GetParam().como) {

@@ -229,10 +229,9 @@ QueryProvider::ApplyResult QueryProvider::applyUpdates(ClientDataSet& table,
             } else {
                 QStringList sets;
                 for (int f : fields)
-                    sets << columnNames[size_t(f)] + QStringLiteral(" = :") +
-                                valueNames[size_t(f)];
-                sql = QStringLiteral("UPDATE %1 SET %2")
-                          .arg(target, sets.join(QStringLiteral(", ")));
+                    sets << columnNames[size_t(f)] + QStringLiteral(" = :") + valueNames[size_t(f)];
+                sql =
+                    QStringLiteral("UPDATE %1 SET %2").arg(target, sets.join(QStringLiteral(", ")));
             }
             QStringList terms;
             for (size_t k = 0; k < keys.size(); ++k) {
