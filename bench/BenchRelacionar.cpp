@@ -315,10 +315,29 @@ void BM_RazaoGravacaoSobreUpdates(benchmark::State& state) {
     state.counters["pico_MB"] = double(picoMemoriaKb()) / 1024.0;
 }
 
+// Parts of the opening, to read the figures above: building the window alone, and the
+// reconnection of the current-year connection with its database test and the next year's test,
+// which every opening makes.
+void BM_ConstroiJanela(benchmark::State& state) {
+    for (auto _ : state) {
+        auto janela = std::make_unique<TFRelacionar>();
+        janela->DefineModo(PaginaRelacionamento::Receita);
+    }
+}
+void BM_ReconexaoETestes(benchmark::State& state) {
+    for (auto _ : state) {
+        dm->Conexao.disconnect();
+        dm->qrCliente.close();
+        dm->qrCliente.open();
+        TestaConexaoBase("KLEV2026.FDB", "DS");
+    }
+}
 BENCHMARK(BM_SoConsultaReceita)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CarregaConjuntoReceita)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AbreReceitaPelaJanela)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RazaoAberturaSobreConsulta)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_ConstroiJanela)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReconexaoETestes)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PintaUmaTela)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SoUpdates)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GravaPelaJanela)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -15,10 +15,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QStyleOptionTab>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -49,8 +52,113 @@ protected:
     void keyPressEvent(QKeyEvent* evento) override { evento->ignore(); }
     void wheelEvent(QWheelEvent* evento) override { evento->ignore(); }
 
+    // The active tab in bold with the highlight colour.
+    QSize tabSizeHint(int indice) const override {
+        QSize t = QTabBar::tabSizeHint(indice);
+        QFont negrito = font();
+        negrito.setBold(true);
+        return t + QSize(QFontMetrics(negrito).horizontalAdvance(tabText(indice)) -
+                             fontMetrics().horizontalAdvance(tabText(indice)),
+                         0);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        for (int i = 0; i < count(); ++i) {
+            if (!isTabVisible(i))
+                continue;
+            QStyleOptionTab opcao;
+            initStyleOption(&opcao, i);
+            if (i == currentIndex()) {
+                QFont negrito = font();
+                negrito.setBold(true);
+                p.setFont(negrito);
+                opcao.palette.setColor(QPalette::WindowText, QColor(255, 128, 0));
+                opcao.palette.setColor(QPalette::ButtonText, QColor(255, 128, 0));
+            } else {
+                p.setFont(font());
+            }
+            p.drawControl(QStyle::CE_TabBarTab, opcao);
+        }
+    }
+
 private:
     PaginaFolhas* controle_;
+};
+
+// A panel painted with a horizontal gradient.
+class PainelGradiente : public QWidget {
+public:
+    PainelGradiente(QColor de, QColor ate, QWidget* pai)
+        : QWidget(pai), de_(std::move(de)), ate_(std::move(ate)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QLinearGradient g(0, 0, width(), 0);
+        g.setColorAt(0, de_);
+        g.setColorAt(1, ate_);
+        p.fillRect(rect(), g);
+    }
+
+private:
+    QColor de_, ate_;
+};
+
+// Column titles of the account grids: white and bold on a teal gradient.
+class TitulosGrid : public QHeaderView {
+public:
+    explicit TitulosGrid(QWidget* pai) : QHeaderView(Qt::Horizontal, pai) {
+        QFont f = font();
+        f.setBold(true);
+        setFont(f);
+        setSectionsClickable(false);
+        setHighlightSections(false);
+        setSectionResizeMode(QHeaderView::Interactive);
+    }
+
+protected:
+    void paintSection(QPainter* p, const QRect& r, int secao) const override {
+        p->save();
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, QColor(83, 166, 167));
+        g.setColorAt(1, QColor(64, 128, 128));
+        p->fillRect(r, g);
+        p->setPen(QColor(48, 96, 96));
+        p->drawRect(r.adjusted(0, 0, -1, -1));
+        p->setPen(Qt::white);
+        p->drawText(r.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                    model() ? model()->headerData(secao, Qt::Horizontal).toString() : QString());
+        p->restore();
+    }
+};
+
+// The row indicator: an arrow at the current row, no numbers.
+class IndicadorLinha : public QHeaderView {
+public:
+    explicit IndicadorLinha(QTableView* grid) : QHeaderView(Qt::Vertical, grid), grid_(grid) {
+        setSectionResizeMode(QHeaderView::Fixed);
+        setFixedWidth(12);
+    }
+
+protected:
+    void paintSection(QPainter* p, const QRect& r, int linha) const override {
+        p->save();
+        p->fillRect(r, palette().button());
+        p->setPen(palette().mid().color());
+        p->drawRect(r.adjusted(0, 0, -1, -1));
+        if (grid_->currentIndex().row() == linha) {
+            p->setRenderHint(QPainter::Antialiasing);
+            p->setPen(Qt::NoPen);
+            p->setBrush(Qt::black);
+            const QPointF c = QRectF(r).center();
+            p->drawPolygon(QPolygonF({QPointF(c.x() - 2, c.y() - 4), QPointF(c.x() + 2, c.y()),
+                                      QPointF(c.x() - 2, c.y() + 4)}));
+        }
+        p->restore();
+    }
+
+private:
+    QTableView* grid_;
 };
 
 struct Coluna {
@@ -172,8 +280,16 @@ void PintaGridRelacionamento::paint(QPainter* painter, const QStyleOptionViewIte
     opcao.palette.setColor(QPalette::Text, c.fonte);
     opcao.palette.setColor(QPalette::HighlightedText, c.fonte);
     opcao.font.setBold(c.negrito);
-    opcao.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     QStyledItemDelegate::paint(painter, opcao, index);
+}
+
+void PintaGridRelacionamento::initStyleOption(QStyleOptionViewItem* option,
+                                              const QModelIndex& index) const {
+    const QFont fonte = option->font;
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->font = fonte; // bold or not, as paint() decided
+    // Every column left-aligned, the number FICHA included.
+    option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 }
 
 // ---- the window
@@ -196,16 +312,20 @@ TFRelacionar::TFRelacionar(QWidget* owner)
     principal->setContentsMargins(0, 0, 0, 0);
     principal->setSpacing(0);
 
-    PnTitulo = new QWidget(this);
+    PnTitulo = new PainelGradiente(QColor(64, 128, 128), QColor(83, 166, 167), this);
     PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
     PnTitulo->setFixedHeight(45);
-    PnTitulo->setAttribute(Qt::WA_StyledBackground);
-    PnTitulo->setStyleSheet(
-        QStringLiteral("QWidget#PnTitulo { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                       "stop:0 rgb(64,128,128), stop:1 rgb(83,166,167)); }"));
     lblTitulo = new QLabel(PnTitulo);
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    lblTitulo->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 15px;"));
+    {
+        QFont f = lblTitulo->font();
+        f.setBold(true);
+        f.setPixelSize(15);
+        lblTitulo->setFont(f);
+        QPalette cores = lblTitulo->palette();
+        cores.setColor(QPalette::WindowText, Qt::white);
+        lblTitulo->setPalette(cores);
+    }
     BitRelacionar = botao(QStringLiteral("Executar o Relacionamento Automático"), "BitRelacionar",
                           "relacionar.svg", PnTitulo);
     auto* titulo = new QHBoxLayout(PnTitulo);
@@ -262,7 +382,11 @@ TFRelacionar::TFRelacionar(QWidget* owner)
         botao(QStringLiteral("Importar\nRelacionamento"), "BntImportar", "importar.svg", this);
     lblF2 = new QLabel(QStringLiteral("F2 - Localizar a Conta do SIOPS"), this);
     lblF2->setObjectName(QStringLiteral("lblF2"));
-    lblF2->setStyleSheet(QStringLiteral("font-family: Arial; font-weight: bold;"));
+    {
+        QFont f(QStringLiteral("Arial"));
+        f.setBold(true);
+        lblF2->setFont(f);
+    }
     btnOK = botao(QStringLiteral("&Salvar"), "btnOK", "ok.svg", this);
     btncancelar = botao(QStringLiteral("&Fechar"), "btncancelar", "fechar.svg", this);
     barra->addWidget(BntExportar);
@@ -320,26 +444,25 @@ PaginaFolhas* TFRelacionar::criaPagina(const char* nome, PaginaRelacionamento pa
     auto* controle = new PaginaFolhas(dono);
     controle->setObjectName(QLatin1String(nome));
     controle->setTabPosition(QTabWidget::North);
-    controle->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; "
-                                           "color: rgb(255,128,0); }"));
     const struct {
         const char* nome;
         const char* grid;
         FolhaRelacionamento folha;
         const char* caption;
-        const char* fundo;
+        QColor fundo;
     } folhas[] = {
         {folhaAtual, gridAtual, FolhaRelacionamento::Atual, "Bimestral/Anual - Exercicio Atual - ",
-         "rgb(179,231,255)"},
+         QColor(179, 231, 255)},
         {folhaSeguinte, gridSeguinte, FolhaRelacionamento::Seguinte,
-         "Anual - Exercicio Seguinte - ", "rgb(193,255,193)"},
+         "Anual - Exercicio Seguinte - ", QColor(193, 255, 193)},
     };
     for (const auto& f : folhas) {
         auto* folha = new QWidget;
         folha->setObjectName(QLatin1String(f.nome));
-        folha->setAttribute(Qt::WA_StyledBackground);
-        folha->setStyleSheet(QStringLiteral("QWidget#%1 { background-color: %2; }")
-                                 .arg(QLatin1String(f.nome), QLatin1String(f.fundo)));
+        folha->setAutoFillBackground(true);
+        QPalette cores = folha->palette();
+        cores.setColor(QPalette::Window, f.fundo);
+        folha->setPalette(cores);
         auto* layout = new QVBoxLayout(folha);
         layout->setContentsMargins(2, 2, 2, 2);
         layout->addWidget(criaGrid(f.grid, editor_.conjunto(pagina, f.folha).cds, pagina, folha));
@@ -365,15 +488,11 @@ QTableView* TFRelacionar::criaGrid(const char* nome, platform::ClientDataSet& cd
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setShowGrid(true);
-    g->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    g->horizontalHeader()->setHighlightSections(false);
-    g->verticalHeader()->setFixedWidth(14);
+    g->setHorizontalHeader(new TitulosGrid(g));
+    g->setVerticalHeader(new IndicadorLinha(g));
     g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 4);
-    g->setStyleSheet(
-        QStringLiteral("QHeaderView::section:horizontal { color: white; font-weight: bold;"
-                       " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                       " stop:0 rgb(83,166,167), stop:1 rgb(64,128,128));"
-                       " border: 1px solid rgb(48,96,96); padding: 2px; }"));
+    connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, g,
+            [g] { g->verticalHeader()->viewport()->update(); });
     for (size_t i = 0; i < colunas.size(); ++i)
         g->setColumnWidth(int(i), colunas[i].largura);
     g->setItemDelegate(new PintaGridRelacionamento(editor_, g));
