@@ -487,6 +487,37 @@ TEST_P(URelacionarMenu, entry_opens_a_fresh_modal_editor_and_frees_it) {
     EXPECT_TRUE(dm->Conexao.connected());
 }
 
+// From the menu: a cleared code saved, the editor closed, and the next opening shows it saved.
+TEST_F(URelacionarTest, cleared_code_saved_from_the_menu_shows_saved_on_reopening) {
+    monta();
+    conecta();
+    TfrmPrincipalSIOPS2013 principal(QStringList{"xq", "ana"});
+    ScriptedResponder respostas;
+    respostas.answerModal([](QDialog& d) {
+        auto& j = dynamic_cast<TFRelacionar&>(d);
+        EXPECT_TRUE(j.cdsRECEITA.locate("FICHA", 2));
+        j.LimparaCampo1->trigger();
+        j.btnOK->click();
+        j.btncancelar->click();
+        return int(d.result());
+    });
+    respostas.answerMessage(Button::Ok); // the success text
+    QVariant codigo = QStringLiteral("?");
+    respostas.answerModal([&](QDialog& d) {
+        auto& j = dynamic_cast<TFRelacionar&>(d);
+        if (j.cdsRECEITA.locate("FICHA", 2))
+            codigo = j.cdsRECEITA.fieldByName("CONTA_SIOPS").asVariant();
+        j.btncancelar->click();
+        return int(d.result());
+    });
+    principal.Relacionamentoda1->trigger();
+    principal.Relacionamentoda1->trigger();
+    EXPECT_EQ(respostas.count(ShownKind::ModalWindow), 2);
+    EXPECT_EQ(respostas.count(ShownKind::MessageBox), 1);
+    EXPECT_FALSE(codigo.isValid()); // null
+    EXPECT_EQ(FRelacionar, nullptr);
+}
+
 const CasoMenu menus[] = {
     {"revenue", "Relacionamentoda1", "TabSheetReceita"},
     {"deduction", "RelacionamentodaReceitadeDeduoAdmDireta1", "TabSheetDeduz"},
