@@ -11,6 +11,7 @@
 #include "platform/ui/ErrorHandler.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
+#include "relationship/URelacionar.h"
 #include "settings/Configuracao.h"
 
 #include <QCloseEvent>
@@ -415,11 +416,16 @@ void TfrmPrincipalSIOPS2013::spGeraBimClick() {
     AbreGeradorBimestral(*mdiArea_, *this);
 }
 
-// The relationship editor is created by its own unit; until it is linked in, these entries
-// open nothing.
-void TfrmPrincipalSIOPS2013::Relacionamentoda1Click() {}
-void TfrmPrincipalSIOPS2013::RelacionamentodaReceitadeDeduoAdmDireta1Click() {}
-void TfrmPrincipalSIOPS2013::RelacionamentodaDespesaAdmDireta1Click() {}
+// Each entry opens the relationship editor modally in its mode and frees it after it closes.
+void TfrmPrincipalSIOPS2013::Relacionamentoda1Click() {
+    AbreRelacionamento(PaginaRelacionamento::Receita);
+}
+void TfrmPrincipalSIOPS2013::RelacionamentodaReceitadeDeduoAdmDireta1Click() {
+    AbreRelacionamento(PaginaRelacionamento::Deducao);
+}
+void TfrmPrincipalSIOPS2013::RelacionamentodaDespesaAdmDireta1Click() {
+    AbreRelacionamento(PaginaRelacionamento::Despesa);
+}
 
 void TfrmPrincipalSIOPS2013::SelecioneosVinculosqueDesejaUtilizar1Click() {
     // Freed, and the global cleared, also when showing it fails.

@@ -529,11 +529,13 @@ void ClientDataSet::loadData(std::vector<FieldDef> fields, std::vector<StoredRec
             origin[size_t(e.recordNumber - 1)] = origin[size_t(e.replacedRecordNumber - 1)];
     }
     for (const FieldDef& d : declared_) {
-        const bool found = std::any_of(fields.begin(), fields.end(), [&](const FieldDef& f) {
+        const auto found = std::find_if(fields.begin(), fields.end(), [&](const FieldDef& f) {
             return f.name.compare(d.name, Qt::CaseInsensitive) == 0;
         });
-        if (!found)
+        if (found == fields.end())
             throw Error(QStringLiteral("Field '%1' not found").arg(d.name));
+        found->readOnly = found->readOnly || d.readOnly;
+        found->required = found->required || d.required;
     }
     adoptFields(std::move(fields));
     stored_ = std::move(records);
@@ -991,6 +993,8 @@ void ClientDataSet::requireBrowseRecord() const {
 
 void ClientDataSet::append() {
     requireActive();
+    if (beforeInsert_)
+        beforeInsert_(*this);
     checkBrowseMode();
     buffer_.assign(defs_.size(), Value());
     modified_ = false;

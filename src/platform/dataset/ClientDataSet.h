@@ -20,6 +20,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -171,7 +172,8 @@ public:
     void setFieldDefs(std::vector<FieldDef> defs); // table must be closed
     void addFieldDef(const FieldDef& def);         // table must be closed
     // Fields a table declares in advance: kept across loads, every one must exist by name in
-    // what is loaded (else Error "Field 'X' not found"); the loader checks their types.
+    // what is loaded (else Error "Field 'X' not found"); the loader checks their types. A
+    // declared read-only or required flag holds for the loaded field of that name.
     const std::vector<FieldDef>& declaredFields() const { return declared_; }
     void setDeclaredFields(std::vector<FieldDef> defs);
     bool hasDeclaredFields() const { return !declared_.empty(); }
@@ -214,6 +216,10 @@ public:
     int currentRecordNumber() const;
 
     // ---- changes; moving the cursor posts a pending edit first
+    // Runs at the start of every append() and insert(), before anything changes; throwing
+    // (platform::Abort for a silent refusal) leaves the table as it was.
+    using BeforeInsert = std::function<void(ClientDataSet&)>;
+    void setBeforeInsert(BeforeInsert hook) { beforeInsert_ = std::move(hook); }
     void append(); // new empty record, Insert state
     void insert(); // same as append: storage order is the order of insertion
     void edit();
@@ -318,6 +324,7 @@ private:
     int indexFieldNo_ = -1;
 
     DataProvider* provider_ = nullptr;
+    BeforeInsert beforeInsert_;
     int disabled_ = 0;
     bool pendingReset_ = false;
 };

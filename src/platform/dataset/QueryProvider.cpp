@@ -1,15 +1,20 @@
 #include "platform/dataset/QueryProvider.h"
 
 #include "platform/Errors.h"
+#include "platform/firebird/Connection.h"
 #include "platform/firebird/Query.h"
 #include "platform/firebird/Transaction.h"
 
 #include <QRegularExpression>
 #include <map>
+#include <memory>
 
 namespace platform {
 
 namespace {
+
+// SQLCODE of the engine's unavailable-database and connection failures.
+constexpr int kConnectionFailure = -902;
 
 FieldDef fieldOf(const Column& c) {
     FieldDef d;
@@ -81,7 +86,7 @@ QString sqlName(const QString& name) {
     return u'"' + q + u'"';
 }
 
-void bind(Query& q, const QString& param, const Value& v) {
+void bindValue(Query& q, const QString& param, const Value& v) {
     if (const double* d = std::get_if<double>(&v))
         q.setDouble(param, *d);
     else if (const qint64* i = std::get_if<qint64>(&v))
@@ -190,74 +195,104 @@ QueryProvider::ApplyResult QueryProvider::applyUpdates(ClientDataSet& table,
     }
     const QString target = sqlName(updateTable());
     const auto& defs = table.fieldDefs();
+    std::vector<QString> columnNames, valueNames, keyNames;
+    for (size_t f = 0; f < defs.size(); ++f) {
+        columnNames.push_back(sqlName(defs[f].name));
+        valueNames.push_back(QStringLiteral("P%1").arg(f + 1));
+    }
+    for (size_t k = 0; k < keys.size(); ++k)
+        keyNames.push_back(QStringLiteral("K%1").arg(k + 1));
 
-    auto whereByKey = [&](const StoredRecord& original, Query& q, QString& sql,
-                          QList<QPair<QString, Value>>& params) {
-        if (keys.empty())
-            throw Error(QStringLiteral("No key fields to find the rows of %1").arg(target));
-        QStringList terms;
-        for (size_t k = 0; k < keys.size(); ++k) {
-            const Value& v = original.values[size_t(keys[k])];
-            const QString column = sqlName(defs[size_t(keys[k])].name);
-            if (isNull(v)) {
-                terms << column + QStringLiteral(" IS NULL");
-            } else {
-                const QString p = QStringLiteral("K%1").arg(k + 1);
-                terms << column + QStringLiteral(" = :") + p;
-                params.push_back({p, v});
+    // A statement's shape: its kind, the columns it sets and which keys are null. Rows of one
+    // shape share one statement, built and prepared once for the whole call.
+    std::map<QByteArray, std::unique_ptr<Query>> statements;
+    auto statementFor = [&](const QByteArray& shape, const std::vector<int>& fields,
+                            const std::vector<int>& nonNullKeys) -> Query& {
+        std::unique_ptr<Query>& q = statements[shape];
+        if (q)
+            return *q;
+        QString sql;
+        if (shape[0] == 'I') {
+            QStringList columns, values;
+            for (int f : fields) {
+                columns << columnNames[size_t(f)];
+                values << u':' + valueNames[size_t(f)];
             }
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(target, columns.join(QStringLiteral(", ")),
+                           values.join(QStringLiteral(", ")));
+        } else {
+            if (keys.empty())
+                throw Error(QStringLiteral("No key fields to find the rows of %1").arg(target));
+            if (shape[0] == 'D') {
+                sql = QStringLiteral("DELETE FROM ") + target;
+            } else {
+                QStringList sets;
+                for (int f : fields)
+                    sets << columnNames[size_t(f)] + QStringLiteral(" = :") + valueNames[size_t(f)];
+                sql =
+                    QStringLiteral("UPDATE %1 SET %2").arg(target, sets.join(QStringLiteral(", ")));
+            }
+            QStringList terms;
+            for (size_t k = 0; k < keys.size(); ++k) {
+                const QString& column = columnNames[size_t(keys[k])];
+                if (std::find(nonNullKeys.begin(), nonNullKeys.end(), int(k)) == nonNullKeys.end())
+                    terms << column + QStringLiteral(" IS NULL");
+                else
+                    terms << column + QStringLiteral(" = :") + keyNames[k];
+            }
+            sql += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
         }
-        Q_UNUSED(q);
-        sql += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+        q = std::make_unique<Query>(transaction.connection());
+        q->setTransaction(&transaction);
+        q->setSql(sql);
+        // A statement the engine cannot compile is no refusal of a row: it raises.
+        q->prepare();
+        return *q;
     };
 
+    QByteArray shape;
+    std::vector<int> fields, nonNullKeys;
     for (int o : order) {
         const StoredRecord& original = stored[size_t(o)];
         const StoredRecord& now = stored[size_t(latest[o])];
         const bool inserted = original.status & StatusInserted;
         const bool deleted = now.status & StatusDeleted;
-        QString sql;
-        QList<QPair<QString, Value>> params;
-        Query q(transaction.connection());
+        shape.clear();
+        fields.clear();
+        nonNullKeys.clear();
         if (inserted) {
             if (deleted)
                 continue;
-            QStringList columns, values;
-            for (size_t f = 0; f < defs.size(); ++f) {
-                if (isNull(now.values[f]))
-                    continue;
-                const QString p = QStringLiteral("P%1").arg(f + 1);
-                columns << sqlName(defs[f].name);
-                values << u':' + p;
-                params.push_back({p, now.values[f]});
-            }
-            if (columns.isEmpty())
-                continue;
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(target, columns.join(QStringLiteral(", ")),
-                           values.join(QStringLiteral(", ")));
-        } else if (deleted) {
-            sql = QStringLiteral("DELETE FROM ") + target;
-            whereByKey(original, q, sql, params);
+            shape += 'I';
+            for (size_t f = 0; f < defs.size(); ++f)
+                if (!isNull(now.values[f]))
+                    fields.push_back(int(f));
         } else {
-            QStringList sets;
-            for (size_t f = 0; f < defs.size(); ++f) {
-                if (original.values[f] == now.values[f])
-                    continue;
-                const QString p = QStringLiteral("P%1").arg(f + 1);
-                sets << sqlName(defs[f].name) + QStringLiteral(" = :") + p;
-                params.push_back({p, now.values[f]});
-            }
-            if (sets.isEmpty())
-                continue;
-            sql = QStringLiteral("UPDATE %1 SET %2").arg(target, sets.join(QStringLiteral(", ")));
-            whereByKey(original, q, sql, params);
+            shape += deleted ? 'D' : 'U';
+            if (!deleted)
+                for (size_t f = 0; f < defs.size(); ++f)
+                    if (!(original.values[f] == now.values[f]))
+                        fields.push_back(int(f));
+            for (size_t k = 0; k < keys.size(); ++k)
+                if (!isNull(original.values[size_t(keys[k])]))
+                    nonNullKeys.push_back(int(k));
         }
+        if (!deleted && fields.empty())
+            continue;
+        for (int f : fields)
+            shape += char(f & 0x7f), shape += char(f >> 7);
+        shape += '|';
+        for (int k : nonNullKeys)
+            shape += char(k);
+
+        Query& q = statementFor(shape, fields, nonNullKeys);
         try {
-            q.setTransaction(&transaction);
-            q.setSql(sql);
-            for (const auto& [name, v] : params)
-                bind(q, name, v);
+            q.clearParameters();
+            for (int f : fields)
+                bindValue(q, valueNames[size_t(f)], now.values[size_t(f)]);
+            for (int k : nonNullKeys)
+                bindValue(q, keyNames[size_t(k)], original.values[size_t(keys[size_t(k)])]);
             if (q.execute() > 0) {
                 ++result.applied;
                 continue;
@@ -265,6 +300,9 @@ QueryProvider::ApplyResult QueryProvider::applyUpdates(ClientDataSet& table,
             if (result.refused++ == 0)
                 result.firstError = QStringLiteral("Record not found or changed by another user");
         } catch (const DatabaseError& e) {
+            // A lost or shut-down connection is no refusal of the row either.
+            if (e.sqlCode() == kConnectionFailure || !transaction.connection().connected())
+                throw;
             if (result.refused++ == 0)
                 result.firstError = e.message();
         }

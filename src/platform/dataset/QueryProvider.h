@@ -10,8 +10,12 @@
 // its first change: a modification an UPDATE of the columns whose values differ between the
 // record as loaded and as it is now, found by the key columns' values as loaded; an insert an
 // INSERT of its non-null columns; a deletion a DELETE by the key columns. A record inserted and
-// deleted again, or modified back to its loaded values, sends nothing. A statement that the
-// database refuses, or that touches no row, counts as refused; the others are not undone here.
+// deleted again, or modified back to its loaded values, sends nothing; records that change the
+// same columns share one statement, prepared once per call and run with bound values. A statement
+// that the database refuses for its row, or that touches no row, counts as refused, and the
+// others go on; the ones applied are not undone here. A statement the engine cannot prepare
+// (an unknown table or column) and a failure of the connection itself (SQLCODE -902, or the
+// connection lost) are no refusals: they raise DatabaseError at once.
 // The table is left as it is: the caller commits or rolls back the transaction and, after a
 // commit, calls mergeChangeLog() so that the written changes are no longer pending.
 #include "platform/dataset/ClientDataSet.h"

@@ -317,6 +317,21 @@ void Query::clearParameters() {
     d_->values.clear();
 }
 
+void Query::prepare() {
+    close();
+    Impl& d = *d_;
+    d.live();
+    d.owner->connect();
+    isc_tr_handle* transaction = d.beginRun();
+    try {
+        d.prepare(transaction);
+    } catch (...) {
+        d.endOwnTransaction(false);
+        throw;
+    }
+    d.endOwnTransaction(true);
+}
+
 int Query::execute() {
     close();
     Impl& d = *d_;

@@ -79,6 +79,11 @@ public:
     void setValue(const QString& name, const QVariant& value);
     void clearParameters();
 
+    // Prepares the text now (it is otherwise prepared at the first run), so that a statement the
+    // engine cannot compile fails apart from the runs. Kept prepared until setSql(). Throws
+    // DatabaseError.
+    void prepare();
+
     // Runs a statement that returns no rows (or discards them). Returns the number of rows
     // inserted, updated or deleted. Throws DatabaseError; also when a parameter has no value.
     int execute();

@@ -284,6 +284,52 @@ TEST(DataSetValues, declared_field_missing_from_loaded_data_fails_the_load) {
     EXPECT_TRUE(t.active());
 }
 
+TEST(DataSetValues, declared_flags_hold_for_the_loaded_field) {
+    ClientDataSet t;
+    FieldDef ficha = text("FICHA", 10);
+    ficha.readOnly = true;
+    ficha.required = true;
+    t.setDeclaredFields({ficha, text("CONTA", 10)});
+    StoredRecord r;
+    r.values = {QString("1"), QString("x")};
+    t.loadData({text("FICHA", 10), text("CONTA", 10)}, {r}, {});
+    EXPECT_TRUE(t.fieldByName("FICHA").def().readOnly);
+    EXPECT_TRUE(t.fieldByName("FICHA").def().required);
+    EXPECT_FALSE(t.fieldByName("CONTA").def().readOnly);
+    t.edit();
+    EXPECT_THROW(t.fieldByName("FICHA").setAsString("2"), Error);
+    t.fieldByName("CONTA").clear();
+    t.post();
+    EXPECT_TRUE(t.fieldByName("CONTA").isNull());
+}
+
+TEST(DataSetValues, before_insert_hook_may_refuse_leaving_the_table_as_it_was) {
+    ClientDataSet t;
+    t.setFieldDefs({text("A", 5)});
+    t.createDataSet();
+    t.append();
+    t.fieldByName("A").setAsString("x");
+    t.post();
+    t.edit();
+    t.fieldByName("A").setAsString("y"); // a pending edit stays pending
+    int calls = 0;
+    t.setBeforeInsert([&](ClientDataSet& table) {
+        EXPECT_EQ(&table, &t);
+        ++calls;
+        throw Abort();
+    });
+    EXPECT_THROW(t.append(), Abort);
+    EXPECT_THROW(t.insert(), Abort);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(t.state(), ClientDataSet::State::Edit);
+    t.cancel();
+    EXPECT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.changeCount(), 1);
+    t.setBeforeInsert({});
+    t.append();
+    EXPECT_EQ(t.state(), ClientDataSet::State::Insert);
+}
+
 // ---------------------------------------------------------------- cursor
 
 TEST(DataSetCursor, walks_both_ways_with_bof_and_eof) {

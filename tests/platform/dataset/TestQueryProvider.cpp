@@ -278,6 +278,78 @@ TEST_F(DataSetProviderTest, changes_that_need_keys_without_key_fields_raise) {
     EXPECT_THROW(provider.applyUpdates(table, tr), Error);
 }
 
+TEST_F(DataSetProviderTest, many_rows_share_one_statement_with_their_own_values) {
+    Query query(connection);
+    QueryProvider provider(query);
+    ClientDataSet table;
+    fill(query, provider, table);
+    relate(table, 1, QStringLiteral("A1"));
+    relate(table, 2, QStringLiteral("A2"));
+    ASSERT_TRUE(table.locate(QStringLiteral("FICHA"), 3));
+    table.edit();
+    table.fieldByName(QStringLiteral("CONTA_SIOPS")).clear();
+    table.post();
+    relate(table, 4, QStringLiteral("A4"));
+    Transaction tr(connection);
+    tr.start();
+    const auto result = provider.applyUpdates(table, tr);
+    EXPECT_EQ(result.refused, 0) << result.firstError.toStdString();
+    EXPECT_EQ(result.applied, 4);
+    tr.commit();
+    EXPECT_EQ(relations(), (QStringList{"A1", "A2", "<null>", "A4"}));
+}
+
+// A statement the engine cannot prepare is an error of the statement, not a refusal of a row.
+TEST_F(DataSetProviderTest, statement_that_cannot_be_prepared_raises_instead_of_counting) {
+    Query query(connection);
+    QueryProvider provider(query);
+    ClientDataSet table;
+    query.setSql(QStringLiteral("SELECT A.CONTA_SIOPS AS RELACAO, A.FICHA, A.CODRE FROM ACCOUNT "
+                                "A ORDER BY A.FICHA"));
+    provider.setKeyFields({QStringLiteral("FICHA"), QStringLiteral("CODRE")});
+    table.setProvider(&provider);
+    table.open();
+    ASSERT_TRUE(table.locate(QStringLiteral("FICHA"), 1));
+    table.edit();
+    table.fieldByName(QStringLiteral("RELACAO")).setAsString(QStringLiteral("X"));
+    table.post();
+    Transaction tr(connection);
+    tr.start();
+    try {
+        provider.applyUpdates(table, tr);
+        FAIL() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("RELACAO"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(tr.active());
+    tr.rollback();
+}
+
+// A connection that the engine shuts down under a save is no refusal either.
+TEST_F(DataSetProviderTest, lost_connection_raises_instead_of_counting) {
+    Query query(connection);
+    QueryProvider provider(query);
+    ClientDataSet table;
+    fill(query, provider, table);
+    relate(table, 1, QStringLiteral("A1"));
+    relate(table, 2, QStringLiteral("A2"));
+    Query id(connection);
+    id.setSql(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+    id.open();
+    ASSERT_TRUE(id.next());
+    const qint64 attachment = id.value(0).toLongLong();
+    id.close();
+
+    Transaction tr(connection);
+    tr.start();
+    Connection other(connection.settings());
+    Query kill(other);
+    kill.setSql(QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = :ID"));
+    kill.setInteger(QStringLiteral("ID"), attachment);
+    kill.execute();
+    EXPECT_THROW(provider.applyUpdates(table, tr), DatabaseError);
+}
+
 struct SelectCase {
     const char* sql;
     const char* table;

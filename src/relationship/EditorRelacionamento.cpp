@@ -1,0 +1,320 @@
+#include "relationship/EditorRelacionamento.h"
+
+#include "data/Udm.h"
+#include "dialogs/UAguardeVista.h"
+#include "platform/firebird/Connection.h"
+#include "platform/firebird/Transaction.h"
+#include "platform/ui/Messages.h"
+#include "settings/Configuracao.h"
+
+#include <QFileInfo>
+
+using platform::ClientDataSet;
+
+namespace {
+
+const QColor corLinhaImpar(223, 223, 206);
+const QColor corLinhaPar(249, 249, 247);
+const QColor corCodigoInvalido(255, 128, 128);
+const QColor corLinhaAtual(255, 177, 100);
+
+QString atencao() {
+    return QString::fromUtf8(TituloAtencao);
+}
+
+// Y + 1; empty while the year is not known.
+QString anoSeguinte(const QString& ano) {
+    bool ok = false;
+    const int y = ano.toInt(&ok);
+    return ok ? QString::number(y + 1) : QString();
+}
+
+bool codigoVazio(const platform::Value& codigo) {
+    const QString* s = std::get_if<QString>(&codigo);
+    return platform::isNull(codigo) || (s && s->isEmpty());
+}
+
+} // namespace
+
+QString MsgListaAusente() {
+    return QStringLiteral("Tabdef está desatualizado! Atualize o Modulo \"Definição das "
+                          "Tabelas\"!\rO seguinte erro ocorreu: Arquivo XML não Encontrado");
+}
+
+QString MsgGravacaoRecusada(int recusadas, const QString& motivo) {
+    return QStringLiteral("Nada foi gravado: o banco de dados recusou %1 %2.\n"
+                          "Motivo da primeira recusa: %3\n"
+                          "As alterações continuam pendentes; corrija-as e grave novamente.")
+        .arg(recusadas)
+        .arg(recusadas == 1 ? QStringLiteral("alteração") : QStringLiteral("alterações"), motivo);
+}
+
+// ---- default interaction
+
+InteracaoPadrao::InteracaoPadrao() = default;
+InteracaoPadrao::~InteracaoPadrao() = default;
+
+void InteracaoPadrao::mostraEspera() {
+    espera_ = std::make_unique<AguardeVista>();
+}
+
+void InteracaoPadrao::liberaEspera() {
+    espera_.reset();
+}
+
+bool InteracaoPadrao::perguntaGravar() {
+    return platform::ui::messageBox(
+               QString::fromUtf8(MsgDadosSemGravar), atencao(), platform::ui::Icon::Question,
+               platform::ui::Button::Yes | platform::ui::Button::No) == platform::ui::Button::Yes;
+}
+
+void InteracaoPadrao::informaGravacao(const QString& texto) {
+    platform::ui::messageBox(texto, atencao(), platform::ui::Icon::Information,
+                             platform::ui::Button::Ok, platform::ui::applicationWindow());
+}
+
+void InteracaoPadrao::avisaRecusa(int recusadas, const QString& motivo) {
+    platform::ui::messageBox(MsgGravacaoRecusada(recusadas, motivo), atencao(),
+                             platform::ui::Icon::Warning, platform::ui::Button::Ok,
+                             platform::ui::applicationWindow());
+}
+
+void InteracaoPadrao::avisaListaAusente() {
+    platform::ui::showMessage(MsgListaAusente());
+}
+
+// ---- saving a set
+
+ResultadoGravacao GravaConjunto(ConjuntoContas& contas, platform::Connection& conexao) {
+    ClientDataSet& cds = contas.cds;
+    ResultadoGravacao resultado;
+    if (cds.active())
+        cds.checkBrowseMode();
+
+    conexao.connect();
+    std::unique_ptr<platform::Transaction> propria;
+    platform::Transaction* transacao = Transacao;
+    if (!transacao || &transacao->connection() != &conexao || !transacao->active()) {
+        propria = std::make_unique<platform::Transaction>(conexao);
+        propria->start();
+        Transacao = propria.get();
+        transacao = Transacao;
+    }
+    // The global holds the transaction only while the save runs.
+    struct LiberaTransacao {
+        ~LiberaTransacao() { Transacao = nullptr; }
+    } libera;
+
+    try {
+        if (cds.active() && cds.changeCount() > 0) {
+            const auto aplicado = contas.dsp.applyUpdates(cds, *transacao);
+            resultado.recusadas = aplicado.refused;
+            resultado.motivo = aplicado.firstError;
+        }
+    } catch (...) {
+        try {
+            transacao->rollback();
+        } catch (...) {
+            // The connection may be gone with it; the first error is the one to report.
+        }
+        throw;
+    }
+
+    if (resultado.recusadas == 0) {
+        transacao->commit();
+        resultado.confirmada = true;
+        if (cds.active())
+            cds.mergeChangeLog();
+    } else {
+        transacao->rollback();
+    }
+    if (cds.active())
+        cds.first();
+    return resultado;
+}
+
+// ---- cell colours
+
+CoresCelulaRelacionamento CoresGridRelacionamento(int recNo, bool colunaCodigo,
+                                                  const platform::Value& codigo,
+                                                  const ClientDataSet* lista, bool arquivoLista,
+                                                  EstadosCelula estado) {
+    CoresCelulaRelacionamento c;
+    c.fonte = Qt::black;
+    c.fundo = recNo % 2 != 0 ? corLinhaImpar : corLinhaPar;
+    if (colunaCodigo) {
+        if (codigoVazio(codigo))
+            c.fundo = corCodigoInvalido;
+        else if (lista && lista->active() && arquivoLista &&
+                 !CodigoSIOPSValido(*lista, platform::valueText(codigo)))
+            c.fundo = corCodigoInvalido;
+    }
+    const EstadosCelula atual[] = {EstadoCelula::Selecionada, EstadoCelula::Focada,
+                                   EstadoCelula::Selecionada | EstadoCelula::Focada};
+    for (const EstadosCelula e : atual) {
+        if (estado == e) {
+            if (!colunaCodigo)
+                c.fundo = corLinhaAtual;
+            c.negrito = true;
+        }
+    }
+    return c;
+}
+
+// ---- the editor
+
+// The wait panel for a scope, freed also when the scope ends by an error.
+class EditorRelacionamento::Espera {
+public:
+    explicit Espera(InteracaoRelacionamento& i) : i_(i) { i_.mostraEspera(); }
+    ~Espera() { i_.liberaEspera(); }
+    Espera(const Espera&) = delete;
+    Espera& operator=(const Espera&) = delete;
+
+private:
+    InteracaoRelacionamento& i_;
+};
+
+EditorRelacionamento::EditorRelacionamento(PaginaRelacionamento pagina, platform::Connection& atual,
+                                           platform::Connection& seguinte, ClientDataSet& cliente,
+                                           InteracaoRelacionamento& interacao)
+    : pagina_(pagina), atual_(atual), seguinte_(seguinte), cliente_(cliente), interacao_(interacao),
+      RECEITA(atual, PaginaRelacionamento::Receita, QStringLiteral("cdsRECEITA")),
+      RECEITA_A(seguinte, PaginaRelacionamento::Receita, QStringLiteral("cdsRECEITA_A")),
+      DESPESA(atual, PaginaRelacionamento::Despesa, QStringLiteral("cdsDESPESA")),
+      DESPESA_A(seguinte, PaginaRelacionamento::Despesa, QStringLiteral("cdsDESPESA_A")),
+      DEDUZ(atual, PaginaRelacionamento::Deducao, QStringLiteral("cdsDEDUZ")),
+      DEDUZ_A(seguinte, PaginaRelacionamento::Deducao, QStringLiteral("cdsDEDUZ_A")) {
+    cdsXML.setObjectName(QStringLiteral("cdsXML"));
+    std::vector<platform::FieldDef> campos;
+    for (const auto& [nome, largura] :
+         {std::pair{"TIPO", 30}, std::pair{"CODIGO", 30}, std::pair{"DESCRICAO", 255},
+          std::pair{"CHAVE", 30}, std::pair{"TAG", 30}})
+        campos.emplace_back(QString::fromLatin1(nome), platform::FieldType::String, largura, true);
+    cdsXML.setDeclaredFields(campos);
+    cdsXML.setIndexFieldNames(QStringLiteral("CODIGO"));
+}
+
+EditorRelacionamento::~EditorRelacionamento() = default;
+
+ConjuntoContas& EditorRelacionamento::conjunto(PaginaRelacionamento pagina,
+                                               FolhaRelacionamento folha) {
+    const bool atual = folha == FolhaRelacionamento::Atual;
+    switch (pagina) {
+    case PaginaRelacionamento::Receita:
+        return atual ? RECEITA : RECEITA_A;
+    case PaginaRelacionamento::Despesa:
+        return atual ? DESPESA : DESPESA_A;
+    case PaginaRelacionamento::Deducao:
+        break;
+    }
+    return atual ? DEDUZ : DEDUZ_A;
+}
+
+FolhaContas EditorRelacionamento::folha(FolhaRelacionamento qual) {
+    const bool atual = qual == FolhaRelacionamento::Atual;
+    const AreaSIOPS area = AreaListaContas(pagina_);
+    return FolhaContas{
+        pagina_,
+        qual,
+        conjunto(pagina_, qual),
+        atual ? atual_ : seguinte_,
+        atual ? ano_ : anoSeguinte(ano_),
+        area,
+        CaminhoTabelaParametroSIOPS(RetornaCaminho(QStringLiteral("TD")), area),
+    };
+}
+
+void EditorRelacionamento::cria() {
+    atual_.disconnect();
+}
+
+EditorRelacionamento::Abertura EditorRelacionamento::abre() {
+    Espera espera(interacao_);
+
+    cliente_.close();
+    cliente_.open();
+    Abertura a;
+    a.ano = cliente_.fieldByName(QStringLiteral("mexer")).asString();
+    a.anoSeguinte = QString::number(TextoParaInteiro(a.ano) + 1);
+    ano_ = a.ano;
+    a.existeSeguinte = TestaConexaoBase(
+        QStringLiteral("KLEV") + a.anoSeguinte + QStringLiteral(".FDB"), QStringLiteral("DS"));
+
+    folha_ = FolhaRelacionamento::Atual;
+    ConjuntoContas& contas = conjunto(pagina_, folha_);
+    contas.recarrega();
+    interacao_.mostraContagem(contas.cds.recordCount());
+
+    const AreaSIOPS area = AreaListaContas(pagina_);
+    const QString pasta = RetornaCaminho(QStringLiteral("TD"));
+    arquivoLista_ = CaminhoTabelaParametroSIOPS(pasta, area);
+    if (ExisteTabelaParametroSIOPS(pasta, area)) {
+        cdsXML.close();
+        CarregaTabelaParametroSIOPS(cdsXML, pasta, area);
+    } else {
+        interacao_.avisaListaAusente();
+    }
+    return a;
+}
+
+bool EditorRelacionamento::grava() {
+    struct LimpaPendentes {
+        bool& p;
+        ~LimpaPendentes() { p = false; }
+    } limpa{PENDENTES};
+    Espera espera(interacao_);
+
+    const bool atual = folha_ == FolhaRelacionamento::Atual;
+    const ResultadoGravacao r =
+        GravaConjunto(conjunto(pagina_, folha_), atual ? atual_ : seguinte_);
+    if (!r.confirmada) {
+        interacao_.avisaRecusa(r.recusadas, r.motivo);
+        return false;
+    }
+    if (!PENDENTES)
+        interacao_.informaGravacao(QString::fromUtf8(atual ? MsgSalvoAtual : MsgSalvoSeguinte));
+    return true;
+}
+
+bool EditorRelacionamento::verificaPendentes() {
+    PENDENTES = false;
+    if (conjunto(pagina_, folha_).temPendentes())
+        PENDENTES = true;
+    if (!PENDENTES)
+        return true;
+    if (interacao_.perguntaGravar())
+        return grava();
+    // No keeps the changes in the set; a later save of this sheet shows its success text.
+    PENDENTES = false;
+    return true;
+}
+
+bool EditorRelacionamento::trocaFolha(FolhaRelacionamento nova) {
+    if (!verificaPendentes())
+        return false;
+    Espera espera(interacao_);
+    ConjuntoContas& contas = conjunto(pagina_, nova);
+    contas.recarrega();
+    folha_ = nova;
+    interacao_.mostraContagem(contas.cds.recordCount());
+    return true;
+}
+
+void EditorRelacionamento::limpaCampo() {
+    ClientDataSet& cds = conjunto(pagina_, folha_).cds;
+    if (!cds.active() || cds.isEmpty())
+        return;
+    cds.edit();
+    cds.fieldByName(QStringLiteral("CONTA_SIOPS")).clear();
+    cds.post();
+}
+
+CoresCelulaRelacionamento EditorRelacionamento::cores(int recNo, bool colunaCodigo,
+                                                      const platform::Value& codigo,
+                                                      EstadosCelula estado) const {
+    // Only the presence of the file is asked at each paint; validity is looked up in memory.
+    const bool arquivo =
+        colunaCodigo && !codigoVazio(codigo) && cdsXML.active() && QFileInfo::exists(arquivoLista_);
+    return CoresGridRelacionamento(recNo, colunaCodigo, codigo, &cdsXML, arquivo, estado);
+}

@@ -1,0 +1,190 @@
+#pragma once
+// The rules of the relationship editor, apart from its window: which set, connection, year and
+// code list a sheet means; opening; saving a sheet in one transaction; the unsaved-changes
+// question on a sheet change or on closing; clearing a relation; the colour of a grid cell.
+//
+// The editor shows one page (its mode) with two sheets, the current year's and the next year's.
+// Every operation acts on the active sheet of that page. What the rules must ask or show goes
+// through InteracaoRelacionamento, so tests drive them without a window.
+#include "dialogs/LocalizaEmpresa.h" // EstadosCelula
+#include "relationship/ContasRelacionamento.h"
+
+#include <QColor>
+#include <QString>
+#include <memory>
+
+namespace platform {
+class ClientDataSet;
+class Connection;
+class Transaction;
+} // namespace platform
+
+inline constexpr const char* MsgRegistrosEncontrados = " Registro Encontrados...";
+inline constexpr const char* MsgSalvoAtual =
+    "Alteração Salva Com Sucesso [Bimestral/Anual - Exercicio Atual]";
+inline constexpr const char* MsgSalvoSeguinte =
+    "Alteração Salva Com Sucesso [Anual - Exercicio Seguinte]";
+inline constexpr const char* MsgDadosSemGravar =
+    "Existem Dados Sem Gravar, Deseja Gravar Antes de Fechar?";
+inline constexpr const char* TituloAtencao = "Atenção";
+// The missing code list: two lines separated by a carriage return.
+QString MsgListaAusente();
+// A save the database refused: how many rows and the reason for the first.
+QString MsgGravacaoRecusada(int recusadas, const QString& motivo);
+
+// What the editor asks the user or shows while it works.
+class InteracaoRelacionamento {
+public:
+    virtual ~InteracaoRelacionamento() = default;
+    // The wait panel, around the opening, a sheet change and a save.
+    virtual void mostraEspera() = 0;
+    virtual void liberaEspera() = 0;
+    // The record count of the sheet just loaded.
+    virtual void mostraContagem(int registros) = 0;
+    // "Existem Dados Sem Gravar...": true for Yes.
+    virtual bool perguntaGravar() = 0;
+    // The success text of a save.
+    virtual void informaGravacao(const QString& texto) = 0;
+    // A save the database refused, rolled back.
+    virtual void avisaRecusa(int recusadas, const QString& motivo) = 0;
+    // The page's code-list file is missing.
+    virtual void avisaListaAusente() = 0;
+};
+
+// The boxes of the editor through the platform's message calls and the program's wait panel;
+// the count goes nowhere. The window overrides what it shows itself.
+class AguardeVista;
+
+class InteracaoPadrao : public InteracaoRelacionamento {
+public:
+    InteracaoPadrao();
+    ~InteracaoPadrao() override;
+    void mostraEspera() override;
+    void liberaEspera() override;
+    void mostraContagem(int) override {}
+    bool perguntaGravar() override;
+    void informaGravacao(const QString& texto) override;
+    void avisaRecusa(int recusadas, const QString& motivo) override;
+    void avisaListaAusente() override;
+
+private:
+    std::unique_ptr<AguardeVista> espera_;
+};
+
+// What a sheet means: the one answer every operation of the editor asks for.
+struct FolhaContas {
+    PaginaRelacionamento pagina;
+    FolhaRelacionamento folha;
+    ConjuntoContas& contas;        // set, provider and statement of the sheet
+    platform::Connection& conexao; // the sheet's database
+    QString ano;                   // the sheet's exercise year: Y or Y + 1
+    AreaSIOPS areaLista;           // the page's code list
+    QString arquivoLista;          // the code-list file, in the "TD" folder as it is now
+};
+
+// The result of a save.
+struct ResultadoGravacao {
+    bool confirmada = false; // committed
+    int recusadas = 0;       // rows the database refused
+    QString motivo;          // the database's reason for the first refusal
+};
+
+// Saves a set's pending changes in one transaction on `conexao`, held in `Transacao` while it
+// runs: all changes applied, committed when none was refused (the changes then stop being
+// pending), otherwise rolled back with the changes still pending; the set's first row is then
+// current. An error while applying rolls the transaction back and passes on, the changes still
+// pending.
+ResultadoGravacao GravaConjunto(ConjuntoContas& contas, platform::Connection& conexao);
+
+// Colours of a grid cell.
+struct CoresCelulaRelacionamento {
+    QColor fundo;
+    QColor fonte;
+    bool negrito = false;
+};
+
+// The colour of a data cell of an account grid. `recNo`: the row's 1-based record number;
+// `colunaCodigo`: the cell is in the CONTA_SIOPS column; `codigo`: the row's CONTA_SIOPS;
+// `lista`: the loaded code list, or null; `arquivoLista`: the code-list file exists now.
+CoresCelulaRelacionamento CoresGridRelacionamento(int recNo, bool colunaCodigo,
+                                                  const platform::Value& codigo,
+                                                  const platform::ClientDataSet* lista,
+                                                  bool arquivoLista, EstadosCelula estado);
+
+class EditorRelacionamento {
+public:
+    // `cliente`: the client record (its `mexer` is the exercise year).
+    EditorRelacionamento(PaginaRelacionamento pagina, platform::Connection& atual,
+                         platform::Connection& seguinte, platform::ClientDataSet& cliente,
+                         InteracaoRelacionamento& interacao);
+    ~EditorRelacionamento();
+
+    // The mode: the page the editor shows, set before it opens.
+    PaginaRelacionamento pagina() const { return pagina_; }
+    void definePagina(PaginaRelacionamento pagina) { pagina_ = pagina; }
+    FolhaRelacionamento folhaAtiva() const { return folha_; }
+
+    // The set of a page and sheet (the six sets; only the mode's page is ever opened).
+    ConjuntoContas& conjunto(PaginaRelacionamento pagina, FolhaRelacionamento folha);
+    // What a sheet of the mode's page means; the active one.
+    FolhaContas folha(FolhaRelacionamento folha);
+    FolhaContas folhaAtual() { return folha(folha_); }
+
+    // The code list, loaded by the opening when its file exists.
+    platform::ClientDataSet& lista() { return cdsXML; }
+    bool listaCarregada() const { return cdsXML.active(); }
+    // The code-list file as the opening located it; its presence is asked at every paint.
+    const QString& arquivoListaAberto() const { return arquivoLista_; }
+
+    // Creation: disconnects the current-year connection; the client record connects it again.
+    void cria();
+
+    struct Abertura {
+        QString ano;         // Y
+        QString anoSeguinte; // Y + 1
+        bool existeSeguinte; // the next year's database opens
+    };
+    // Opening: wait panel; client record read afresh; the next year's database tested; the
+    // current-year sheet made active and loaded, its count shown; the code list loaded, or the
+    // missing-list message. Errors pass on; the wait panel is freed in every case.
+    Abertura abre();
+
+    // Save of the active sheet. Returns whether it committed. PENDENTES is clear afterwards.
+    bool grava();
+    // The unsaved-changes check: asks when the active sheet has pending changes; Yes saves it.
+    // Returns whether the sheet change or the close goes on: not after a save that the
+    // database refused, so that the changes stay to be corrected.
+    bool verificaPendentes();
+    // Sheet change: the check, then the sheet turned to is reloaded and its count shown.
+    // Returns false, the active sheet unchanged, when the check stops it; errors (the next
+    // year's database missing: the silent cancellation) pass on, the sheet unchanged.
+    bool trocaFolha(FolhaRelacionamento nova);
+    // Close: the check. Returns whether the editor may close.
+    bool fecha() { return verificaPendentes(); }
+    // Clears the relation of the active sheet's current row (null); nothing on an empty sheet.
+    void limpaCampo();
+
+    // Set by the check when it finds pending changes; a save shows no success text while set.
+    bool PENDENTES = false;
+
+    // The colour of a cell of the given sheet's grid.
+    CoresCelulaRelacionamento cores(int recNo, bool colunaCodigo, const platform::Value& codigo,
+                                    EstadosCelula estado) const;
+
+private:
+    class Espera;
+
+    PaginaRelacionamento pagina_;
+    FolhaRelacionamento folha_ = FolhaRelacionamento::Atual;
+    platform::Connection& atual_;
+    platform::Connection& seguinte_;
+    platform::ClientDataSet& cliente_;
+    InteracaoRelacionamento& interacao_;
+    QString ano_;
+    QString arquivoLista_;
+
+public:
+    // The six sets and the code list, named as the window names them.
+    ConjuntoContas RECEITA, RECEITA_A, DESPESA, DESPESA_A, DEDUZ, DEDUZ_A;
+    platform::ClientDataSet cdsXML;
+};

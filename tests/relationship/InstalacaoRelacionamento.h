@@ -1,0 +1,129 @@
+#pragma once
+// A product installation in a temporary folder for the relationship editor: the program folder
+// with KLEV.INI (ano 2025), the data folders ARQ2025 and ARQ2026 with the fixture databases of
+// both years (the next year's optional), the TABDEF folder with the SIOPS parameter tables, and
+// the data module in `dm`. Every global the editor touches is put back in TearDown.
+//
+// The embedded engine holds a database file while this process has it open, so data and test
+// objects are added with isql (sqlAtual, sqlSeguinte) before conecta(), and through this
+// process's own connections (executa, consulta) after it.
+#include "FixtureDatabase.h"
+#include "data/Udm.h"
+#include "dialogs/UAguardeVista.h"
+#include "platform/firebird/Connection.h"
+#include "platform/firebird/Query.h"
+#include "platform/ui/ErrorHandler.h"
+#include "platform/ui/EventLoop.h"
+#include "relationship/URelacionar.h"
+#include "settings/Configuracao.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class InstalacaoRelacionamento : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    QString programa, dados, pastaAtual, pastaSeguinte, tabdef;
+    std::unique_ptr<Tdm> modulo;
+
+    // `comSeguinte`: whether the next year's database exists; `arquivoSeguinte`: its file name
+    // (the editor looks for KLEV + (client year + 1) + .FDB in the next year's folder).
+    void monta(bool comSeguinte = true, const QString& arquivoSeguinte = "KLEV2026.FDB",
+               const QString& servidor = QString()) {
+        ASSERT_TRUE(tmp.isValid());
+        programa = tmp.path() + "/prog/";
+        dados = tmp.path() + "/dados/";
+        pastaAtual = dados + "ARQ2025/";
+        pastaSeguinte = dados + "ARQ2026/";
+        tabdef = dados + "TABDEF/";
+        for (const QString& p : {programa, pastaAtual, pastaSeguinte})
+            ASSERT_TRUE(QDir().mkpath(p));
+        DefinePastaPrograma(programa);
+        QByteArray ini =
+            "[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" + QFile::encodeName(dados) + "\r\n";
+        if (!servidor.isEmpty())
+            ini += "Servidor=" + servidor.toUtf8() +
+                   "\r\nSO_Servidor=LINUX\r\nDiretorio_Servidor=" + QFile::encodeName(dados) +
+                   "\r\nDiretorio_Servidor_TABDEF=" + QFile::encodeName(dados) + "\r\n";
+        escreve(programa + "KLEV.INI", ini);
+        testsupport::createProductDatabase(pastaAtual, 2025);
+        if (comSeguinte)
+            testsupport::createProductDatabase(pastaSeguinte, 2026, arquivoSeguinte);
+        seguinte_ = pastaSeguinte + arquivoSeguinte;
+        testsupport::copyParameterTables(tabdef);
+        ExisteBaseSeguinte = false;
+        montada_ = true;
+    }
+
+    void sqlAtual(const QString& comandos) { testsupport::executeSql(baseAtual(), comandos); }
+    void sqlSeguinte(const QString& comandos) { testsupport::executeSql(baseSeguinte(), comandos); }
+
+    void conecta() {
+        modulo = std::make_unique<Tdm>();
+        dm = modulo.get();
+        modulo->DataModuleCreate();
+    }
+
+    // The editor in a mode, shown offscreen (its opening runs), not modal.
+    std::unique_ptr<TFRelacionar> abre(PaginaRelacionamento modo) {
+        if (!modulo)
+            conecta();
+        auto janela = std::make_unique<TFRelacionar>();
+        janela->DefineModo(modo);
+        janela->show();
+        return janela;
+    }
+
+    // Statements through a connection of this process (the engine holds the file).
+    void executa(const QString& base, const QString& sql) {
+        platform::Connection c(ConfiguracaoConexao(base, QString()));
+        platform::Query q(c);
+        q.setParameterCheck(false);
+        q.setSql(sql);
+        q.execute();
+    }
+    // The first column of every row, "<null>" for null.
+    QStringList consulta(const QString& base, const QString& sql) {
+        platform::Connection c(ConfiguracaoConexao(base, QString()));
+        platform::Query q(c);
+        q.setSql(sql);
+        q.open();
+        QStringList r;
+        while (q.next())
+            r << (q.isNull(0) ? QStringLiteral("<null>") : q.value(0).toString());
+        return r;
+    }
+
+    void TearDown() override {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (modulo)
+            modulo->DataModuleDestroy();
+        if (dm == modulo.get())
+            dm = nullptr;
+        modulo.reset();
+        ExisteBaseSeguinte = false;
+        Transacao = nullptr;
+        FRelacionar = nullptr;
+        if (montada_)
+            DefinePastaPrograma(QString());
+        platform::ui::resetTerminateRequest();
+    }
+
+    QString baseAtual() const { return pastaAtual + "KLEV2025.FDB"; }
+    QString baseSeguinte() const { return seguinte_; }
+
+    static void escreve(const QString& caminho, const QByteArray& texto) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto);
+    }
+
+private:
+    bool montada_ = false;
+    QString seguinte_;
+};

@@ -1,0 +1,530 @@
+// The relationship editor's window offscreen on the fixture databases: its modes, the opening's
+// captions, tabs and counts, the grids, and the wiring of its buttons, keys, tabs and popup to
+// the editor's rules, with every box answered through the message responder.
+#include "InstalacaoRelacionamento.h"
+#include "app/UPrincipalSIOPS.h"
+#include "platform/dataset/DataSetModel.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Responder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTableView>
+
+namespace {
+
+using platform::ui::Button;
+using platform::ui::Icon;
+using platform::ui::ScriptedResponder;
+using platform::ui::ShownKind;
+
+void clicaAba(PaginaFolhas* controle, int indice) {
+    QTabBar* barra = controle->tabBar();
+    const QPoint p = barra->tabRect(indice).center();
+    QMouseEvent aperta(QEvent::MouseButtonPress, p, barra->mapToGlobal(p), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(barra, &aperta);
+    QMouseEvent solta(QEvent::MouseButtonRelease, p, barra->mapToGlobal(p), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(barra, &solta);
+}
+
+void tecla(QWidget* alvo, int codigo) {
+    QKeyEvent aperta(QEvent::KeyPress, codigo, Qt::NoModifier);
+    QApplication::sendEvent(alvo, &aperta);
+}
+
+const QString perguntaTexto = QString::fromUtf8(MsgDadosSemGravar);
+
+class URelacionarTest : public InstalacaoRelacionamento {
+protected:
+    std::unique_ptr<TFRelacionar> janela;
+
+    TFRelacionar& abreJanela(PaginaRelacionamento modo) {
+        janela = abre(modo);
+        return *janela;
+    }
+    void TearDown() override {
+        janela.reset();
+        InstalacaoRelacionamento::TearDown();
+    }
+    // Clears the relation of the row of FICHA `ficha` on the revenue sheet through the popup.
+    void limpaReceita(platform::ClientDataSet& cds, int ficha) {
+        ASSERT_TRUE(cds.locate("FICHA", ficha));
+        janela->LimparaCampo1->trigger();
+    }
+    static void confereCaixa(const platform::ui::Shown& s, const QString& texto,
+                             const QString& caption, Icon icone, platform::ui::Buttons botoes) {
+        EXPECT_EQ(s.kind, ShownKind::MessageBox);
+        EXPECT_EQ(s.text, texto);
+        EXPECT_EQ(s.caption, caption);
+        EXPECT_EQ(s.icon, icone);
+        EXPECT_EQ(s.buttons, botoes);
+    }
+};
+
+// ---- modes
+
+struct CasoModo {
+    const char* nome;
+    PaginaRelacionamento modo;
+    const char* titulo;
+    const char* pagina;
+    bool botoes;
+    const char* grid;
+    QStringList colunas;
+    QList<int> larguras;
+    int registros;
+};
+
+class URelacionarModos : public URelacionarTest, public ::testing::WithParamInterface<CasoModo> {};
+
+TEST_P(URelacionarModos, each_mode_shows_its_page_title_buttons_and_grid) {
+    const CasoModo& c = GetParam();
+    monta();
+    TFRelacionar& j = abreJanela(c.modo);
+    EXPECT_EQ(j.windowTitle(), "(KLEV - SIOPS)");
+    EXPECT_EQ(j.lblTitulo->text(), QString::fromUtf8(c.titulo));
+    EXPECT_EQ(j.RzPageControlTipo->currentWidget()->objectName(), c.pagina);
+    EXPECT_TRUE(j.RzPageControlTipo->tabBar()->isHidden());
+    EXPECT_EQ(j.BitRelacionar->isVisible(), c.botoes);
+    EXPECT_EQ(j.BntExportar->isVisible(), c.botoes);
+    EXPECT_EQ(j.BntImportar->isVisible(), c.botoes);
+    EXPECT_TRUE(j.btnOK->isVisible());
+    EXPECT_EQ(j.btnOK->text(), "&Salvar");
+    EXPECT_EQ(j.btncancelar->text(), "&Fechar");
+
+    auto* grid = j.findChild<QTableView*>(QString::fromLatin1(c.grid));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    QStringList titulos;
+    QList<int> larguras;
+    for (int i = 0; i < grid->model()->columnCount(); ++i) {
+        titulos << grid->model()->headerData(i, Qt::Horizontal).toString();
+        larguras << grid->columnWidth(i);
+    }
+    EXPECT_EQ(titulos, c.colunas);
+    EXPECT_EQ(larguras, c.larguras);
+    EXPECT_EQ(grid->model()->rowCount(), c.registros);
+    EXPECT_EQ(j.TextoStatus(), QString::number(c.registros) + " Registro Encontrados...");
+}
+
+const CasoModo modos[] = {
+    {"revenue",
+     PaginaRelacionamento::Receita,
+     "Relacionamento dos Códigos SIOPS [RECEITA]",
+     "TabSheetReceita",
+     true,
+     "DBGridR_BIM",
+     QStringList{QString::fromUtf8("Código SIOPS [F2]"), "FICHA", QString::fromUtf8("CÓDIGO"),
+                 QString::fromUtf8("DESCRIÇÃO")},
+     {114, 41, 88, 544},
+     11},
+    {"deduction",
+     PaginaRelacionamento::Deducao,
+     "Relacionamento dos Códigos SIOPS [RECEITA DEDUÇÃO]",
+     "TabSheetDeduz",
+     false,
+     "DBGridDEDUZ",
+     QStringList{QString::fromUtf8("Código SIOPS [F2]"), "FICHA", QString::fromUtf8("CÓDIGO"),
+                 QString::fromUtf8("DESCRIÇÃO")},
+     {114, 41, 88, 544},
+     4},
+    {"expense",
+     PaginaRelacionamento::Despesa,
+     "Relacionamento dos Códigos SIOPS [DESPESA]",
+     "TabSheetDespesa",
+     true,
+     "DBGridD_BIM",
+     QStringList{QString::fromUtf8("Código SIOPS [F2]"), QString::fromUtf8("CÓDIGO"),
+                 QString::fromUtf8("DESCRIÇÃO")},
+     {114, 110, 563},
+     8},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modos, URelacionarModos, ::testing::ValuesIn(modos),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// ---- opening
+
+TEST_F(URelacionarTest, year_2013_with_the_next_database_captions_both_sheets) {
+    monta(true, "KLEV2014.FDB");
+    sqlAtual("UPDATE CADCLI SET MEXER = '2013'");
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Receita);
+    for (PaginaFolhas* c : {j.RzPageControlR, j.RzPageControlD, j.RzPageControlA}) {
+        EXPECT_EQ(c->tabText(0), "Bimestral/Anual - Exercicio Atual - 2013");
+        EXPECT_EQ(c->tabText(1), "Anual - Exercicio Seguinte - 2014");
+        EXPECT_TRUE(c->isTabVisible(1));
+    }
+    EXPECT_EQ(j.RzPageControlR->currentIndex(), 0);
+    EXPECT_EQ(frmAguardeVista, nullptr);
+}
+
+TEST_F(URelacionarTest, year_2013_without_the_next_database_shows_only_the_current_tab) {
+    monta(true); // KLEV2026.FDB is there, KLEV2014.FDB is not
+    sqlAtual("UPDATE CADCLI SET MEXER = '2013'");
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Despesa);
+    for (PaginaFolhas* c : {j.RzPageControlR, j.RzPageControlD, j.RzPageControlA}) {
+        EXPECT_TRUE(c->isTabVisible(0));
+        EXPECT_FALSE(c->isTabVisible(1));
+    }
+}
+
+TEST_F(URelacionarTest, empty_sheet_counts_zero) {
+    monta(false);
+    sqlAtual("DELETE FROM RECORC_DEDUCOES");
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Deducao);
+    EXPECT_EQ(j.TextoStatus(), "0 Registro Encontrados...");
+}
+
+TEST_F(URelacionarTest, missing_code_list_shows_the_plain_message) {
+    monta(false);
+    QFile::remove(tabdef + "SIOPS_DESPESA.XML");
+    ScriptedResponder respostas;
+    respostas.answerMessage(Button::Ok);
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Despesa);
+    ASSERT_EQ(respostas.shown().size(), 1u);
+    EXPECT_EQ(respostas.shown()[0].kind, ShownKind::PlainMessage);
+    EXPECT_EQ(respostas.shown()[0].text, MsgListaAusente());
+    EXPECT_EQ(respostas.shown()[0].caption, platform::ui::applicationTitle());
+    EXPECT_TRUE(j.isVisible());
+    EXPECT_FALSE(j.cdsXML.active());
+}
+
+// ---- painting through the grid's delegate
+
+TEST_F(URelacionarTest, grid_paints_invalid_codes_until_the_list_file_is_removed) {
+    monta(false);
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Despesa);
+    QTableView* g = j.DBGridD_BIM;
+    auto* pinta = qobject_cast<PintaGridRelacionamento*>(g->itemDelegate());
+    ASSERT_NE(pinta, nullptr);
+    // Rows in CATEC order: 3.1.90.11 (valid), 3.3.90.14 (empty), ..., 3.3.90.36 (key "N").
+    auto cor = [&](int linha, int coluna, QStyle::State estado = QStyle::State_Enabled) {
+        QStyleOptionViewItem o;
+        o.state = estado;
+        return pinta->cores(o, g->model()->index(linha, coluna));
+    };
+    EXPECT_EQ(cor(0, 0).fundo, QColor(223, 223, 206));
+    EXPECT_EQ(cor(1, 0).fundo, QColor(255, 128, 128));
+    EXPECT_EQ(cor(4, 0).fundo, QColor(255, 128, 128));
+    EXPECT_EQ(cor(4, 1).fundo, QColor(223, 223, 206)); // record 5
+    EXPECT_EQ(cor(3, 1).fundo, QColor(249, 249, 247));
+    const auto atual = cor(4, 1, QStyle::State_Selected);
+    EXPECT_EQ(atual.fundo, QColor(255, 177, 100));
+    EXPECT_TRUE(atual.negrito);
+
+    ASSERT_TRUE(QFile::remove(tabdef + "SIOPS_DESPESA.XML"));
+    EXPECT_EQ(cor(4, 0).fundo, QColor(223, 223, 206));
+    EXPECT_EQ(cor(1, 0).fundo, QColor(255, 128, 128)); // empty stays highlighted
+    g->viewport()->repaint();                          // paints without error
+}
+
+// ---- clearing and keys
+
+TEST_F(URelacionarTest, popup_entry_clears_the_current_row_to_null) {
+    monta(false);
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Receita);
+    EXPECT_EQ(j.LimparaCampo1->text(), "Limpar Campo [SIOPS]");
+    EXPECT_TRUE(j.PopLimpar->actions().contains(j.LimparaCampo1));
+    limpaReceita(j.cdsRECEITA, 1);
+    EXPECT_TRUE(j.cdsRECEITA.fieldByName("CONTA_SIOPS").isNull());
+    EXPECT_EQ(j.cdsRECEITA.changeCount(), 1);
+    EXPECT_EQ(j.DBGridR_BIM->currentIndex().row(), j.cdsRECEITA.recNo() - 1);
+}
+
+TEST_F(URelacionarTest, grid_keys_add_remove_or_type_nothing) {
+    monta(false);
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Receita);
+    for (int k : {int(Qt::Key_Insert), int(Qt::Key_Delete), int(Qt::Key_A), int(Qt::Key_F2),
+                  int(Qt::Key_Return), int(Qt::Key_Down)})
+        tecla(j.DBGridR_BIM, k);
+    EXPECT_EQ(j.cdsRECEITA.recordCount(), 11);
+    EXPECT_EQ(j.cdsRECEITA.changeCount(), 0);
+}
+
+// ---- saving
+
+TEST_F(URelacionarTest, save_button_shows_the_sheet_success_text) {
+    monta(false);
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Receita);
+    limpaReceita(j.cdsRECEITA, 10);
+    ScriptedResponder respostas;
+    respostas.answerMessage(Button::Ok);
+    j.btnOK->click();
+    ASSERT_EQ(respostas.shown().size(), 1u);
+    confereCaixa(respostas.shown()[0], QString::fromUtf8(MsgSalvoAtual), "Atenção",
+                 Icon::Information, Button::Ok);
+    EXPECT_EQ(consulta(baseAtual(), "SELECT CONTA_SIOPS FROM RECDIS WHERE FICHA = 10"),
+              QStringList{"<null>"});
+    EXPECT_EQ(frmAguardeVista, nullptr);
+}
+
+TEST_F(URelacionarTest, refused_save_shows_a_warning_naming_the_refusal) {
+    monta(false);
+    sqlAtual("ALTER TABLE RECDIS ADD CONSTRAINT CK_TESTE_RECUSA CHECK (FICHA <> 3 OR "
+             "CONTA_SIOPS IS NOT NULL)");
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Receita);
+    limpaReceita(j.cdsRECEITA, 3);
+    ScriptedResponder respostas;
+    respostas.answerMessage(Button::Ok);
+    j.btnOK->click();
+    ASSERT_EQ(respostas.shown().size(), 1u);
+    const auto& s = respostas.shown()[0];
+    EXPECT_EQ(s.caption, "Atenção");
+    EXPECT_EQ(s.icon, Icon::Warning);
+    EXPECT_TRUE(s.text.contains("1 alteração")) << s.text.toStdString();
+    EXPECT_TRUE(s.text.contains("CK_TESTE_RECUSA")) << s.text.toStdString();
+    EXPECT_EQ(j.cdsRECEITA.changeCount(), 1);
+}
+
+TEST_F(URelacionarTest, error_while_saving_reaches_the_default_error_handler) {
+    monta(false);
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Despesa);
+    ASSERT_TRUE(j.cdsDESPESA.locate("CATEC", "3.3.90.30"));
+    j.LimparaCampo1->trigger();
+    executa(baseAtual(), "ALTER TABLE TABCATEC ALTER COLUMN CONTA_SIOPS TO CONTA_SIOPS_ANTIGA");
+    ScriptedResponder respostas;
+    respostas.answerMessage(Button::Ok);
+    j.btnOK->click();
+    ASSERT_EQ(respostas.shown().size(), 1u);
+    EXPECT_EQ(respostas.shown()[0].caption, platform::ui::applicationTitle());
+    EXPECT_EQ(respostas.shown()[0].icon, Icon::Error);
+    EXPECT_TRUE(respostas.shown()[0].text.contains("CONTA_SIOPS"))
+        << respostas.shown()[0].text.toStdString();
+    EXPECT_EQ(frmAguardeVista, nullptr);
+    EXPECT_FALSE(dm->Conexao.inTransaction());
+    EXPECT_EQ(j.cdsDESPESA.changeCount(), 1);
+}
+
+// ---- sheet changes
+
+TEST_F(URelacionarTest, tab_click_with_changes_asks_and_yes_saves_before_reloading) {
+    monta();
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Deducao);
+    ASSERT_TRUE(j.cdsDEDUZ.locate("FICHA", 13));
+    j.LimparaCampo1->trigger();
+    ScriptedResponder respostas;
+    respostas.answerMessage(Button::Yes);
+    clicaAba(j.RzPageControlA, 1);
+    ASSERT_EQ(respostas.shown().size(), 1u); // no success text after Yes
+    confereCaixa(respostas.shown()[0], perguntaTexto, "Atenção", Icon::Question,
+                 Button::Yes | Button::No);
+    EXPECT_EQ(respostas.shown()[0].owner, nullptr);
+    EXPECT_EQ(j.RzPageControlA->currentIndex(), 1);
+    EXPECT_EQ(j.TextoStatus(), "2 Registro Encontrados...");
+    EXPECT_EQ(consulta(baseAtual(), "SELECT CONTA_SIOPS FROM RECORC_DEDUCOES WHERE FICHA = 13"),
+              QStringList{"<null>"});
+    EXPECT_EQ(frmAguardeVista, nullptr);
+}
+
+TEST_F(URelacionarTest, tab_click_without_changes_asks_nothing_and_reloads) {
+    monta();
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Deducao);
+    clicaAba(j.RzPageControlA, 1);
+    EXPECT_EQ(j.RzPageControlA->currentIndex(), 1);
+    EXPECT_EQ(j.TextoStatus(), "2 Registro Encontrados...");
+    executa(baseAtual(), "UPDATE RECORC_DEDUCOES SET CONTA_SIOPS = 'NOVO' WHERE FICHA = 15");
+    clicaAba(j.RzPageControlA, 0);
+    EXPECT_EQ(j.RzPageControlA->currentIndex(), 0);
+    EXPECT_EQ(j.TextoStatus(), "4 Registro Encontrados...");
+    ASSERT_TRUE(j.cdsDEDUZ.locate("FICHA", 15));
+    EXPECT_EQ(j.cdsDEDUZ.fieldByName("CONTA_SIOPS").asString(), "NOVO");
+}
+
+TEST_F(URelacionarTest, next_year_database_gone_keeps_the_sheet_and_frees_the_panel) {
+    monta();
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Receita);
+    ASSERT_TRUE(QFile::rename(baseSeguinte(), baseSeguinte() + ".fora"));
+    ScriptedResponder respostas;
+    respostas.answerMessage(Button::Ok);
+    clicaAba(j.RzPageControlR, 1);
+    ASSERT_EQ(respostas.shown().size(), 1u);
+    EXPECT_EQ(respostas.shown()[0].kind, ShownKind::MessageDialog);
+    EXPECT_EQ(j.RzPageControlR->currentIndex(), 0);
+    EXPECT_EQ(j.TextoStatus(), "11 Registro Encontrados...");
+    EXPECT_EQ(frmAguardeVista, nullptr);
+}
+
+// ---- closing
+
+enum class Fecho { Botao, Esc, CaixaTitulo };
+
+struct CasoFecho {
+    const char* nome;
+    Fecho como;
+};
+
+class URelacionarFecho : public URelacionarTest, public ::testing::WithParamInterface<CasoFecho> {
+protected:
+    void fecha(TFRelacionar& j) {
+        switch (GetParam().como) {
+        case Fecho::Botao:
+            j.btncancelar->click();
+            break;
+        case Fecho::Esc:
+            tecla(&j, Qt::Key_Escape);
+            break;
+        case Fecho::CaixaTitulo:
+            j.close();
+            break;
+        }
+    }
+};
+
+TEST_P(URelacionarFecho, pending_changes_are_asked_about_and_no_closes) {
+    monta(false);
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Receita);
+    limpaReceita(j.cdsRECEITA, 10);
+    ScriptedResponder respostas;
+    respostas.answerMessage(Button::No);
+    fecha(j);
+    ASSERT_EQ(respostas.shown().size(), 1u);
+    confereCaixa(respostas.shown()[0], perguntaTexto, "Atenção", Icon::Question,
+                 Button::Yes | Button::No);
+    EXPECT_FALSE(j.isVisible());
+    EXPECT_EQ(j.result(), QDialog::Rejected);
+    EXPECT_EQ(consulta(baseAtual(), "SELECT CONTA_SIOPS FROM RECDIS WHERE FICHA = 10"),
+              QStringList{"411125301"});
+}
+
+TEST_P(URelacionarFecho, yes_saves_then_closes) {
+    monta(false);
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Receita);
+    limpaReceita(j.cdsRECEITA, 10);
+    ScriptedResponder respostas;
+    respostas.answerMessage(Button::Yes);
+    fecha(j);
+    EXPECT_EQ(respostas.shown().size(), 1u);
+    EXPECT_FALSE(j.isVisible());
+    EXPECT_EQ(consulta(baseAtual(), "SELECT CONTA_SIOPS FROM RECDIS WHERE FICHA = 10"),
+              QStringList{"<null>"});
+}
+
+TEST_P(URelacionarFecho, nothing_pending_closes_without_a_question) {
+    monta(false);
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Despesa);
+    ScriptedResponder respostas;
+    fecha(j);
+    EXPECT_TRUE(respostas.shown().empty());
+    EXPECT_FALSE(j.isVisible());
+}
+
+const CasoFecho fechos[] = {
+    {"close_button", Fecho::Botao},
+    {"escape_key", Fecho::Esc},
+    {"title_bar_close_box", Fecho::CaixaTitulo},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fechos, URelacionarFecho, ::testing::ValuesIn(fechos),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(URelacionarTest, close_yes_and_a_refused_row_warns_and_stays_open) {
+    monta(false);
+    sqlAtual("ALTER TABLE RECDIS ADD CONSTRAINT CK_TESTE_RECUSA CHECK (FICHA <> 3 OR "
+             "CONTA_SIOPS IS NOT NULL)");
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Receita);
+    limpaReceita(j.cdsRECEITA, 1);
+    limpaReceita(j.cdsRECEITA, 3);
+    ScriptedResponder respostas;
+    respostas.answerMessage(Button::Yes);
+    respostas.answerMessage(Button::Ok);
+    j.btncancelar->click();
+    ASSERT_EQ(respostas.shown().size(), 2u);
+    EXPECT_EQ(respostas.shown()[1].icon, Icon::Warning);
+    EXPECT_TRUE(j.isVisible());
+    EXPECT_EQ(j.cdsRECEITA.changeCount(), 2);
+    EXPECT_EQ(consulta(baseAtual(), "SELECT CONTA_SIOPS FROM RECDIS WHERE FICHA = 1"),
+              QStringList{"411125001"});
+}
+
+// ---- the main window's menu
+
+struct CasoMenu {
+    const char* nome;
+    const char* entrada;
+    const char* pagina;
+};
+
+class URelacionarMenu : public URelacionarTest, public ::testing::WithParamInterface<CasoMenu> {};
+
+TEST_P(URelacionarMenu, entry_opens_a_fresh_modal_editor_and_frees_it) {
+    monta(false);
+    conecta();
+    TfrmPrincipalSIOPS2013 principal(QStringList{"xq", "ana"});
+    auto* entrada = principal.findChild<QAction*>(QString::fromLatin1(GetParam().entrada));
+    ASSERT_NE(entrada, nullptr);
+    ScriptedResponder respostas;
+    QString pagina, status;
+    bool mostrada = false;
+    QPointer<TFRelacionar> editor;
+    respostas.answerModal([&](QDialog& d) {
+        editor = qobject_cast<TFRelacionar*>(&d);
+        mostrada = d.isVisible() && FRelacionar == editor;
+        if (editor) {
+            pagina = editor->RzPageControlTipo->currentWidget()->objectName();
+            status = editor->TextoStatus();
+        }
+        return int(QDialog::Rejected);
+    });
+    entrada->trigger();
+    EXPECT_EQ(respostas.count(ShownKind::ModalWindow), 1);
+    EXPECT_TRUE(mostrada);
+    EXPECT_EQ(pagina, GetParam().pagina);
+    EXPECT_TRUE(status.endsWith(" Registro Encontrados..."));
+    EXPECT_TRUE(editor.isNull()); // freed
+    EXPECT_EQ(FRelacionar, nullptr);
+    EXPECT_TRUE(dm->Conexao.connected());
+}
+
+// From the menu: a cleared code saved, the editor closed, and the next opening shows it saved.
+TEST_F(URelacionarTest, cleared_code_saved_from_the_menu_shows_saved_on_reopening) {
+    monta();
+    conecta();
+    TfrmPrincipalSIOPS2013 principal(QStringList{"xq", "ana"});
+    ScriptedResponder respostas;
+    respostas.answerModal([](QDialog& d) {
+        auto& j = dynamic_cast<TFRelacionar&>(d);
+        EXPECT_TRUE(j.cdsRECEITA.locate("FICHA", 2));
+        j.LimparaCampo1->trigger();
+        j.btnOK->click();
+        j.btncancelar->click();
+        return int(d.result());
+    });
+    respostas.answerMessage(Button::Ok); // the success text
+    QVariant codigo = QStringLiteral("?");
+    respostas.answerModal([&](QDialog& d) {
+        auto& j = dynamic_cast<TFRelacionar&>(d);
+        if (j.cdsRECEITA.locate("FICHA", 2))
+            codigo = j.cdsRECEITA.fieldByName("CONTA_SIOPS").asVariant();
+        j.btncancelar->click();
+        return int(d.result());
+    });
+    principal.Relacionamentoda1->trigger();
+    principal.Relacionamentoda1->trigger();
+    EXPECT_EQ(respostas.count(ShownKind::ModalWindow), 2);
+    EXPECT_EQ(respostas.count(ShownKind::MessageBox), 1);
+    EXPECT_FALSE(codigo.isValid()); // null
+    EXPECT_EQ(FRelacionar, nullptr);
+}
+
+const CasoMenu menus[] = {
+    {"revenue", "Relacionamentoda1", "TabSheetReceita"},
+    {"deduction", "RelacionamentodaReceitadeDeduoAdmDireta1", "TabSheetDeduz"},
+    {"expense", "RelacionamentodaDespesaAdmDireta1", "TabSheetDespesa"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Menus, URelacionarMenu, ::testing::ValuesIn(menus),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+} // namespace
