@@ -20,11 +20,36 @@ void resolve(void* handle, const QString& library, F& target, const char* symbol
                 .arg(library, QString::fromLatin1(symbol)));
 }
 
+std::mutex mutex;
+QHash<QString, std::shared_ptr<ClientLibrary>> loaded; // by the name given to load()
+bool refusingSignalShutdown = false;
+
+// Runs in the library's own shutdown thread when a signal asked for the shutdown.
+int refuseShutdownOnSignal(const int reason, const int, void*) {
+    return reason == fb_shutrsn_signal ? 1 : 0;
+}
+
+void guardAgainstSignalShutdown(const ClientLibrary& library) {
+    if (!library.fb_shutdown_callback)
+        return;
+    ISC_STATUS_ARRAY status;
+    if (library.fb_shutdown_callback(status, refuseShutdownOnSignal, fb_shut_confirmation,
+                                     nullptr))
+        throw library.error(status);
+}
+
 } // namespace
 
+void ClientLibrary::refuseSignalShutdown() {
+    std::lock_guard lock(mutex);
+    if (refusingSignalShutdown)
+        return;
+    for (const auto& library : std::as_const(loaded))
+        guardAgainstSignalShutdown(*library);
+    refusingSignalShutdown = true;
+}
+
 const ClientLibrary& ClientLibrary::load(const QString& fileName) {
-    static std::mutex mutex;
-    static QHash<QString, std::shared_ptr<ClientLibrary>> loaded;
     std::lock_guard lock(mutex);
     if (auto found = loaded.value(fileName))
         return *found;
@@ -61,6 +86,10 @@ const ClientLibrary& ClientLibrary::load(const QString& fileName) {
         SIOPS_FB_RESOLVE(fb_interpret)
         SIOPS_FB_RESOLVE(isc_sqlcode)
 #undef SIOPS_FB_RESOLVE
+        library->fb_shutdown_callback = reinterpret_cast<decltype(library->fb_shutdown_callback)>(
+            dlsym(handle, "fb_shutdown_callback"));
+        if (refusingSignalShutdown)
+            guardAgainstSignalShutdown(*library);
     } catch (...) {
         dlclose(handle);
         throw;

@@ -30,10 +30,16 @@ struct ClientLibrary {
     SIOPS_FB_FUNCTION(fb_interpret)
     SIOPS_FB_FUNCTION(isc_sqlcode)
 #undef SIOPS_FB_FUNCTION
+    // Optional: null in a library that lacks it.
+    decltype(&::fb_shutdown_callback) fb_shutdown_callback = nullptr;
 
     // Loads (once per name) the library and resolves its functions; throws DatabaseError naming
     // the library when it cannot be loaded or lacks a function.
     static const ClientLibrary& load(const QString& fileName);
+
+    // From the call on, this and every library loaded later refuse the engine shutdown that the
+    // library starts when it catches SIGINT or SIGTERM (see Connection::leaveSignalsToProgram).
+    static void refuseSignalShutdown();
 
     // The error of a failed call: Firebird's text of the status vector, SQLCODE and first code.
     DatabaseError error(const ISC_STATUS* status) const;

@@ -153,6 +153,10 @@ bool Connection::test(const ConnectionSettings& settings, QString* errorText) {
     return false;
 }
 
+void Connection::leaveSignalsToProgram() {
+    fb::ClientLibrary::refuseSignalShutdown();
+}
+
 void Connection::createDatabase(const ConnectionSettings& settings,
                                 const QString& defaultCharacterSet) {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));

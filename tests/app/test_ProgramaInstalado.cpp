@@ -1,0 +1,199 @@
+// The program binary in an installation like the demo's, on the offscreen platform: how it ends
+// on termination signals and on a database that fails at start.
+#include "FixtureDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+constexpr int Prazo = 30000; // ms: generous; only a hang or a lost signal reaches it
+
+void escreve(const QString& caminho, const QByteArray& texto) {
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << caminho.toStdString();
+    f.write(texto);
+}
+
+QByteArray conteudo(const QString& caminho) {
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+// programa/ (the binary and KLEV.INI), KLEV_8/ARQ2025 and ARQ2026 with their databases and the
+// module settings, KLEV_8/TABDEF, saida/: as scripts/demo lays it out.
+class ProgramaInstalado : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    QString programa, base, saida;
+
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        programa = tmp.path() + "/programa/";
+        base = tmp.path() + "/KLEV_8/";
+        saida = tmp.path() + "/saida/";
+        for (const QString& pasta : {programa, base + "ARQ2025", base + "ARQ2026", saida})
+            ASSERT_TRUE(QDir().mkpath(pasta));
+        klevIni("");
+        escreve(base + "ARQ2025/SIOPSKLEV.INI",
+                "[SIOPS]\r\nEMPRESA=\r\nNOME=\r\nCAMINHO=" + saida.toUtf8() +
+                    "\r\nIBGE=351234\r\nVERSAO_ANUAL=1.3.0\r\n");
+        testsupport::copyParameterTables(base + "TABDEF");
+    }
+
+    void klevIni(const QByteArray& extra) {
+        escreve(programa + "KLEV.INI",
+                "[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" + base.toUtf8() + "\r\n" + extra);
+    }
+    void bases() {
+        testsupport::createProductDatabase(base + "ARQ2025", 2025);
+        testsupport::createProductDatabase(base + "ARQ2026", 2026);
+    }
+
+    // The binary is copied: its own folder is the program folder.
+    void inicia(QProcess& processo, const char* binario) {
+        const QString destino = programa + QFileInfo(QString::fromUtf8(binario)).fileName();
+        if (!QFile::exists(destino))
+            ASSERT_TRUE(QFile::copy(QString::fromUtf8(binario), destino));
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert("QT_QPA_PLATFORM", "offscreen");
+        ambiente.insert("XDG_CONFIG_HOME", tmp.path() + "/config"); // no per-user settings
+        ambiente.remove("APPDATA");
+        processo.setProcessEnvironment(ambiente);
+        processo.setWorkingDirectory(programa);
+        processo.start(destino, {"xq", "ana"});
+        ASSERT_TRUE(processo.waitForStarted(Prazo));
+    }
+
+    // The program is up and idle once the embedded engine holds the current year's file open.
+    bool baseAberta(const QProcess& processo) {
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(processo.processId());
+        for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::System | QDir::Files))
+            if (fd.symLinkTarget().endsWith("KLEV2025.FDB"))
+                return true;
+        return false;
+    }
+    void esperaBaseAberta(QProcess& processo) {
+        for (int espera = 0; espera < Prazo && !baseAberta(processo); espera += 50) {
+            ASSERT_EQ(processo.state(), QProcess::Running) << processo.readAllStandardError().toStdString();
+            QThread::msleep(50);
+        }
+        ASSERT_TRUE(baseAberta(processo));
+    }
+
+    // Reads standard output until a line equal to `linha` arrives.
+    void esperaLinha(QProcess& processo, const QByteArray& linha, QByteArray& lido) {
+        while (!lido.split('\n').contains(linha)) {
+            ASSERT_TRUE(processo.waitForReadyRead(Prazo))
+                << "no \"" << linha.toStdString() << "\"; so far:\n" << lido.toStdString()
+                << processo.readAllStandardError().toStdString();
+            lido += processo.readAllStandardOutput();
+        }
+    }
+
+    void sinaliza(QProcess& processo, int sinal) {
+        ASSERT_EQ(::kill(pid_t(processo.processId()), sinal), 0);
+    }
+
+    void esperaFim(QProcess& processo) {
+        ASSERT_TRUE(processo.waitForFinished(Prazo))
+            << "still running; stderr:\n" << processo.readAllStandardError().toStdString();
+        if (processo.exitStatus() == QProcess::CrashExit)
+            processo.kill();
+    }
+
+    QMap<QString, QByteArray> arquivosGerados() {
+        QMap<QString, QByteArray> arquivos;
+        for (const QString& nome : QDir(saida).entryList(QDir::Files))
+            arquivos.insert("saida/" + nome, conteudo(saida + nome));
+        for (const QString& nome : QDir(base + "ARQ2025").entryList({"IMPORTAR_*"}, QDir::Files))
+            arquivos.insert("ARQ2025/" + nome, conteudo(base + "ARQ2025/" + nome));
+        return arquivos;
+    }
+    void apagaGerados() {
+        for (const QString& nome : arquivosGerados().keys())
+            QFile::remove(tmp.path() + (nome.startsWith("saida") ? "/" : "/KLEV_8/") + nome);
+    }
+};
+
+// SIGTERM (kill, logout, shutdown), SIGINT (Ctrl-C) and SIGHUP (the terminal goes): each ends
+// the idle program as closing its main window does, with status 0.
+TEST_F(ProgramaInstalado, a_termination_signal_ends_the_idle_program_with_status_0) {
+    bases();
+    for (int sinal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sinal));
+        QProcess processo;
+        inicia(processo, SIOPS_PROGRAMA);
+        esperaBaseAberta(processo);
+        sinaliza(processo, sinal);
+        esperaFim(processo);
+        EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
+    }
+}
+
+// A signal in the middle of a run: the run goes on to its end and writes every file whole, as
+// an undisturbed run does, and the program then ends with status 0.
+TEST_F(ProgramaInstalado, sigterm_during_a_run_lets_the_run_finish_then_ends_with_status_0) {
+    bases();
+    QMap<QString, QByteArray> esperados;
+    {
+        QProcess processo;
+        inicia(processo, SIOPS_PROGRAMA_COM_GERACAO);
+        QByteArray lido;
+        esperaLinha(processo, "GERADO", lido);
+        EXPECT_TRUE(lido.contains("CAIXA Arquivos Gerados Com Sucesso!")) << lido.toStdString();
+        sinaliza(processo, SIGTERM);
+        esperaFim(processo);
+        EXPECT_EQ(processo.exitCode(), 0);
+        esperados = arquivosGerados();
+        ASSERT_EQ(esperados.size(), 6) << QStringList(esperados.keys()).join(' ').toStdString();
+        apagaGerados();
+    }
+
+    QProcess processo;
+    inicia(processo, SIOPS_PROGRAMA_COM_GERACAO);
+    QByteArray lido;
+    esperaLinha(processo, "GERANDO", lido);
+    sinaliza(processo, SIGTERM);
+    esperaFim(processo);
+    lido += processo.readAllStandardOutput();
+    EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
+    // The run reached its end: its closing message, then the button's handler returned.
+    EXPECT_TRUE(lido.contains("CAIXA Arquivos Gerados Com Sucesso!\nGERADO\n")) << lido.toStdString();
+    const QMap<QString, QByteArray> gerados = arquivosGerados();
+    EXPECT_EQ(gerados.keys(), esperados.keys());
+    for (const QString& nome : esperados.keys())
+        EXPECT_EQ(gerados.value(nome), esperados.value(nome)) << nome.toStdString();
+}
+
+// The current year's database is missing: the reason goes to standard error while the box waits;
+// a SIGTERM then ends the program, still with a failure status.
+TEST_F(ProgramaInstalado, a_signal_during_the_database_box_keeps_the_failure_status) {
+    QProcess processo;
+    inicia(processo, SIOPS_PROGRAMA);
+    processo.setReadChannel(QProcess::StandardError);
+    QByteArray erros;
+    while (!erros.contains("KLEV2025.FDB")) {
+        ASSERT_TRUE(processo.waitForReadyRead(Prazo)) << erros.toStdString();
+        erros += processo.readAllStandardError();
+    }
+    sinaliza(processo, SIGTERM);
+    esperaFim(processo);
+    erros += processo.readAllStandardError();
+    EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(processo.exitCode(), 0);
+    EXPECT_TRUE(erros.contains("Erro na Base de Dados: " + base.toUtf8() + "ARQ2025/KLEV2025.FDB"))
+        << erros.toStdString();
+}
+
+} // namespace
