@@ -12,10 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <grp.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int Prazo = 30000; // ms: generous; only a hang or a lost signal reaches it
+constexpr uint Ninguem = 65534; // the unprivileged "nobody" user and group
 
 void escreve(const QString& caminho, const QByteArray& texto) {
     QFile f(caminho);
@@ -99,6 +102,32 @@ protected:
         }
     }
 
+    // Starts the program on an installation whose database fails, waits for the reason on
+    // standard error, then signals the program while its box waits for the user.
+    void baseFalha(bool comoNinguem, const QByteArray& motivo) {
+        QProcess processo;
+        if (comoNinguem)
+            processo.setChildProcessModifier([] {
+                if (setgroups(0, nullptr) != 0 || setgid(Ninguem) != 0 || setuid(Ninguem) != 0)
+                    _exit(99);
+            });
+        inicia(processo, SIOPS_PROGRAMA);
+        processo.setReadChannel(QProcess::StandardError);
+        QByteArray erros;
+        while (!erros.contains(motivo)) {
+            ASSERT_TRUE(processo.waitForReadyRead(Prazo)) << erros.toStdString();
+            erros += processo.readAllStandardError();
+        }
+        sinaliza(processo, SIGTERM);
+        esperaFim(processo);
+        erros += processo.readAllStandardError();
+        EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(processo.exitCode(), 0);
+        EXPECT_TRUE(erros.contains("Erro na Base de Dados: " + base.toUtf8() +
+                                   "ARQ2025/KLEV2025.FDB: "))
+            << erros.toStdString();
+    }
+
     void sinaliza(QProcess& processo, int sinal) {
         ASSERT_EQ(::kill(pid_t(processo.processId()), sinal), 0);
     }
@@ -173,27 +202,27 @@ TEST_F(ProgramaInstalado, sigterm_during_a_run_lets_the_run_finish_then_ends_wit
     const QMap<QString, QByteArray> gerados = arquivosGerados();
     EXPECT_EQ(gerados.keys(), esperados.keys());
     for (const QString& nome : esperados.keys())
-        EXPECT_EQ(gerados.value(nome), esperados.value(nome)) << nome.toStdString();
+        EXPECT_TRUE(gerados.value(nome) == esperados.value(nome)) << nome.toStdString();
 }
 
-// The current year's database is missing: the reason goes to standard error while the box waits;
-// a SIGTERM then ends the program, still with a failure status.
+// A database that fails at start: the reason goes to standard error while the box waits for the
+// user; a SIGTERM then ends the program, still with a failure status.
 TEST_F(ProgramaInstalado, a_signal_during_the_database_box_keeps_the_failure_status) {
-    QProcess processo;
-    inicia(processo, SIOPS_PROGRAMA);
-    processo.setReadChannel(QProcess::StandardError);
-    QByteArray erros;
-    while (!erros.contains("KLEV2025.FDB")) {
-        ASSERT_TRUE(processo.waitForReadyRead(Prazo)) << erros.toStdString();
-        erros += processo.readAllStandardError();
-    }
-    sinaliza(processo, SIGTERM);
-    esperaFim(processo);
-    erros += processo.readAllStandardError();
-    EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit);
-    EXPECT_NE(processo.exitCode(), 0);
-    EXPECT_TRUE(erros.contains("Erro na Base de Dados: " + base.toUtf8() + "ARQ2025/KLEV2025.FDB"))
-        << erros.toStdString();
+    EXPECT_NO_FATAL_FAILURE(baseFalha(false, "No such file or directory"));
+}
+
+// The embedded engine keeps its lock files in /tmp/firebird, which the Firebird packages make
+// writable for the firebird group only: any other user gets this box, and standard error says
+// why. Run as "nobody", which only the superuser can become.
+TEST_F(ProgramaInstalado, an_unwritable_lock_folder_is_named_on_standard_error) {
+    QFileInfo travas("/tmp/firebird");
+    if (geteuid() != 0 || !travas.isDir() || (travas.permissions() & QFile::WriteOther) ||
+        travas.ownerId() == Ninguem || travas.groupId() == Ninguem)
+        GTEST_SKIP() << "needs the superuser and a lock folder closed to other users";
+    bases();
+    // Everything of the installation readable and writable by that user, but not the lock folder.
+    ASSERT_EQ(QProcess::execute("chmod", {"-R", "a+rwX", tmp.path()}), 0);
+    EXPECT_NO_FATAL_FAILURE(baseFalha(true, "/tmp/firebird"));
 }
 
 } // namespace

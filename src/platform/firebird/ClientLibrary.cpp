@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <dlfcn.h>
 #include <memory>
+#include <iterator>
 #include <mutex>
 
 namespace platform::fb {
@@ -40,6 +41,18 @@ void guardAgainstSignalShutdown(const ClientLibrary& library) {
 
 } // namespace
 
+SignalHandlersKept::SignalHandlersKept() : active_(refusingSignalShutdown) {
+    if (active_)
+        for (size_t i = 0; i < std::size(kept_); ++i)
+            sigaction(signals_[i], nullptr, &kept_[i]);
+}
+
+SignalHandlersKept::~SignalHandlersKept() {
+    if (active_)
+        for (size_t i = 0; i < std::size(kept_); ++i)
+            sigaction(signals_[i], &kept_[i], nullptr);
+}
+
 void ClientLibrary::refuseSignalShutdown() {
     std::lock_guard lock(mutex);
     if (refusingSignalShutdown)
@@ -54,6 +67,7 @@ const ClientLibrary& ClientLibrary::load(const QString& fileName) {
     if (auto found = loaded.value(fileName))
         return *found;
 
+    const SignalHandlersKept handlers; // the library takes SIGINT and SIGTERM over as it loads
     void* handle = dlopen(QFile::encodeName(fileName).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* reason = dlerror();

@@ -2,6 +2,8 @@
 // The Firebird client library, loaded with dlopen by name and kept loaded for the life of the
 // process (the library keeps threads and state that do not survive unloading).
 #include "platform/firebird/DatabaseError.h"
+#include <iterator>
+#include <csignal>
 #include <ibase.h>
 
 namespace platform::fb {
@@ -43,6 +45,22 @@ struct ClientLibrary {
 
     // The error of a failed call: Firebird's text of the status vector, SQLCODE and first code.
     DatabaseError error(const ISC_STATUS* status) const;
+};
+
+// Once the program has left the signals to itself (Connection::leaveSignalsToProgram), keeps
+// its SIGINT and SIGTERM handlers over the scope: the client library installs its own as it
+// loads and attaches, and they are put back when the scope ends. Otherwise does nothing.
+class SignalHandlersKept {
+public:
+    SignalHandlersKept();
+    ~SignalHandlersKept();
+    SignalHandlersKept(const SignalHandlersKept&) = delete;
+    SignalHandlersKept& operator=(const SignalHandlersKept&) = delete;
+
+private:
+    static constexpr int signals_[] = {SIGINT, SIGTERM};
+    bool active_;
+    struct sigaction kept_[std::size(signals_)] = {};
 };
 
 // True when the status vector says the connection is gone (network failure, shutdown, killed).

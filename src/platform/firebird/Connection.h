@@ -69,14 +69,14 @@ public:
     // On false, *errorText (when given) receives the reason (Firebird's text or the library error).
     static bool test(const ConnectionSettings& settings, QString* errorText = nullptr);
 
-    // The client library catches SIGINT and SIGTERM from the first attachment on and answers
-    // them by shutting its engine down inside the process: every connection is cut and the
-    // process goes on as if nothing happened. A program that ends on those signals itself calls
-    // this once (before or after connecting): every client library of this layer then refuses
-    // a shutdown that a signal asks for, so the connections stay usable until the program
-    // disconnects them. The library still passes the signal on to a handler that the program
-    // installed before its first attachment. Throws DatabaseError when a loaded library refuses
-    // the request.
+    // The client library takes SIGINT and SIGTERM over as it loads and answers them by shutting
+    // its engine down inside the process: every connection is cut while the process goes on.
+    // A program that ends on those signals itself calls this once, before its first connection,
+    // with its own handlers installed (or installs them later): from then on the layer puts the
+    // handlers in force back after it loads a library or attaches, and every library refuses a
+    // shutdown that a signal asks for should its handler run all the same. The connections stay
+    // usable until the program disconnects them. Throws DatabaseError when a loaded library
+    // refuses the request.
     static void leaveSignalsToProgram();
 
     // Creates a new database file with dialect 3 and the given default character set
