@@ -8,14 +8,12 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
 
-#include <QApplication>
 #include <QSocketNotifier>
-
-#include <iterator>
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
@@ -32,8 +30,9 @@ void anotaSinal(int) {
 
 const int sinaisTermino[] = {SIGTERM, SIGINT, SIGHUP};
 
-// Installed before the first database connection: the Firebird client library, which takes
-// SIGINT and SIGTERM over at its first attachment, passes them on to these handlers.
+// SIGTERM, SIGINT and SIGHUP into the self-pipe while it lives, unless ignored from the start.
+// Installed before the first database connection; the database layer keeps them in force over the
+// client library's own.
 class SinaisTermino {
 public:
     SinaisTermino() {
@@ -50,8 +49,12 @@ public:
         acao.sa_handler = anotaSinal;
         sigemptyset(&acao.sa_mask);
         acao.sa_flags = SA_RESTART;
-        for (size_t i = 0; i < std::size(sinaisTermino); ++i)
-            sigaction(sinaisTermino[i], &acao, &anteriores_[i]);
+        for (size_t i = 0; i < std::size(sinaisTermino); ++i) {
+            sigaction(sinaisTermino[i], nullptr, &anteriores_[i]);
+            // A signal ignored from the start (nohup, a background job) stays ignored.
+            if (anteriores_[i].sa_handler != SIG_IGN)
+                sigaction(sinaisTermino[i], &acao, nullptr);
+        }
     }
     ~SinaisTermino() {
         if (!notificador_)

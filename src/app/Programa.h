@@ -8,7 +8,8 @@
 // program is requested; then frees the window and the modules. Returns the exit status: 0, or
 // non-zero when the current year's database failed its test.
 // SIGTERM, SIGINT and SIGHUP end the program while it runs, as closing the main window does
-// (EncerraPorSinal); the signals' earlier handlers are put back on return.
+// (EncerraPorSinal); one that was ignored when the program started (nohup) stays ignored. The
+// signals' earlier handlers are put back on return.
 // `argumentos`: the command line without the program name (launch token, user name).
 int ExecutaPrograma(const QStringList& argumentos);
 

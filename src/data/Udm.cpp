@@ -158,7 +158,8 @@ void Tdm::ConexaoBeforeConnect() {
     if (!TestaConexaoBase(arquivoBase(cfg.ano), QStringLiteral("D"), &motivo)) {
         // The box names no cause; whoever installs or supports the program finds it here.
         const QByteArray linha =
-            (QString::fromUtf8(TituloErroBase) + QStringLiteral(": ") + motivo + '\n').toLocal8Bit();
+            (QString::fromUtf8(TituloErroBase) + QStringLiteral(": ") + motivo + '\n')
+                .toLocal8Bit();
         std::fwrite(linha.constData(), 1, size_t(linha.size()), stderr);
         std::fflush(stderr);
         platform::ui::messageBox(QString::fromUtf8(MsgBaseNaoEncontrada),

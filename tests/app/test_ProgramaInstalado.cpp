@@ -17,8 +17,13 @@
 
 namespace {
 
-constexpr int Prazo = 30000; // ms: generous; only a hang or a lost signal reaches it
+constexpr int Prazo = 30000;    // ms: generous; only a hang or a lost signal reaches it
 constexpr uint Ninguem = 65534; // the unprivileged "nobody" user and group
+
+void sinaisPadrao() {
+    for (int sinal : {SIGTERM, SIGINT, SIGHUP})
+        signal(sinal, SIG_DFL);
+}
 
 void escreve(const QString& caminho, const QByteArray& texto) {
     QFile f(caminho);
@@ -61,17 +66,22 @@ protected:
         testsupport::createProductDatabase(base + "ARQ2026", 2026);
     }
 
-    // The binary is copied: its own folder is the program folder.
+    // The binary is copied: its own folder is the program folder. The program starts with the
+    // termination signals at their defaults, as from a terminal or a desktop session (a test
+    // runner may have them ignored, and an ignored signal stays ignored in the program).
     void inicia(QProcess& processo, const char* binario) {
         const QString destino = programa + QFileInfo(QString::fromUtf8(binario)).fileName();
-        if (!QFile::exists(destino))
+        if (!QFile::exists(destino)) {
             ASSERT_TRUE(QFile::copy(QString::fromUtf8(binario), destino));
+        }
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
         ambiente.insert("QT_QPA_PLATFORM", "offscreen");
         ambiente.insert("XDG_CONFIG_HOME", tmp.path() + "/config"); // no per-user settings
         ambiente.remove("APPDATA");
         processo.setProcessEnvironment(ambiente);
         processo.setWorkingDirectory(programa);
+        if (!processo.childProcessModifier())
+            processo.setChildProcessModifier(sinaisPadrao);
         processo.start(destino, {"xq", "ana"});
         ASSERT_TRUE(processo.waitForStarted(Prazo));
     }
@@ -86,7 +96,8 @@ protected:
     }
     void esperaBaseAberta(QProcess& processo) {
         for (int espera = 0; espera < Prazo && !baseAberta(processo); espera += 50) {
-            ASSERT_EQ(processo.state(), QProcess::Running) << processo.readAllStandardError().toStdString();
+            ASSERT_EQ(processo.state(), QProcess::Running)
+                << processo.readAllStandardError().toStdString();
             QThread::msleep(50);
         }
         ASSERT_TRUE(baseAberta(processo));
@@ -96,8 +107,8 @@ protected:
     void esperaLinha(QProcess& processo, const QByteArray& linha, QByteArray& lido) {
         while (!lido.split('\n').contains(linha)) {
             ASSERT_TRUE(processo.waitForReadyRead(Prazo))
-                << "no \"" << linha.toStdString() << "\"; so far:\n" << lido.toStdString()
-                << processo.readAllStandardError().toStdString();
+                << "no \"" << linha.toStdString() << "\"; so far:\n"
+                << lido.toStdString() << processo.readAllStandardError().toStdString();
             lido += processo.readAllStandardOutput();
         }
     }
@@ -108,23 +119,24 @@ protected:
         QProcess processo;
         if (comoNinguem)
             processo.setChildProcessModifier([] {
+                sinaisPadrao();
                 if (setgroups(0, nullptr) != 0 || setgid(Ninguem) != 0 || setuid(Ninguem) != 0)
                     _exit(99);
             });
-        inicia(processo, SIOPS_PROGRAMA);
+        ASSERT_NO_FATAL_FAILURE(inicia(processo, SIOPS_PROGRAMA));
         processo.setReadChannel(QProcess::StandardError);
         QByteArray erros;
         while (!erros.contains(motivo)) {
             ASSERT_TRUE(processo.waitForReadyRead(Prazo)) << erros.toStdString();
             erros += processo.readAllStandardError();
         }
-        sinaliza(processo, SIGTERM);
-        esperaFim(processo);
+        ASSERT_NO_FATAL_FAILURE(sinaliza(processo, SIGTERM));
+        ASSERT_NO_FATAL_FAILURE(esperaFim(processo));
         erros += processo.readAllStandardError();
         EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit);
         EXPECT_NE(processo.exitCode(), 0);
-        EXPECT_TRUE(erros.contains("Erro na Base de Dados: " + base.toUtf8() +
-                                   "ARQ2025/KLEV2025.FDB: "))
+        EXPECT_TRUE(
+            erros.contains("Erro na Base de Dados: " + base.toUtf8() + "ARQ2025/KLEV2025.FDB: "))
             << erros.toStdString();
     }
 
@@ -134,9 +146,8 @@ protected:
 
     void esperaFim(QProcess& processo) {
         ASSERT_TRUE(processo.waitForFinished(Prazo))
-            << "still running; stderr:\n" << processo.readAllStandardError().toStdString();
-        if (processo.exitStatus() == QProcess::CrashExit)
-            processo.kill();
+            << "still running; stderr:\n"
+            << processo.readAllStandardError().toStdString();
     }
 
     QMap<QString, QByteArray> arquivosGerados() {
@@ -160,10 +171,10 @@ TEST_F(ProgramaInstalado, a_termination_signal_ends_the_idle_program_with_status
     for (int sinal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(sinal));
         QProcess processo;
-        inicia(processo, SIOPS_PROGRAMA);
-        esperaBaseAberta(processo);
-        sinaliza(processo, sinal);
-        esperaFim(processo);
+        ASSERT_NO_FATAL_FAILURE(inicia(processo, SIOPS_PROGRAMA));
+        ASSERT_NO_FATAL_FAILURE(esperaBaseAberta(processo));
+        ASSERT_NO_FATAL_FAILURE(sinaliza(processo, sinal));
+        ASSERT_NO_FATAL_FAILURE(esperaFim(processo));
         EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
     }
@@ -176,12 +187,12 @@ TEST_F(ProgramaInstalado, sigterm_during_a_run_lets_the_run_finish_then_ends_wit
     QMap<QString, QByteArray> esperados;
     {
         QProcess processo;
-        inicia(processo, SIOPS_PROGRAMA_COM_GERACAO);
+        ASSERT_NO_FATAL_FAILURE(inicia(processo, SIOPS_PROGRAMA_COM_GERACAO));
         QByteArray lido;
-        esperaLinha(processo, "GERADO", lido);
+        ASSERT_NO_FATAL_FAILURE(esperaLinha(processo, "GERADO", lido));
         EXPECT_TRUE(lido.contains("CAIXA Arquivos Gerados Com Sucesso!")) << lido.toStdString();
-        sinaliza(processo, SIGTERM);
-        esperaFim(processo);
+        ASSERT_NO_FATAL_FAILURE(sinaliza(processo, SIGTERM));
+        ASSERT_NO_FATAL_FAILURE(esperaFim(processo));
         EXPECT_EQ(processo.exitCode(), 0);
         esperados = arquivosGerados();
         ASSERT_EQ(esperados.size(), 6) << QStringList(esperados.keys()).join(' ').toStdString();
@@ -189,16 +200,17 @@ TEST_F(ProgramaInstalado, sigterm_during_a_run_lets_the_run_finish_then_ends_wit
     }
 
     QProcess processo;
-    inicia(processo, SIOPS_PROGRAMA_COM_GERACAO);
+    ASSERT_NO_FATAL_FAILURE(inicia(processo, SIOPS_PROGRAMA_COM_GERACAO));
     QByteArray lido;
-    esperaLinha(processo, "GERANDO", lido);
-    sinaliza(processo, SIGTERM);
-    esperaFim(processo);
+    ASSERT_NO_FATAL_FAILURE(esperaLinha(processo, "GERANDO", lido));
+    ASSERT_NO_FATAL_FAILURE(sinaliza(processo, SIGTERM));
+    ASSERT_NO_FATAL_FAILURE(esperaFim(processo));
     lido += processo.readAllStandardOutput();
     EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
     // The run reached its end: its closing message, then the button's handler returned.
-    EXPECT_TRUE(lido.contains("CAIXA Arquivos Gerados Com Sucesso!\nGERADO\n")) << lido.toStdString();
+    EXPECT_TRUE(lido.contains("CAIXA Arquivos Gerados Com Sucesso!\nGERADO\n"))
+        << lido.toStdString();
     const QMap<QString, QByteArray> gerados = arquivosGerados();
     EXPECT_EQ(gerados.keys(), esperados.keys());
     for (const QString& nome : esperados.keys())

@@ -3,9 +3,10 @@
 #include <QFile>
 #include <QHash>
 #include <QStringList>
+#include <atomic>
 #include <dlfcn.h>
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <mutex>
 
 namespace platform::fb {
@@ -23,7 +24,7 @@ void resolve(void* handle, const QString& library, F& target, const char* symbol
 
 std::mutex mutex;
 QHash<QString, std::shared_ptr<ClientLibrary>> loaded; // by the name given to load()
-bool refusingSignalShutdown = false;
+std::atomic<bool> refusingSignalShutdown = false;
 
 // Runs in the library's own shutdown thread when a signal asked for the shutdown.
 int refuseShutdownOnSignal(const int reason, const int, void*) {
@@ -34,8 +35,7 @@ void guardAgainstSignalShutdown(const ClientLibrary& library) {
     if (!library.fb_shutdown_callback)
         return;
     ISC_STATUS_ARRAY status;
-    if (library.fb_shutdown_callback(status, refuseShutdownOnSignal, fb_shut_confirmation,
-                                     nullptr))
+    if (library.fb_shutdown_callback(status, refuseShutdownOnSignal, fb_shut_confirmation, nullptr))
         throw library.error(status);
 }
 

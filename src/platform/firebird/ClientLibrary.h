@@ -2,9 +2,9 @@
 // The Firebird client library, loaded with dlopen by name and kept loaded for the life of the
 // process (the library keeps threads and state that do not survive unloading).
 #include "platform/firebird/DatabaseError.h"
-#include <iterator>
 #include <csignal>
 #include <ibase.h>
+#include <iterator>
 
 namespace platform::fb {
 
