@@ -111,28 +111,28 @@ TEST_F(Programa, database_failure_at_start_writes_the_reason_and_ends_with_a_fai
     struct Caso {
         const char* nome;
         std::function<void(Programa&)> prepara;
-        const char* local;  // location tested, under the data folder
-        const char* motivo; // part of the reason
+        const char* servidor; // before the location tested: none, or the server form's "host:"
+        const char* motivo;   // part of the reason
     };
     const Caso casos[] = {
-        {"missing file", [](Programa&) {}, "ARQ2025/KLEV2025.FDB", "No such file or directory"},
+        {"missing file", [](Programa&) {}, "", "No such file or directory"},
         {"corrupt file",
          [](Programa& t) {
              QFile f(t.dados + "ARQ2025/KLEV2025.FDB");
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write(QByteArray(16384, 'x'));
          },
-         "ARQ2025/KLEV2025.FDB", "not a valid database"},
+         "", "not a valid database"},
         {"missing client library",
          [](Programa& t) {
              testsupport::createProductDatabase(t.dados + "ARQ2025", 2025);
              t.klevIni("DLL=libfbclient-que-nao-existe.so\r\n");
          },
-         "ARQ2025/KLEV2025.FDB", "libfbclient-que-nao-existe.so"},
+         "", "libfbclient-que-nao-existe.so"},
         // Nothing listens on port 1 of the loopback.
         {"stopped server",
          [](Programa& t) { t.klevIni("Servidor=127.0.0.1/1\r\nSO_Servidor=LINUX\r\n"); },
-         "ARQ2025/KLEV2025.FDB", "Unable to complete network request to host"},
+         "127.0.0.1/1:", "Unable to complete network request to host"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -152,8 +152,9 @@ TEST_F(Programa, database_failure_at_start_writes_the_reason_and_ends_with_a_fai
         }
         const QString texto = QString::fromLocal8Bit(erros.texto());
         EXPECT_NE(codigo, 0);
-        EXPECT_TRUE(texto.contains("Erro na Base de Dados: ")) << texto.toStdString();
-        EXPECT_TRUE(texto.contains(caso.local)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("Erro na Base de Dados: " + QString(caso.servidor) + dados +
+                                   "ARQ2025/KLEV2025.FDB: "))
+            << texto.toStdString();
         EXPECT_TRUE(texto.contains(caso.motivo, Qt::CaseInsensitive)) << texto.toStdString();
     }
 }
