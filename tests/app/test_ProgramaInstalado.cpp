@@ -42,6 +42,7 @@ class ProgramaInstalado : public ::testing::Test {
 protected:
     QTemporaryDir tmp;
     QString programa, base, saida;
+    QString pastaTravas; // the embedded engine's lock folder; empty: its default
 
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
@@ -78,6 +79,8 @@ protected:
         ambiente.insert("QT_QPA_PLATFORM", "offscreen");
         ambiente.insert("XDG_CONFIG_HOME", tmp.path() + "/config"); // no per-user settings
         ambiente.remove("APPDATA");
+        if (!pastaTravas.isEmpty())
+            ambiente.insert("FIREBIRD_LOCK", pastaTravas);
         processo.setProcessEnvironment(ambiente);
         processo.setWorkingDirectory(programa);
         if (!processo.childProcessModifier())
@@ -235,6 +238,21 @@ TEST_F(ProgramaInstalado, an_unwritable_lock_folder_is_named_on_standard_error) 
     // Everything of the installation readable and writable by that user, but not the lock folder.
     ASSERT_EQ(QProcess::execute("chmod", {"-R", "a+rwX", tmp.path()}), 0);
     EXPECT_NO_FATAL_FAILURE(baseFalha(true, "/tmp/firebird"));
+}
+
+// A database file the user may only read: the embedded engine refuses it, and standard error
+// says so. Run as "nobody" with a lock folder of its own, so that only the file's mode is in
+// the way.
+TEST_F(ProgramaInstalado, a_read_only_database_is_named_on_standard_error) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs the superuser";
+    bases();
+    pastaTravas = tmp.path() + "/travas";
+    ASSERT_TRUE(QDir().mkpath(pastaTravas));
+    ASSERT_EQ(QProcess::execute("chmod", {"-R", "a+rwX", tmp.path()}), 0);
+    ASSERT_TRUE(QFile::setPermissions(base + "ARQ2025/KLEV2025.FDB",
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_NO_FATAL_FAILURE(baseFalha(true, "no permission for read-write access"));
 }
 
 } // namespace
