@@ -3,15 +3,95 @@
 #include "app/UImg.h"
 #include "app/UPrincipalSIOPS.h"
 #include "data/Udm.h"
+#include "platform/firebird/Connection.h"
 #include "platform/ui/ErrorHandler.h"
+#include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
 
-#include <QApplication>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <iterator>
+#include <unistd.h>
+
+namespace {
+
+// The self-pipe: the handler only writes a byte; the event loop reads it and ends the program.
+int canalSinais[2] = {-1, -1};
+
+void anotaSinal(int) {
+    const int erroAntes = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t escritos = ::write(canalSinais[1], &byte, 1);
+    errno = erroAntes;
+}
+
+const int sinaisTermino[] = {SIGTERM, SIGINT, SIGHUP};
+
+// SIGTERM, SIGINT and SIGHUP into the self-pipe while it lives, unless ignored from the start.
+// Installed before the first database connection; the database layer keeps them in force over the
+// client library's own.
+class SinaisTermino {
+public:
+    SinaisTermino() {
+        if (::pipe2(canalSinais, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        notificador_ = new QSocketNotifier(canalSinais[0], QSocketNotifier::Read);
+        QObject::connect(notificador_, &QSocketNotifier::activated, [] {
+            char bytes[16];
+            while (::read(canalSinais[0], bytes, sizeof bytes) > 0) {
+            }
+            EncerraPorSinal();
+        });
+        struct sigaction acao = {};
+        acao.sa_handler = anotaSinal;
+        sigemptyset(&acao.sa_mask);
+        acao.sa_flags = SA_RESTART;
+        for (size_t i = 0; i < std::size(sinaisTermino); ++i) {
+            sigaction(sinaisTermino[i], nullptr, &anteriores_[i]);
+            // A signal ignored from the start (nohup, a background job) stays ignored.
+            if (anteriores_[i].sa_handler != SIG_IGN)
+                sigaction(sinaisTermino[i], &acao, nullptr);
+        }
+    }
+    ~SinaisTermino() {
+        if (!notificador_)
+            return;
+        for (size_t i = 0; i < std::size(sinaisTermino); ++i)
+            sigaction(sinaisTermino[i], &anteriores_[i], nullptr);
+        delete notificador_;
+        ::close(canalSinais[0]);
+        ::close(canalSinais[1]);
+        canalSinais[0] = canalSinais[1] = -1;
+    }
+    SinaisTermino(const SinaisTermino&) = delete;
+    SinaisTermino& operator=(const SinaisTermino&) = delete;
+
+private:
+    QSocketNotifier* notificador_ = nullptr;
+    struct sigaction anteriores_[std::size(sinaisTermino)] = {};
+};
+
+} // namespace
+
+void EncerraPorSinal() {
+    // As closing the main window: the generator in a run closes when the run ends. The end
+    // request also makes the run's remaining boxes answer at once, and the loop ends once the
+    // run's handler returns; the windows and the data module are then freed as at any end.
+    if (frmPrincipalSIOPS2013 && frmPrincipalSIOPS2013->isVisible())
+        frmPrincipalSIOPS2013->close();
+    platform::ui::requestTerminate();
+}
 
 int ExecutaPrograma(const QStringList& argumentos) {
     platform::ui::setApplicationTitle(QString::fromLatin1(TituloAplicacao));
 
+    SinaisTermino sinais;
     try {
+        // The engine's own answer to these signals would cut the connections and go on.
+        platform::Connection::leaveSignalsToProgram();
         CriaDataModule();
     } catch (...) {
         platform::ui::handleException(std::current_exception());
@@ -21,7 +101,7 @@ int ExecutaPrograma(const QStringList& argumentos) {
     platform::ui::setApplicationWindow(frmPrincipalSIOPS2013);
 
     frmPrincipalSIOPS2013->showMaximized();
-    const int codigo = QApplication::exec();
+    const int codigo = platform::ui::runEventLoop();
 
     platform::ui::setApplicationWindow(nullptr);
     delete frmPrincipalSIOPS2013;

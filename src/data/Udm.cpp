@@ -6,6 +6,8 @@
 #include "platform/ui/Messages.h"
 #include "settings/Configuracao.h"
 
+#include <cstdio>
+
 Tdm* dm = nullptr;
 bool ExisteBaseSeguinte = false;
 platform::Transaction* Transacao = nullptr;
@@ -56,14 +58,19 @@ platform::ConnectionSettings ConfiguracaoConexao(const QString& local, const QSt
     return s;
 }
 
-bool TestaConexaoBase(const QString& arquivo, const QString& codigo) {
+bool TestaConexaoBase(const QString& arquivo, const QString& codigo, QString* motivo) {
     const QString dll = leAnoDll(QStringLiteral("klev.ini")).dll;
     QString codigoBase = codigo;
     const int d = codigoBase.indexOf(QLatin1Char('D'));
     if (d >= 0)
         codigoBase[d] = QLatin1Char('B');
     const QString local = RetornaCaminho(codigoBase) + arquivo;
-    return platform::Connection::test(ConfiguracaoConexao(local, dll));
+    QString erro;
+    if (platform::Connection::test(ConfiguracaoConexao(local, dll), &erro))
+        return true;
+    if (motivo)
+        *motivo = local + QStringLiteral(": ") + erro;
+    return false;
 }
 
 Tdm::Tdm(QObject* parent)
@@ -147,11 +154,18 @@ void Tdm::DataModuleDestroy() {
 
 void Tdm::ConexaoBeforeConnect() {
     const AnoDll cfg = leAnoDll(QStringLiteral("Klev.ini"));
-    if (!TestaConexaoBase(arquivoBase(cfg.ano), QStringLiteral("D"))) {
+    QString motivo;
+    if (!TestaConexaoBase(arquivoBase(cfg.ano), QStringLiteral("D"), &motivo)) {
+        // The box names no cause; whoever installs or supports the program finds it here.
+        const QByteArray linha =
+            (QString::fromUtf8(TituloErroBase) + QStringLiteral(": ") + motivo + '\n')
+                .toLocal8Bit();
+        std::fwrite(linha.constData(), 1, size_t(linha.size()), stderr);
+        std::fflush(stderr);
         platform::ui::messageBox(QString::fromUtf8(MsgBaseNaoEncontrada),
                                  QString::fromUtf8(TituloErroBase), platform::ui::Icon::Error,
                                  platform::ui::Button::Ok);
-        platform::ui::requestTerminate();
+        platform::ui::requestTerminate(SaidaFalhaBase);
     }
     // The connection is attempted all the same; its error goes to whoever opened the dataset.
     Conexao.setSettings(

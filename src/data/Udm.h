@@ -23,6 +23,8 @@ inline constexpr const char* PapelBanco = "RoleName";
 inline constexpr const char* MsgBaseNaoEncontrada =
     "Base de Dados do sistema não encontrada !!! O Sistema será finalizado.";
 inline constexpr const char* TituloErroBase = "Erro na Base de Dados";
+// The program's exit status when the current year's database failed its test.
+inline constexpr int SaidaFalhaBase = 1;
 inline constexpr const char* MsgBaseSeguinteNaoEncontrada =
     "Não foi encontrada a Base de Dados do Exercício SEGUINTE ! Alguns Arquivos ficarão "
     "incompletos sem essas informações!";
@@ -40,8 +42,9 @@ public:
     void DataModuleDestroy();
 
     // Before every connection of Conexao: settings, database test, location. When the test
-    // fails, the start-up box is shown and the end of the program requested; the connection
-    // is then attempted all the same.
+    // fails, the database's reason goes to standard error, the start-up box is shown and the
+    // end of the program requested with exit status SaidaFalhaBase; the connection is then
+    // attempted all the same.
     void ConexaoBeforeConnect();
     // Before every connection attempt of ConexaoNext: when the next year's database does not
     // open, the information dialog is shown, ExisteBaseSeguinte cleared and the connection
@@ -101,8 +104,9 @@ extern platform::Transaction* Transacao;
 
 // Can the database file `arquivo` under the folder code `codigo` be opened? The code's first
 // "D" is turned into "B" ("D" tests the location of "B", "DS" that of "BS"). Shows no message;
-// an error of the folder code (a year that is no number) passes to the caller.
-bool TestaConexaoBase(const QString& arquivo, const QString& codigo);
+// an error of the folder code (a year that is no number) passes to the caller. On false,
+// *motivo (when given) receives the location tested and the database's own reason.
+bool TestaConexaoBase(const QString& arquivo, const QString& codigo, QString* motivo = nullptr);
 
 // The connection settings of the product user for a location and the settings file's DLL.
 platform::ConnectionSettings ConfiguracaoConexao(const QString& local, const QString& dll);

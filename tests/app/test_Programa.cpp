@@ -13,15 +13,49 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
 
 namespace {
 
 using platform::ui::ScriptedResponder;
 using platform::ui::ShownKind;
 
+// What the process writes to standard error while it lives.
+class CapturaErros {
+public:
+    CapturaErros() {
+        arquivo_.open();
+        std::fflush(stderr);
+        anterior_ = ::dup(STDERR_FILENO);
+        ::dup2(arquivo_.handle(), STDERR_FILENO);
+    }
+    ~CapturaErros() { restaura(); }
+    QByteArray texto() {
+        restaura();
+        arquivo_.seek(0);
+        return arquivo_.readAll();
+    }
+
+private:
+    void restaura() {
+        if (anterior_ < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(anterior_, STDERR_FILENO);
+        ::close(anterior_);
+        anterior_ = -1;
+    }
+    QTemporaryFile arquivo_;
+    int anterior_ = -1;
+};
+
 class Programa : public ::testing::Test {
-protected:
+public: // the cases of a table prepare the installation
     testsupport::ProcessStateGuard estado; // the program sets the application title
     QTemporaryDir tmp;
     QString programa, dados;
@@ -32,9 +66,12 @@ protected:
         QDir().mkpath(programa);
         QDir().mkpath(dados + "ARQ2025");
         DefinePastaPrograma(programa);
+        klevIni("");
+    }
+    void klevIni(const QByteArray& extra) {
         QFile ini(programa + "KLEV.INI");
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" + dados.toUtf8() + "\r\n");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" + dados.toUtf8() + "\r\n" + extra);
     }
     void TearDown() override {
         DefinePastaPrograma(QString());
@@ -46,7 +83,7 @@ protected:
 // the program then ends at the first turn of the event loop.
 TEST_F(Programa, current_database_missing_ends_after_the_first_box) {
     ScriptedResponder respostas;
-    EXPECT_EQ(ExecutaPrograma({"xq", "ana"}), 0);
+    EXPECT_EQ(ExecutaPrograma({"xq", "ana"}), SaidaFalhaBase);
 
     const auto& mostrados = respostas.shown();
     ASSERT_GE(mostrados.size(), 2u);
@@ -68,6 +105,60 @@ TEST_F(Programa, current_database_missing_ends_after_the_first_box) {
     EXPECT_EQ(dm, nullptr);
     EXPECT_EQ(DMImg, nullptr);
     EXPECT_EQ(frmPrincipalSIOPS2013, nullptr);
+}
+
+// Each database problem at start ends the program with the same box; the database's own reason
+// goes to standard error, naming the location, and the exit status says it failed.
+TEST_F(Programa, database_failure_at_start_writes_the_reason_and_ends_with_a_failure_status) {
+    struct Caso {
+        const char* nome;
+        std::function<void(Programa&)> prepara;
+        const char* servidor; // before the location tested: none, or the server form's "host:"
+        const char* motivo;   // part of the reason
+    };
+    const Caso casos[] = {
+        {"missing file", [](Programa&) {}, "", "No such file or directory"},
+        {"corrupt file",
+         [](Programa& t) {
+             QFile f(t.dados + "ARQ2025/KLEV2025.FDB");
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(16384, 'x'));
+         },
+         "", "not a valid database"},
+        {"missing client library",
+         [](Programa& t) {
+             testsupport::createProductDatabase(t.dados + "ARQ2025", 2025);
+             t.klevIni("DLL=libfbclient-que-nao-existe.so\r\n");
+         },
+         "", "libfbclient-que-nao-existe.so"},
+        // Nothing listens on port 1 of the loopback.
+        {"stopped server",
+         [](Programa& t) { t.klevIni("Servidor=127.0.0.1/1\r\nSO_Servidor=LINUX\r\n"); },
+         "127.0.0.1/1:", "Unable to complete network request to host"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        klevIni("");
+        QFile::remove(dados + "ARQ2025/KLEV2025.FDB");
+        caso.prepara(*this);
+        platform::ui::resetTerminateRequest();
+
+        CapturaErros erros;
+        int codigo = -1;
+        {
+            ScriptedResponder respostas;
+            codigo = ExecutaPrograma({"xq", "ana"});
+            ASSERT_FALSE(respostas.shown().empty());
+            EXPECT_EQ(respostas.shown()[0].text,
+                      "Base de Dados do sistema não encontrada !!! O Sistema será finalizado.");
+        }
+        const QString texto = QString::fromLocal8Bit(erros.texto());
+        EXPECT_NE(codigo, 0);
+        EXPECT_TRUE(texto.contains("Erro na Base de Dados: " + QString(caso.servidor) + dados +
+                                   "ARQ2025/KLEV2025.FDB: "))
+            << texto.toStdString();
+        EXPECT_TRUE(texto.contains(caso.motivo, Qt::CaseInsensitive)) << texto.toStdString();
+    }
 }
 
 TEST_F(Programa, refused_launch_shows_one_box_and_ends) {

@@ -99,6 +99,7 @@ TEST_F(Instalacao, current_year_missing_shows_the_box_requests_the_end_and_fails
     EXPECT_EQ(box.icon, platform::ui::Icon::Error);
     EXPECT_EQ(box.buttons, platform::ui::Buttons(platform::ui::Button::Ok));
     EXPECT_TRUE(platform::ui::terminateRequested());
+    EXPECT_EQ(platform::ui::terminateExitStatus(), SaidaFalhaBase);
     EXPECT_FALSE(modulo.Conexao.connected());
     // The connection was attempted at the location of the settings all the same.
     EXPECT_EQ(modulo.Conexao.settings().database, dados + "ARQ2025/KLEV2025.FDB");
@@ -237,6 +238,17 @@ TEST_F(Instalacao, connection_test_turns_the_first_D_into_B) {
     EXPECT_FALSE(TestaConexaoBase("KLEV2026.FDB", "D"));
     EXPECT_FALSE(TestaConexaoBase("KLEV2025.FDB", "D"));
     EXPECT_TRUE(TestaConexaoBase("ARQ2026/KLEV2026.FDB", "AP"));
+}
+
+TEST_F(Instalacao, a_failed_connection_test_gives_the_location_and_the_database_reason) {
+    base(2026);
+    QString motivo = "untouched";
+    EXPECT_TRUE(TestaConexaoBase("KLEV2026.FDB", "DS", &motivo));
+    EXPECT_EQ(motivo, "untouched");
+    EXPECT_FALSE(TestaConexaoBase("KLEV2025.FDB", "D", &motivo));
+    EXPECT_TRUE(motivo.startsWith(dados + "ARQ2025/KLEV2025.FDB: I/O error during \"open\""))
+        << motivo.toStdString();
+    EXPECT_TRUE(motivo.contains("No such file or directory")) << motivo.toStdString();
 }
 
 TEST_F(Instalacao, connection_test_passes_folder_code_errors_on) {

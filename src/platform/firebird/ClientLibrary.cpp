@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QHash>
 #include <QStringList>
+#include <atomic>
 #include <dlfcn.h>
+#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -20,15 +22,52 @@ void resolve(void* handle, const QString& library, F& target, const char* symbol
                 .arg(library, QString::fromLatin1(symbol)));
 }
 
+std::mutex mutex;
+QHash<QString, std::shared_ptr<ClientLibrary>> loaded; // by the name given to load()
+std::atomic<bool> refusingSignalShutdown = false;
+
+// Runs in the library's own shutdown thread when a signal asked for the shutdown.
+int refuseShutdownOnSignal(const int reason, const int, void*) {
+    return reason == fb_shutrsn_signal ? 1 : 0;
+}
+
+void guardAgainstSignalShutdown(const ClientLibrary& library) {
+    if (!library.fb_shutdown_callback)
+        return;
+    ISC_STATUS_ARRAY status;
+    if (library.fb_shutdown_callback(status, refuseShutdownOnSignal, fb_shut_confirmation, nullptr))
+        throw library.error(status);
+}
+
 } // namespace
 
+SignalHandlersKept::SignalHandlersKept() : active_(refusingSignalShutdown) {
+    if (active_)
+        for (size_t i = 0; i < std::size(kept_); ++i)
+            sigaction(signals_[i], nullptr, &kept_[i]);
+}
+
+SignalHandlersKept::~SignalHandlersKept() {
+    if (active_)
+        for (size_t i = 0; i < std::size(kept_); ++i)
+            sigaction(signals_[i], &kept_[i], nullptr);
+}
+
+void ClientLibrary::refuseSignalShutdown() {
+    std::lock_guard lock(mutex);
+    if (refusingSignalShutdown)
+        return;
+    for (const auto& library : std::as_const(loaded))
+        guardAgainstSignalShutdown(*library);
+    refusingSignalShutdown = true;
+}
+
 const ClientLibrary& ClientLibrary::load(const QString& fileName) {
-    static std::mutex mutex;
-    static QHash<QString, std::shared_ptr<ClientLibrary>> loaded;
     std::lock_guard lock(mutex);
     if (auto found = loaded.value(fileName))
         return *found;
 
+    const SignalHandlersKept handlers; // the library takes SIGINT and SIGTERM over as it loads
     void* handle = dlopen(QFile::encodeName(fileName).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* reason = dlerror();
@@ -61,6 +100,10 @@ const ClientLibrary& ClientLibrary::load(const QString& fileName) {
         SIOPS_FB_RESOLVE(fb_interpret)
         SIOPS_FB_RESOLVE(isc_sqlcode)
 #undef SIOPS_FB_RESOLVE
+        library->fb_shutdown_callback = reinterpret_cast<decltype(library->fb_shutdown_callback)>(
+            dlsym(handle, "fb_shutdown_callback"));
+        if (refusingSignalShutdown)
+            guardAgainstSignalShutdown(*library);
     } catch (...) {
         dlclose(handle);
         throw;

@@ -2,7 +2,9 @@
 // The Firebird client library, loaded with dlopen by name and kept loaded for the life of the
 // process (the library keeps threads and state that do not survive unloading).
 #include "platform/firebird/DatabaseError.h"
+#include <csignal>
 #include <ibase.h>
+#include <iterator>
 
 namespace platform::fb {
 
@@ -30,13 +32,35 @@ struct ClientLibrary {
     SIOPS_FB_FUNCTION(fb_interpret)
     SIOPS_FB_FUNCTION(isc_sqlcode)
 #undef SIOPS_FB_FUNCTION
+    // Optional: null in a library that lacks it.
+    decltype(&::fb_shutdown_callback) fb_shutdown_callback = nullptr;
 
     // Loads (once per name) the library and resolves its functions; throws DatabaseError naming
     // the library when it cannot be loaded or lacks a function.
     static const ClientLibrary& load(const QString& fileName);
 
+    // From the call on, this and every library loaded later refuse the engine shutdown that the
+    // library starts when it catches SIGINT or SIGTERM (see Connection::leaveSignalsToProgram).
+    static void refuseSignalShutdown();
+
     // The error of a failed call: Firebird's text of the status vector, SQLCODE and first code.
     DatabaseError error(const ISC_STATUS* status) const;
+};
+
+// Once the program has left the signals to itself (Connection::leaveSignalsToProgram), keeps
+// its SIGINT and SIGTERM handlers over the scope: the client library installs its own as it
+// loads and attaches, and they are put back when the scope ends. Otherwise does nothing.
+class SignalHandlersKept {
+public:
+    SignalHandlersKept();
+    ~SignalHandlersKept();
+    SignalHandlersKept(const SignalHandlersKept&) = delete;
+    SignalHandlersKept& operator=(const SignalHandlersKept&) = delete;
+
+private:
+    static constexpr int signals_[] = {SIGINT, SIGTERM};
+    bool active_;
+    struct sigaction kept_[std::size(signals_)] = {};
 };
 
 // True when the status vector says the connection is gone (network failure, shutdown, killed).

@@ -45,6 +45,7 @@ isc_db_handle attach(const fb::ClientLibrary& library, const ConnectionSettings&
         throw DatabaseError(QStringLiteral("The database location is too long."));
     ISC_STATUS_ARRAY status;
     isc_db_handle db = 0;
+    const fb::SignalHandlersKept handlers;
     if (library.isc_attach_database(status, short(path.size()), path.constData(), &db,
                                     short(dpb.size()), dpb.constData()))
         throw library.error(status);
@@ -153,6 +154,10 @@ bool Connection::test(const ConnectionSettings& settings, QString* errorText) {
     return false;
 }
 
+void Connection::leaveSignalsToProgram() {
+    fb::ClientLibrary::refuseSignalShutdown();
+}
+
 void Connection::createDatabase(const ConnectionSettings& settings,
                                 const QString& defaultCharacterSet) {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
@@ -172,6 +177,7 @@ void Connection::createDatabase(const ConnectionSettings& settings,
     ISC_STATUS_ARRAY status;
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
+    const fb::SignalHandlersKept handlers;
     if (library.isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), SQL_DIALECT_V6,
                                            nullptr))
         throw library.error(status);

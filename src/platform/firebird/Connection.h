@@ -69,6 +69,16 @@ public:
     // On false, *errorText (when given) receives the reason (Firebird's text or the library error).
     static bool test(const ConnectionSettings& settings, QString* errorText = nullptr);
 
+    // The client library takes SIGINT and SIGTERM over as it loads and answers them by shutting
+    // its engine down inside the process: every connection is cut while the process goes on.
+    // A program that ends on those signals itself calls this once, before its first connection,
+    // with its own handlers installed (or installs them later): from then on the layer puts the
+    // handlers in force back after it loads a library or attaches, and every library refuses a
+    // shutdown that a signal asks for should its handler run all the same. The connections stay
+    // usable until the program disconnects them. Throws DatabaseError when a loaded library
+    // refuses the request.
+    static void leaveSignalsToProgram();
+
     // Creates a new database file with dialect 3 and the given default character set
     // (e.g. "WIN1252"), then leaves it detached. Throws DatabaseError.
     static void createDatabase(const ConnectionSettings& settings,

@@ -9,6 +9,7 @@ namespace platform::ui {
 namespace {
 
 bool endRequested = false;
+int exitStatus = 0;
 bool cursorSet = false;
 
 void postEnd() {
@@ -25,7 +26,7 @@ void postEnd() {
                 postEnd();
                 return;
             }
-            QCoreApplication::exit(0);
+            QCoreApplication::exit(exitStatus);
         },
         Qt::QueuedConnection);
 }
@@ -36,7 +37,9 @@ void processMessages() {
     QCoreApplication::processEvents();
 }
 
-void requestTerminate() {
+void requestTerminate(int status) {
+    if (status != 0)
+        exitStatus = status;
     if (endRequested)
         return;
     endRequested = true;
@@ -47,8 +50,21 @@ bool terminateRequested() {
     return endRequested;
 }
 
+int terminateExitStatus() {
+    return exitStatus;
+}
+
 void resetTerminateRequest() {
     endRequested = false;
+    exitStatus = 0;
+}
+
+int runEventLoop() {
+    // A request acted on inside a box shown before the loop ran ended only that box's loop.
+    if (endRequested)
+        postEnd();
+    const int code = QCoreApplication::exec();
+    return endRequested ? exitStatus : code;
 }
 
 Qt::CursorShape screenCursor() {

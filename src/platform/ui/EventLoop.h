@@ -10,10 +10,20 @@ void processMessages();
 // Requests the end of the program. It takes effect when the event loop next turns (every
 // running event loop, modal ones included, then ends); the code that requested it runs on to its
 // end. From the request on, boxes and modal windows no longer wait for the user.
-void requestTerminate();
+// `exitStatus` is the program's exit status; a non-zero status given by any request stands,
+// whatever the other requests give (a failure is not hidden by an ordinary end).
+void requestTerminate(int exitStatus = 0);
 bool terminateRequested();
-// Forgets a request not yet acted on (tests running several cases in one process).
+// The exit status the requests so far gave; 0 without one.
+int terminateExitStatus();
+// Forgets a request not yet acted on, and its status (tests running several cases in one
+// process).
 void resetTerminateRequest();
+
+// Runs the application's event loop until the end of the program is requested and returns the
+// requested exit status. A request made before (during start-up, also one that a box's own loop
+// already acted on) ends the loop at its first turn.
+int runEventLoop();
 
 // The screen cursor, program-wide over every window. Qt::ArrowCursor is the default cursor.
 Qt::CursorShape screenCursor();

@@ -64,6 +64,36 @@ TEST_F(EndRequest, ends_a_modal_window_and_the_loop_under_it) {
     EXPECT_EQ(result, QDialog::Rejected);
 }
 
+// At start-up a box can wait before the program's loop runs; a request made while it waits ends
+// the box's own loop, and the program's loop must still end at its first turn.
+TEST_F(EndRequest, a_request_acted_on_inside_a_box_before_the_loop_still_ends_the_loop) {
+    ResponderGuard real(nullptr);
+    QDialog dialog;
+    QTimer::singleShot(0, [] { requestTerminate(); });
+    EXPECT_EQ(execModal(dialog), QDialog::Rejected);
+    EXPECT_EQ(runEventLoop(), 0);
+}
+
+TEST_F(EndRequest, a_failure_status_stands_whatever_later_requests_give) {
+    EXPECT_EQ(terminateExitStatus(), 0);
+    requestTerminate(3);
+    requestTerminate();
+    EXPECT_EQ(terminateExitStatus(), 3);
+    EXPECT_EQ(runEventLoop(), 3);
+    resetTerminateRequest();
+    EXPECT_EQ(terminateExitStatus(), 0);
+    EXPECT_FALSE(terminateRequested());
+}
+
+// The status of a request that comes after an ordinary one still reaches the loop.
+TEST_F(EndRequest, a_failure_after_an_ordinary_request_gives_its_status) {
+    QTimer::singleShot(0, [] {
+        requestTerminate();
+        requestTerminate(4);
+    });
+    EXPECT_EQ(runEventLoop(), 4);
+}
+
 TEST_F(EndRequest, later_boxes_and_windows_do_not_wait) {
     ScriptedResponder responder;
     responder.answerMessage(Button::Yes);
