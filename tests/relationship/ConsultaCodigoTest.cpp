@@ -6,6 +6,7 @@
 #include "FixtureDatabase.h"
 #include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSetModel.h"
 #include "platform/dataset/QueryProvider.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Query.h"
@@ -426,21 +427,28 @@ TEST_F(ConsultaCodigoTest, cursor_returns_to_the_edited_account_among_twins_of_i
 TEST_F(ConsultaCodigoTest, views_see_nothing_of_the_propagation_but_one_reset_at_the_end) {
     ClientDataSet contas;
     carrega(contas, PaginaConsulta::Receita, receitas);
-    vaiPara(contas, PaginaConsulta::Receita, 1);
+    platform::DataSetModel modelo(&contas);
+    QTableView grid;
+    modelo.attachView(&grid);
+    vaiPara(contas, PaginaConsulta::Receita, 2);
+    ASSERT_EQ(grid.currentIndex().row(), 1);
     int resets = 0, linhasMudadas = 0;
-    bool suspensa = true;
+    bool nuncaFiltrada = true;
     QObject::connect(&contas, &ClientDataSet::viewReset, [&] {
         ++resets;
-        suspensa = suspensa && !contas.filtered(); // never shown filtered
+        nuncaFiltrada = nuncaFiltrada && !contas.filtered();
     });
     QObject::connect(&contas, &ClientDataSet::rowChanged, [&](int) { ++linhasMudadas; });
-    interacao_.respostas.push_back(codigo("411125001"));
+    interacao_.respostas.push_back(codigo("417210102"));
     consulta(contas, PaginaConsulta::Receita);
-    EXPECT_TRUE(suspensa);
+    EXPECT_TRUE(nuncaFiltrada);
     EXPECT_EQ(linhasMudadas, 1); // the account's own post, before the propagation
-    EXPECT_GE(resets, 1);
+    EXPECT_EQ(resets, 1);        // when the views are resumed
     EXPECT_FALSE(contas.controlsDisabled());
-    EXPECT_EQ(contas.recNo(), 1);
+    // The grid shows the account on which F2 was pressed, not its twin of the same code.
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    EXPECT_EQ(modelo.rowCount(), int(receitas.size()));
+    EXPECT_EQ(modelo.index(0, 0).data().toString(), QStringLiteral("417210102"));
 }
 
 TEST_F(ConsultaCodigoTest, expense_pick_propagates_by_category_and_returns_by_category) {
