@@ -8,12 +8,14 @@
 #include "platform/ui/Responder.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -170,6 +172,41 @@ TEST(PesquisaLista, the_real_code_list_is_shown_in_code_order) {
         visiveis(dialogo.cdsDados),
         (QStringList{"41", "411125001", "411125301", "411130501", "413210000", "417", "417210102",
                      "417213300", "417213301", "417213500", "418000000", "419229900"}));
+}
+
+TEST(PesquisaLista, the_list_binds_its_five_fields_by_name) {
+    const QByteArray cabeca = "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET "
+                              "Version=\"2.0\"><METADATA><FIELDS>";
+    const QByteArray resto = "<FIELD attrname=\"DESCRICAO\" fieldtype=\"string\" WIDTH=\"255\"/>"
+                             "<FIELD attrname=\"CHAVE\" fieldtype=\"string\" WIDTH=\"30\"/>"
+                             "<FIELD attrname=\"TAG\" fieldtype=\"string\" WIDTH=\"30\"/>"
+                             "</FIELDS><PARAMS/></METADATA><ROWDATA><ROW TIPO=\"2\" "
+                             "CODIGO=\"49\" DESCRICAO=\"D\" CHAVE=\"#\" TAG=\"1\" "
+                             "EXTRA=\"x\"/></ROWDATA></DATAPACKET>";
+    QTemporaryDir pasta;
+    auto carrega = [&](const QByteArray& campos) {
+        const QString arquivo = pasta.filePath(QStringLiteral("LISTA.XML"));
+        QFile f(arquivo);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(cabeca + campos + resto);
+        f.close();
+        TFLista dialogo;
+        CarregaPacoteDadosXML(dialogo.cdsDados, arquivo);
+        return dialogo.cdsDados.recordCount();
+    };
+    // Plain text fields, a field the list does not declare, attributes of its own: loaded.
+    EXPECT_EQ(carrega("<FIELD attrname=\"EXTRA\" fieldtype=\"string\" WIDTH=\"5\" X=\"y\"/>"
+                      "<FIELD attrname=\"TIPO\" fieldtype=\"string\" WIDTH=\"30\"/>"
+                      "<FIELD attrname=\"CODIGO\" fieldtype=\"string\" WIDTH=\"30\"/>"),
+              1);
+    try {
+        carrega("<FIELD attrname=\"TIPO\" fieldtype=\"string\" WIDTH=\"30\"/>"
+                "<FIELD attrname=\"CODIGO\" fieldtype=\"string.uni\" WIDTH=\"60\"/>");
+        ADD_FAILURE() << "a two-byte CODIGO was loaded";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Type mismatch for field 'CODIGO', expecting: "
+                                              "string actual: string.uni"));
+    }
 }
 
 // ---------------------------------------------------------------- painting
