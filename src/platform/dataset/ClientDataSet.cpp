@@ -999,6 +999,8 @@ void ClientDataSet::append() {
     buffer_.assign(defs_.size(), Value());
     modified_ = false;
     state_ = State::Insert;
+    if (afterInsert_)
+        afterInsert_(*this);
 }
 
 void ClientDataSet::insert() {
@@ -1114,8 +1116,10 @@ void ClientDataSet::deleteRecord() {
         cancel();
         return;
     }
-    cancel();
     requireBrowseRecord();
+    if (beforeDelete_)
+        beforeDelete_(*this);
+    cancel();
     const int s = view_[size_t(pos_)];
     stored_[size_t(s)].status |= StatusDeleted;
     log_.push_back(ChangeLogEntry{s + 1, 0, LogDelete});

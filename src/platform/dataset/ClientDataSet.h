@@ -228,6 +228,15 @@ public:
     void deleteRecord();
     void checkBrowseMode(); // posts a pending edit or insert
 
+    // Runs at the end of every append() and insert(), the new record in Insert state; it may
+    // cancel() it at once.
+    using AfterInsert = std::function<void(ClientDataSet&)>;
+    void setAfterInsert(AfterInsert hook) { afterInsert_ = std::move(hook); }
+    // Runs at the start of every deleteRecord() of a stored record, before anything changes;
+    // throwing (platform::Abort for a silent refusal) leaves the table as it was.
+    using BeforeDelete = std::function<void(ClientDataSet&)>;
+    void setBeforeDelete(BeforeDelete hook) { beforeDelete_ = std::move(hook); }
+
     // ---- change log and stored versions, as an external format carries them
     const std::vector<StoredRecord>& storedRecords() const { return stored_; }
     const std::vector<ChangeLogEntry>& changeLog() const { return log_; }
@@ -327,6 +336,9 @@ private:
     BeforeInsert beforeInsert_;
     int disabled_ = 0;
     bool pendingReset_ = false;
+
+    AfterInsert afterInsert_;
+    BeforeDelete beforeDelete_;
 };
 
 } // namespace platform

@@ -1,0 +1,170 @@
+#include "relationship/ConsultaCodigo.h"
+
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/ui/Messages.h"
+
+#include <QFileInfo>
+#include <Qt>
+
+namespace {
+
+const QString campoRelacao = QStringLiteral("CONTA_SIOPS");
+
+// The text of a field of the current row; a fixed-length field without its padding. Empty on a
+// set without rows.
+QString texto(platform::ClientDataSet& contas, const QString& campo) {
+    if (!contas.active() || contas.isEmpty())
+        return {};
+    const platform::Field& f = contas.fieldByName(campo);
+    QString s = f.asString();
+    if (f.def().fixedLength)
+        while (s.endsWith(u' '))
+            s.chop(1);
+    return s;
+}
+
+// Fills the empty relations of the accounts that the filter reaches, then lifts the filter and
+// returns to the edited account. The set's views see nothing of it.
+void propaga(platform::ClientDataSet& contas, PaginaConsulta pagina, const QString& codigoSiops) {
+    const QString codigo = texto(contas, CampoCodigoConsulta(pagina));
+    const bool receita = pagina == PaginaConsulta::Receita;
+    const QVariant ficha =
+        receita ? contas.fieldByName(QStringLiteral("FICHA")).asVariant() : QVariant();
+
+    contas.disableControls();
+    try {
+        contas.setFilter(FiltroPropagacao(pagina, codigo));
+        contas.setFiltered(true);
+        platform::Field& relacao = contas.fieldByName(campoRelacao);
+        for (contas.first(); !contas.eof(); contas.next()) {
+            if (!relacao.asString().isEmpty())
+                continue;
+            contas.edit();
+            relacao.setAsString(codigoSiops);
+            contas.post();
+        }
+        contas.setFilter(QString());
+        contas.setFiltered(false);
+        if (receita)
+            contas.locate({QStringLiteral("FICHA"), QStringLiteral("CODRE")}, {ficha, codigo});
+        else
+            contas.locate(QStringLiteral("CATEC"), codigo);
+    } catch (...) {
+        contas.cancel();
+        try {
+            contas.setFiltered(false);
+            contas.setFilter(QString());
+        } catch (...) {
+            // the first error is the one to report
+        }
+        contas.enableControls();
+        throw;
+    }
+    contas.enableControls();
+}
+
+} // namespace
+
+QString MsgListaConsultaAusente() {
+    return QStringLiteral("Tabdef está desatualizado! Atualize o Modulo \"Definição das "
+                          "Tabelas\"!\rO seguinte erro ocorreu: Arquivo XML não Encontrado");
+}
+
+AreaSIOPS AreaConsulta(PaginaConsulta pagina) {
+    return pagina == PaginaConsulta::Despesa ? AreaSIOPS::Despesa : AreaSIOPS::Receita;
+}
+
+QString TituloListaConsulta(PaginaConsulta pagina) {
+    return pagina == PaginaConsulta::Despesa
+               ? QStringLiteral("Lista de Códigos da Despesa do SIOPS")
+               : QStringLiteral("Lista de Códigos da Receita do SIOPS");
+}
+
+QString CampoCodigoConsulta(PaginaConsulta pagina) {
+    switch (pagina) {
+    case PaginaConsulta::Receita:
+        return QStringLiteral("CODRE");
+    case PaginaConsulta::Despesa:
+        return QStringLiteral("CATEC");
+    case PaginaConsulta::Deducao:
+        return QStringLiteral("CODRE_REF");
+    }
+    return {};
+}
+
+QString CampoNomeConsulta(PaginaConsulta pagina) {
+    return pagina == PaginaConsulta::Despesa ? QStringLiteral("NOME") : QStringLiteral("NOMRE");
+}
+
+QString PrefixoInicialConsulta(PaginaConsulta pagina, const QString& codigoConta) {
+    switch (pagina) {
+    case PaginaConsulta::Receita:
+        if (codigoConta.startsWith(u'9'))
+            return QStringLiteral("49");
+        return u'4' + codigoConta.left(4);
+    case PaginaConsulta::Despesa: {
+        QString semPontos = codigoConta;
+        semPontos.remove(u'.');
+        return u'3' + semPontos.left(6);
+    }
+    case PaginaConsulta::Deducao:
+        return QStringLiteral("49");
+    }
+    return {};
+}
+
+QString FiltroPropagacao(PaginaConsulta pagina, const QString& codigoConta) {
+    return CampoCodigoConsulta(pagina) + QStringLiteral(" LIKE ") +
+           platform::filterLiteral(codigoConta + u'%');
+}
+
+void MensagensConsulta::avisaListaAusente() {
+    platform::ui::showMessage(MsgListaConsultaAusente());
+}
+
+void MensagensConsulta::avisa(const QString& texto) {
+    platform::ui::messageBox(texto, QString::fromUtf8(TituloAtencaoConsulta),
+                             platform::ui::Icon::Information, platform::ui::Button::Ok,
+                             platform::ui::applicationWindow());
+}
+
+ResultadoConsulta ConsultaCodigo(platform::ClientDataSet& contas, PaginaConsulta pagina,
+                                 const QString& arquivoLista, InteracaoConsulta& interacao) {
+    if (!QFileInfo(arquivoLista).isFile()) {
+        interacao.avisaListaAusente();
+        return ResultadoConsulta::ListaAusente;
+    }
+
+    const QString codigoConta = texto(contas, CampoCodigoConsulta(pagina));
+    const PedidoLista pedido{
+        arquivoLista, TituloListaConsulta(pagina), PrefixoInicialConsulta(pagina, codigoConta),
+        codigoConta + QStringLiteral(" - ") + texto(contas, CampoNomeConsulta(pagina))};
+    const std::optional<EscolhaLista> escolha = interacao.escolhe(pedido);
+    if (!escolha || !contas.active() || contas.isEmpty())
+        return ResultadoConsulta::Cancelada;
+
+    if (TagDeTitulo(escolha->tag)) {
+        interacao.avisa(QString::fromUtf8(MsgContaTitulo));
+        return ResultadoConsulta::Titulo;
+    }
+    if (pagina == PaginaConsulta::Deducao && !escolha->codigo.startsWith(QStringLiteral("49"))) {
+        interacao.avisa(QString::fromUtf8(MsgContaNaoDeducao));
+        return ResultadoConsulta::NaoDeducao;
+    }
+
+    contas.edit();
+    contas.fieldByName(campoRelacao).setAsString(escolha->codigo);
+    contas.post();
+
+    if (pagina != PaginaConsulta::Deducao)
+        propaga(contas, pagina, escolha->codigo);
+    return ResultadoConsulta::Relacionada;
+}
+
+bool TeclaConsultaCodigo(int tecla, platform::ClientDataSet& contas, PaginaConsulta pagina,
+                         const QString& arquivoLista, InteracaoConsulta& interacao) {
+    if (tecla != Qt::Key_F2)
+        return false;
+    ConsultaCodigo(contas, pagina, arquivoLista, interacao);
+    return true;
+}
