@@ -1,6 +1,7 @@
 #include "generation/ArquivoImpt.h"
 
 #include "data/Utilitarios.h"
+#include "datapacket/ArquivoPacote.h"
 #include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/text/Regional.h"
@@ -8,7 +9,7 @@
 #include "platform/ui/Messages.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <cmath>
 
@@ -155,42 +156,31 @@ ResultadoImpt GRAVA_ARQUIVO_IMPT(AreaImpt area, const ContextoImpt& contexto,
     if (!tabela.active() || tabela.isEmpty())
         return ResultadoImpt::NadaAGravar;
 
-    const QString nome = NomeArquivoImpt(area, contexto);
-    QFile arquivo(nome);
-    if (arquivo.exists())
-        arquivo.remove(); // a failure shows up below
-    if (!arquivo.exists()) {
-        if (!arquivo.open(QIODevice::WriteOnly))
-            throw platform::Error(QStringLiteral("Cannot create file \"%1\". %2")
-                                      .arg(QDir::toNativeSeparators(nome), arquivo.errorString()));
-        arquivo.close();
-    } else {
-        // An old file that could not be deleted must not keep its lines before ours.
-        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            avisar();
-            return ResultadoImpt::Falhou;
-        }
-        arquivo.close();
-    }
-
+    // The whole file is made in memory and then put in place in one step.
+    QString texto;
     tabela.setIndexFieldNames(QStringLiteral("CODIGO"));
     tabela.first();
     try {
         while (!tabela.eof()) {
-            // Opened anew for every row, so the file is free between two rows.
-            if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append))
-                throw platform::Error(arquivo.errorString());
-            const QByteArray bytes = platform::toWin1252(
-                LinhaArquivoImpt(area, contexto, lerLinha(tabela)) + QStringLiteral("\r\n"));
-            if (arquivo.write(bytes) != bytes.size() || !arquivo.flush())
-                throw platform::Error(arquivo.errorString());
-            arquivo.close();
+            texto += LinhaArquivoImpt(area, contexto, lerLinha(tabela));
+            texto += QStringLiteral("\r\n");
             tabela.next();
         }
     } catch (const platform::Error&) {
-        arquivo.close();
         avisar();
         return ResultadoImpt::Falhou;
     }
-    return ResultadoImpt::Gravado;
+
+    const QString nome = NomeArquivoImpt(area, contexto);
+    const bool existia = QFileInfo::exists(nome);
+    QString motivo;
+    const Substituicao r = SubstituiArquivo(nome, platform::toWin1252(texto), motivo);
+    if (r == Substituicao::Feita)
+        return ResultadoImpt::Gravado;
+    // A file that could not even be started where none was: the folder is missing or closed.
+    if (r == Substituicao::NaoIniciada && !existia)
+        throw platform::Error(QStringLiteral("Cannot create file \"%1\". %2")
+                                  .arg(QDir::toNativeSeparators(nome), motivo));
+    avisar();
+    return ResultadoImpt::Falhou;
 }

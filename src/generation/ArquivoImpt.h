@@ -57,10 +57,11 @@ enum class ResultadoImpt { Gravado, NadaAGravar, Falhou };
 
 // Writes the area's file from the work table, in ascending CODIGO order (the table is left in
 // that order), Windows-1252, CR LF after every line. An empty table writes nothing and leaves an
-// older file alone. An old file is replaced: when it cannot be deleted it is truncated, and when
-// it cannot be written either the warning "Não foi possivel inserir registro ..." is shown
-// (caption "Aviso") and the result is Falhou; so is a failure while writing the rows. A file
-// that cannot be created at all (missing folder) throws platform::Error for the default error
-// handler.
+// older file alone. The file is made whole in memory and replaces an older one in one step
+// (SubstituiArquivo): whatever fails, the folder holds the old file as it was or the new one
+// complete. Where no file was and none can be started (missing or closed folder) it throws
+// platform::Error for the default error handler; every other failure (an old file that cannot be
+// replaced, a failed write, a field that cannot be read) shows the warning "Não foi possivel
+// inserir registro ..." (caption "Aviso") and the result is Falhou.
 ResultadoImpt GRAVA_ARQUIVO_IMPT(AreaImpt area, const ContextoImpt& contexto,
                                  platform::ClientDataSet& tabela);

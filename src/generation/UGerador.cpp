@@ -17,7 +17,6 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -311,8 +310,8 @@ QString TfrmGerador::arquivoDespesaSub() const {
 
 void TfrmGerador::recriaTrabalho(platform::ClientDataSet& tabela, const QString& arquivo,
                                  int area) {
-    if (QFile::exists(arquivo))
-        QFile::remove(arquivo); // a file still there makes the save fail below
+    // The save replaces an old file in one step; deleting it first would only lose it when
+    // the save then fails.
     tabela.close();
     tabela.setFieldDefs(camposTrabalho(area));
     tabela.createDataSet();

@@ -93,8 +93,9 @@ public:
     QString arquivoDespesa() const;
     QString arquivoDespesaSub() const;
 
-    // Recreate a work table with its fields, empty and open, and save it as its work file
-    // (an old file is deleted first). A save that fails throws platform::Error.
+    // Recreate a work table with its fields, empty and open, and save it as its work file,
+    // which replaces an old one whole. A save that fails throws platform::Error and leaves an
+    // old file as it was.
     void CRIA_XML_RECEITA();
     void CRIA_XML_DESPESA();
     void CRIA_XML_DESPESA_SUB();

@@ -1,6 +1,7 @@
 // Collector import files: names, amount texts, lines, and whole files compared byte for byte.
 #include "generation/ArquivoImpt.h"
 
+#include "datapacket/ArquivoPacote.h"
 #include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/text/Regional.h"
@@ -433,25 +434,39 @@ int comoOutroUsuario(const std::function<int()>& acao) {
     return codigo == 101 ? -1 : codigo;
 }
 
-class ArquivoAntigo : public GravaArquivo {
+// An old collector file and an old work file in the folder, and a user who may or may not
+// write the folder and the files. Whatever fails, each old file stays byte for byte.
+struct CasoAntigo {
+    const char* caso;
+    mode_t pasta;
+    mode_t arquivo;
+    bool substitui; // else the failure with its message, and the old bytes
+};
+
+class ArquivoAntigo : public GravaArquivo, public ::testing::WithParamInterface<CasoAntigo> {
 protected:
-    QString nome;
+    QString nome, trabalho;
+    const QByteArray antigo = "older run\r\n";
 
     void SetUp() override {
         criaTabela(tabela, AreaImpt::Receita);
         insere(tabela, "1", "11122334455", {1234.56, 789.0}, "#4", "T");
         nome = NomeArquivoImpt(AreaImpt::Receita, contexto(GeradorImpt::Bimestral, "2015"));
-        QFile f(nome);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("older run\r\n");
+        trabalho = dir.path() + "/IMPORTAR_RECEITA_SIOPS_BIM.XML";
+        for (const QString& caminho : {nome, trabalho}) {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(antigo);
+            f.close();
+            chmod(QFile::encodeName(caminho).constData(), GetParam().arquivo);
+        }
+        chmod(QFile::encodeName(dir.path()).constData(), GetParam().pasta);
     }
     void TearDown() override { chmod(QFile::encodeName(dir.path()).constData(), 0755); }
 
-    // Nothing may be deleted or created in the folder; the old file has `modo`. Returns the
-    // result, with 10 added for each dialog shown.
-    int grava(mode_t modo) {
-        chmod(QFile::encodeName(nome).constData(), modo);
-        chmod(QFile::encodeName(dir.path()).constData(), 0555);
+    // The collector file as another user. Returns the result, with 10 added for each dialog
+    // shown.
+    int gravaColetor() {
         const ContextoImpt ctx = contexto(GeradorImpt::Bimestral, "2015");
         return comoOutroUsuario([&] {
             Respostas respostas;
@@ -463,19 +478,59 @@ protected:
             return int(r) + 10 * int(respostas.vistos().size());
         });
     }
+
+    // The work file saved as another user, as a run saves it: an error reaches the default
+    // error handler. Returns 0 when saved, 1 when the handler showed the save's error.
+    int gravaTrabalho() {
+        return comoOutroUsuario([&] {
+            Respostas respostas;
+            bool salvo = false;
+            platform::ui::guarded([&] {
+                SalvaPacoteDadosXML(tabela, trabalho);
+                salvo = true;
+            })();
+            if (salvo)
+                return respostas.vistos().empty() ? 0 : 50;
+            if (respostas.vistos().size() != 1)
+                return 51;
+            const auto& v = respostas.vistos()[0];
+            const bool esperada =
+                v.caption == platform::ui::applicationTitle() &&
+                v.icon == platform::ui::Icon::Error &&
+                v.text.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(trabalho));
+            return esperada ? 1 : 52;
+        });
+    }
 };
 
-// Writable but not deletable: written afresh instead of getting the new lines after the old.
-TEST_F(ArquivoAntigo, that_cannot_be_deleted_is_written_afresh) {
-    EXPECT_EQ(grava(0666), int(ResultadoImpt::Gravado));
-    EXPECT_EQ(lerArquivo(nome), esperado("bimestral_receita.IMPT"));
+TEST_P(ArquivoAntigo, is_replaced_whole_or_kept_byte_for_byte) {
+    if (GetParam().substitui) {
+        EXPECT_EQ(gravaColetor(), int(ResultadoImpt::Gravado));
+        EXPECT_EQ(lerArquivo(nome), esperado("bimestral_receita.IMPT"));
+        EXPECT_EQ(gravaTrabalho(), 0);
+        ClientDataSet lida;
+        CarregaPacoteDadosXML(lida, trabalho);
+        EXPECT_EQ(lida.recordCount(), 1);
+    } else {
+        EXPECT_EQ(gravaColetor(), int(ResultadoImpt::Falhou) + 10);
+        EXPECT_EQ(lerArquivo(nome), antigo);
+        EXPECT_EQ(gravaTrabalho(), 1);
+        EXPECT_EQ(lerArquivo(trabalho), antigo);
+    }
+    // Nothing is left beside them.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
-// Neither deletable nor writable: the warning, the old content as it was.
-TEST_F(ArquivoAntigo, that_cannot_be_deleted_nor_written_fails_with_the_warning) {
-    EXPECT_EQ(grava(0444), int(ResultadoImpt::Falhou) + 10);
-    EXPECT_EQ(lerArquivo(nome), QByteArray("older run\r\n"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ArquivoAntigo,
+    ::testing::Values(
+        // a folder open to everyone: the old file is replaced, also a read-only one
+        CasoAntigo{"pasta_aberta", 0777, 0666, true},
+        CasoAntigo{"pasta_aberta_arquivo_somente_leitura", 0777, 0444, true},
+        // a closed folder: no new file can take the old one's place, even a writable one
+        CasoAntigo{"pasta_fechada", 0555, 0666, false},
+        CasoAntigo{"pasta_fechada_arquivo_somente_leitura", 0555, 0444, false}),
+    [](const ::testing::TestParamInfo<CasoAntigo>& info) { return info.param.caso; });
 
 TEST_F(GravaArquivo, missing_folder_reaches_the_default_error_handler) {
     criaTabela(tabela, AreaImpt::Receita);
