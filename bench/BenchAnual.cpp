@@ -1,7 +1,7 @@
 // The annual run of a large municipality through its window offscreen, against the same
 // statements alone through the Firebird layer, in one process. Both years' databases are made
 // from escala_bimestral.sql (the next year's with its client record set to 2026). Goal: the run
-// takes at most 1.15 times the statements; peak memory (VmHWM) under 200 MB.
+// takes at most 1.05 times the statements; peak memory (VmHWM) under 200 MB.
 #include "FixtureDatabase.h"
 #include "data/Udm.h"
 #include "generation/ConsultasAnual.h"

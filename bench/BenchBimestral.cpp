@@ -1,6 +1,6 @@
 // The bimonthly run of a large municipality (escala_bimestral.sql) through its window offscreen,
 // against the same statements alone through the Firebird layer, in one process. Goal: the run
-// takes at most 1.15 times the statements; peak memory (VmHWM) under 200 MB.
+// takes at most 1.05 times the statements; peak memory (VmHWM) under 200 MB.
 #include "FixtureDatabase.h"
 #include "data/Udm.h"
 #include "generation/ConsultasBimestral.h"

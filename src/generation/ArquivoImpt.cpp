@@ -2,6 +2,7 @@
 
 #include "data/Utilitarios.h"
 #include "datapacket/ArquivoPacote.h"
+#include "generation/AreasGeracao.h"
 #include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/text/Regional.h"
@@ -14,23 +15,6 @@
 #include <cmath>
 
 namespace {
-
-struct NomesArea {
-    const char* prefixo;
-    const char* sufixo;
-};
-
-NomesArea nomesArea(AreaImpt area) {
-    switch (area) {
-    case AreaImpt::Receita:
-        return {"EXP_03_M", "Receita_Adm_Direta.IMPT"};
-    case AreaImpt::Despesa:
-        return {"EXP_01_M", "Despesa_Adm_Direta.IMPT"};
-    case AreaImpt::DespesaSub:
-        return {"EXP_05_M", "SubFuncao_Adm_Direta.IMPT"};
-    }
-    return {"", ""};
-}
 
 QString campoValor(int n, const std::optional<double>& valor, const QString& rotulo) {
     return QStringLiteral("V%1:[>").arg(n) + FormataValorImpt(valor) + QStringLiteral("<]:-(") +
@@ -80,16 +64,16 @@ QString FormataValorImpt(std::optional<double> valor) {
            platform::Regional::decimalSeparator() + decimais;
 }
 
-QString NomeArquivoImpt(AreaImpt area, const ContextoImpt& contexto) {
-    const NomesArea nomes = nomesArea(area);
+QString NomeArquivoImpt(AreaSIOPS area, const ContextoImpt& contexto) {
+    const AreaGeracao& a = AreaDe(area);
     QString pasta = contexto.caminho;
     if (!pasta.isEmpty() && !pasta.endsWith(QLatin1Char('/')))
         pasta.append(QLatin1Char('/'));
-    return pasta + QLatin1String(nomes.prefixo) + contexto.ibge + contexto.codigoPeriodo +
-           QLatin1String(nomes.sufixo);
+    return pasta + QLatin1String(a.prefixoImpt) + contexto.ibge + contexto.codigoPeriodo +
+           QLatin1String(a.sufixoImpt);
 }
 
-QString LinhaArquivoImpt(AreaImpt area, const ContextoImpt& contexto, const LinhaTrabalho& linha) {
+QString LinhaArquivoImpt(AreaSIOPS area, const ContextoImpt& contexto, const LinhaTrabalho& linha) {
     const QString& y = contexto.ano;
     const QString y1 = QString::number(contexto.ano.trimmed().toInt() + 1);
     const bool anual = contexto.gerador == GeradorImpt::Anual;
@@ -97,8 +81,8 @@ QString LinhaArquivoImpt(AreaImpt area, const ContextoImpt& contexto, const Linh
 
     QStringList campos;
     campos << PreencheZeros(linha.tipo, 2);
-    campos << (area == AreaImpt::DespesaSub ? linha.codigo : FormataConta(linha.codigo));
-    if (area == AreaImpt::Receita) {
+    campos << (area == AreaSIOPS::DespesaSub ? linha.codigo : FormataConta(linha.codigo));
+    if (area == AreaSIOPS::Receita) {
         campos << campoValor(0, linha.valor[0], QStringLiteral("Previsão Atualizada ") + y);
         if (anual) {
             campos << campoValor(1, linha.valor[1], QStringLiteral("Receitas Realizadas ") + y);
@@ -151,7 +135,7 @@ void avisar() {
 
 } // namespace
 
-ResultadoImpt GRAVA_ARQUIVO_IMPT(AreaImpt area, const ContextoImpt& contexto,
+ResultadoImpt GRAVA_ARQUIVO_IMPT(AreaSIOPS area, const ContextoImpt& contexto,
                                  platform::ClientDataSet& tabela) {
     if (!tabela.active() || tabela.isEmpty())
         return ResultadoImpt::NadaAGravar;

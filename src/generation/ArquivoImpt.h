@@ -1,6 +1,8 @@
 #pragma once
 // Collector import files (".IMPT"): the text files the SIOPS data collector imports, one per area
 // and run, written line by line from a generator window's work table.
+#include "datapacket/TabelaParametroSIOPS.h"
+
 #include <QString>
 #include <array>
 #include <optional>
@@ -9,7 +11,6 @@ namespace platform {
 class ClientDataSet;
 }
 
-enum class AreaImpt { Receita, Despesa, DespesaSub };
 enum class GeradorImpt { Anual, Bimestral };
 
 // The period part of the file names for the annual run: "_1302" + the version's digits + "_".
@@ -37,9 +38,10 @@ struct ContextoImpt {
     QString rotuloBimestre; // RotuloBimestre (bimonthly only)
 };
 
-// The full file name. The folder text is joined with one "/" when it does not already end in a
+// The full file name: folder, the area's prefix (AreasGeracao), municipality code, period part
+// and the area's suffix. The folder text is joined with one "/" when it does not already end in a
 // separator, so a typed folder keeps the file inside it; an empty folder text stays relative.
-QString NomeArquivoImpt(AreaImpt area, const ContextoImpt& contexto);
+QString NomeArquivoImpt(AreaSIOPS area, const ContextoImpt& contexto);
 
 // One work row as the writer reads it.
 struct LinhaTrabalho {
@@ -51,7 +53,7 @@ struct LinhaTrabalho {
 };
 
 // The line of a work row: every field followed by ";", without the line end.
-QString LinhaArquivoImpt(AreaImpt area, const ContextoImpt& contexto, const LinhaTrabalho& linha);
+QString LinhaArquivoImpt(AreaSIOPS area, const ContextoImpt& contexto, const LinhaTrabalho& linha);
 
 enum class ResultadoImpt { Gravado, NadaAGravar, Falhou };
 
@@ -63,5 +65,5 @@ enum class ResultadoImpt { Gravado, NadaAGravar, Falhou };
 // platform::Error for the default error handler; every other failure (an old file that cannot be
 // replaced, a failed write, a field that cannot be read) shows the warning "Não foi possivel
 // inserir registro ..." (caption "Aviso") and the result is Falhou.
-ResultadoImpt GRAVA_ARQUIVO_IMPT(AreaImpt area, const ContextoImpt& contexto,
+ResultadoImpt GRAVA_ARQUIVO_IMPT(AreaSIOPS area, const ContextoImpt& contexto,
                                  platform::ClientDataSet& tabela);
