@@ -150,6 +150,13 @@ void executaPasso(TfrmGerarAnual& janela, const AreaGeracao& b, AnoGeracao ano,
                     sql.texto(false), QDate(valorAno, 1, 1), QDate(valorAno, 12, 31));
     if (!atual)
         parametros.first();
+    // The look-ups in the work table (an expense code among the CATEC, a code of the current
+    // year in the next) find their row by binary search in an order by that field; equal keys
+    // keep their order, so the first match is the same row as in storage order.
+    if (!atual)
+        trabalho.setIndexFieldNames(QStringLiteral("CODIGO"));
+    else if (b.area == AreaSIOPS::Despesa)
+        trabalho.setIndexFieldNames(QStringLiteral("CATEC"));
     passo.percorre(q, QLatin1String(b.chave),
                    [&] { return aplicaLinha(b, trabalho, ano, q, parametros); });
     passo.termina(trabalho, janela.arquivoTrabalho(b));
