@@ -114,17 +114,34 @@ QString LinhaArquivoImpt(AreaSIOPS area, const ContextoImpt& contexto, const Lin
 
 namespace {
 
-LinhaTrabalho lerLinha(platform::ClientDataSet& tabela) {
+// The fields a line reads, looked up once per file; a missing one raises platform::Error.
+struct CamposLinha {
+    explicit CamposLinha(platform::ClientDataSet& tabela)
+        : tipo(tabela.fieldByName(QStringLiteral("TIPO"))),
+          codigo(tabela.fieldByName(QStringLiteral("CODIGO"))),
+          chave(tabela.fieldByName(QStringLiteral("CHAVE"))),
+          tag(tabela.fieldByName(QStringLiteral("TAG"))) {
+        for (int i = 0; i < int(valor.size()); ++i)
+            valor[i] = tabela.findField(QStringLiteral("VALOR%1").arg(i + 1));
+    }
+    platform::Field& tipo;
+    platform::Field& codigo;
+    platform::Field& chave;
+    platform::Field& tag;
+    std::array<const platform::Field*, 5> valor{}; // revenue has three
+};
+
+LinhaTrabalho lerLinha(const CamposLinha& campos) {
     LinhaTrabalho linha;
-    linha.tipo = tabela.fieldByName(QStringLiteral("TIPO")).asString();
-    linha.codigo = tabela.fieldByName(QStringLiteral("CODIGO")).asString();
+    linha.tipo = campos.tipo.asString();
+    linha.codigo = campos.codigo.asString();
     for (int i = 0; i < int(linha.valor.size()); ++i) {
-        const platform::Field* campo = tabela.findField(QStringLiteral("VALOR%1").arg(i + 1));
+        const platform::Field* campo = campos.valor[i];
         if (campo && !campo->isNull())
             linha.valor[i] = campo->asDouble();
     }
-    linha.chave = tabela.fieldByName(QStringLiteral("CHAVE")).asString();
-    linha.tag = tabela.fieldByName(QStringLiteral("TAG")).asString();
+    linha.chave = campos.chave.asString();
+    linha.tag = campos.tag.asString();
     return linha;
 }
 
@@ -145,8 +162,9 @@ ResultadoImpt GRAVA_ARQUIVO_IMPT(AreaSIOPS area, const ContextoImpt& contexto,
     tabela.setIndexFieldNames(QStringLiteral("CODIGO"));
     tabela.first();
     try {
+        const CamposLinha campos(tabela);
         while (!tabela.eof()) {
-            texto += LinhaArquivoImpt(area, contexto, lerLinha(tabela));
+            texto += LinhaArquivoImpt(area, contexto, lerLinha(campos));
             texto += QStringLiteral("\r\n");
             tabela.next();
         }

@@ -80,23 +80,22 @@ void sondaAnoSeguinte() {
 }
 
 // A found result row into the work table; returns whether it counts. `q` stands on the row.
-bool aplicaLinha(const AreaGeracao& b, platform::ClientDataSet& t, AnoGeracao ano,
-                 platform::ClientDataSet& q, platform::ClientDataSet& parametros) {
-    const QString codigo = parametros.fieldByName(QStringLiteral("CODIGO")).asString();
+bool aplicaLinha(const AreaGeracao& b, CamposPorNome& t, AnoGeracao ano, CamposPorNome& q,
+                 CamposPorNome& parametros) {
+    const QString codigo = parametros["CODIGO"].asString();
     const bool despesa = b.area == AreaSIOPS::Despesa;
 
     if (ano == AnoGeracao::Seguinte) {
         // The next year's budget goes onto the current year's row of the same code, or into a
         // row of its own when the current year did not have the code.
-        const QString campo =
-            b.area == AreaSIOPS::Receita ? QStringLiteral("VALOR3") : QStringLiteral("VALOR5");
+        const char* campo = b.area == AreaSIOPS::Receita ? "VALOR3" : "VALOR5";
         const double valor = b.area == AreaSIOPS::Receita
-                                 ? ValorConsulta(q, QStringLiteral("ORCADA_INICIAL_ATUAL"), false)
-                                 : ValorConsulta(q, QStringLiteral("DOTACAO"), true);
-        if (t.locate(QStringLiteral("CODIGO"), codigo)) {
-            t.edit();
-            t.fieldByName(campo).setAsDouble(valor);
-            t.post();
+                                 ? ValorConsulta(q, "ORCADA_INICIAL_ATUAL", false)
+                                 : ValorConsulta(q, "DOTACAO", true);
+        if (t.tabela().locate(QStringLiteral("CODIGO"), codigo)) {
+            t.tabela().edit();
+            t[campo].setAsDouble(valor);
+            t.tabela().post();
         } else if (despesa) {
             InsereLinhaTrabalho(t, parametros, {{"CATEC", codigo.left(9)}, {"VALOR5", valor}});
         } else if (b.area == AreaSIOPS::Receita) {
@@ -110,17 +109,17 @@ bool aplicaLinha(const AreaGeracao& b, platform::ClientDataSet& t, AnoGeracao an
     if (b.area == AreaSIOPS::Receita) {
         InsereLinhaTrabalho(
             t, parametros,
-            {{"VALOR1", ValorConsulta(q, QStringLiteral("ORCADA_INICIAL_ANTERIOR"), false)},
-             {"VALOR2", ValorConsulta(q, QStringLiteral("REALIZADO_ANTERIOR"), false)}});
+            {{"VALOR1", ValorConsulta(q, "ORCADA_INICIAL_ANTERIOR", false)},
+             {"VALOR2", ValorConsulta(q, "REALIZADO_ANTERIOR", false)}});
         return true;
     }
     // A code already taken as the CATEC (first 9 characters) of an inserted row adds nothing.
-    if (despesa && t.locate(QStringLiteral("CATEC"), codigo))
+    if (despesa && t.tabela().locate(QStringLiteral("CATEC"), codigo))
         return false;
-    const double v1 = ValorConsulta(q, QStringLiteral("PREV_ATUAL"), true);
-    const double v2 = ValorConsulta(q, QStringLiteral("EMPENHADO"), true);
-    const double v3 = ValorConsulta(q, QStringLiteral("LIQUIDADO"), true);
-    const double v4 = ValorConsulta(q, QStringLiteral("PAGO"), true);
+    const double v1 = ValorConsulta(q, "PREV_ATUAL", true);
+    const double v2 = ValorConsulta(q, "EMPENHADO", true);
+    const double v3 = ValorConsulta(q, "LIQUIDADO", true);
+    const double v4 = ValorConsulta(q, "PAGO", true);
     if (despesa)
         InsereLinhaTrabalho(t, parametros,
                             {{"CATEC", codigo.left(9)},
@@ -157,8 +156,10 @@ void executaPasso(TfrmGerarAnual& janela, const AreaGeracao& b, AnoGeracao ano,
         trabalho.setIndexFieldNames(QStringLiteral("CODIGO"));
     else if (b.area == AreaSIOPS::Despesa)
         trabalho.setIndexFieldNames(QStringLiteral("CATEC"));
-    passo.percorre(q, QLatin1String(b.chave),
-                   [&] { return aplicaLinha(b, trabalho, ano, q, parametros); });
+    CamposPorNome camposTrabalho(trabalho), camposConsulta(q), camposParametros(parametros);
+    passo.percorre(q, QLatin1String(b.chave), [&] {
+        return aplicaLinha(b, camposTrabalho, ano, camposConsulta, camposParametros);
+    });
     passo.termina(trabalho, janela.arquivoTrabalho(b));
 }
 

@@ -55,33 +55,33 @@ int contaRelacionadas(const QString& sql) {
 }
 
 // What a found parameter row does to the area's work table; returns whether it counts.
-bool aplicaLinha(const AreaGeracao& b, platform::ClientDataSet& trabalho,
-                 platform::ClientDataSet& q, platform::ClientDataSet& parametros) {
+bool aplicaLinha(const AreaGeracao& b, CamposPorNome& trabalho, CamposPorNome& q,
+                 CamposPorNome& parametros) {
     switch (b.area) {
     case AreaSIOPS::Receita:
         InsereLinhaTrabalho(trabalho, parametros,
-                            {{"VALOR1", ValorConsulta(q, QStringLiteral("ORCADA_ATUAL"), false)},
-                             {"VALOR2", ValorConsulta(q, QStringLiteral("REALIZADO"), false)}});
+                            {{"VALOR1", ValorConsulta(q, "ORCADA_ATUAL", false)},
+                             {"VALOR2", ValorConsulta(q, "REALIZADO", false)}});
         return true;
     case AreaSIOPS::Despesa: {
         // A short code already taken as the CATEC of an inserted row adds nothing.
-        const QString codigo = parametros.fieldByName(QStringLiteral("CODIGO")).asString();
-        if (trabalho.locate(QStringLiteral("CATEC"), codigo))
+        const QString codigo = parametros["CODIGO"].asString();
+        if (trabalho.tabela().locate(QStringLiteral("CATEC"), codigo))
             return false;
         InsereLinhaTrabalho(trabalho, parametros,
                             {{"CATEC", codigo.left(9)},
-                             {"VALOR1", ValorConsulta(q, QStringLiteral("PREV_ATUAL"), true)},
-                             {"VALOR2", ValorConsulta(q, QStringLiteral("EMPENHADO"), true)},
-                             {"VALOR3", ValorConsulta(q, QStringLiteral("LIQUIDADO"), true)},
-                             {"VALOR4", ValorConsulta(q, QStringLiteral("PAGO"), true)}});
+                             {"VALOR1", ValorConsulta(q, "PREV_ATUAL", true)},
+                             {"VALOR2", ValorConsulta(q, "EMPENHADO", true)},
+                             {"VALOR3", ValorConsulta(q, "LIQUIDADO", true)},
+                             {"VALOR4", ValorConsulta(q, "PAGO", true)}});
         return true;
     }
     case AreaSIOPS::DespesaSub:
         InsereLinhaTrabalho(trabalho, parametros,
-                            {{"VALOR1", ValorConsulta(q, QStringLiteral("PREV_ATUAL"), true)},
-                             {"VALOR2", ValorConsulta(q, QStringLiteral("EMPENHADO"), true)},
-                             {"VALOR3", ValorConsulta(q, QStringLiteral("LIQUIDADO"), true)},
-                             {"VALOR4", ValorConsulta(q, QStringLiteral("PAGO"), true)}});
+                            {{"VALOR1", ValorConsulta(q, "PREV_ATUAL", true)},
+                             {"VALOR2", ValorConsulta(q, "EMPENHADO", true)},
+                             {"VALOR3", ValorConsulta(q, "LIQUIDADO", true)},
+                             {"VALOR4", ValorConsulta(q, "PAGO", true)}});
         return true;
     }
     return false;
@@ -106,8 +106,10 @@ bool executaBloco(TfrmGerarBimestral& janela, const AreaGeracao& b,
                     b.sqlBimestral.texto(false), periodo.inicio, periodo.fim);
     if (b.area == AreaSIOPS::Despesa)
         trabalho.setIndexFieldNames(QStringLiteral("CATEC")); // the duplicate look-ups
-    passo.percorre(q, QLatin1String(b.chave),
-                   [&] { return aplicaLinha(b, trabalho, q, parametros); });
+    CamposPorNome camposTrabalho(trabalho), camposConsulta(q), camposParametros(parametros);
+    passo.percorre(q, QLatin1String(b.chave), [&] {
+        return aplicaLinha(b, camposTrabalho, camposConsulta, camposParametros);
+    });
     passo.termina(trabalho, janela.arquivoTrabalho(b));
 
     return GRAVA_ARQUIVO_IMPT(b.area, contexto, trabalho) != ResultadoImpt::Falhou;
