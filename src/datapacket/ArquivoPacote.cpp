@@ -5,8 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QHash>
+#include <QSaveFile>
 
 #include <charconv>
 
@@ -477,8 +477,7 @@ Substituicao SubstituiArquivo(const QString& caminho, const QByteArray& dados, Q
 void SalvaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho) {
     QString motivo;
     if (SubstituiArquivo(caminho, BytesDaTabela(tabela), motivo) != Substituicao::Feita)
-        throw platform::Error(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(caminho, motivo));
+        throw platform::Error(QStringLiteral("Cannot create file \"%1\". %2").arg(caminho, motivo));
 }
 
 void CarregaBytesPacote(platform::ClientDataSet& tabela, QByteArray dados) {

@@ -40,7 +40,7 @@ struct ConsultaModulo {
 };
 
 struct AreaGeracao {
-    AreaSIOPS area; // its parameter table is NomeTabelaParametroSIOPS(area)
+    AreaSIOPS area;        // its parameter table is NomeTabelaParametroSIOPS(area)
     bool ordenaParametros; // the run orders the parameter rows by CODIGO; else QrAux1's order
 
     // Work table of the window, its fields in order, and its work file in folder "D": the name

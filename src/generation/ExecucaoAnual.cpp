@@ -107,10 +107,9 @@ bool aplicaLinha(const AreaGeracao& b, CamposPorNome& t, AnoGeracao ano, CamposP
     }
 
     if (b.area == AreaSIOPS::Receita) {
-        InsereLinhaTrabalho(
-            t, parametros,
-            {{"VALOR1", ValorConsulta(q, "ORCADA_INICIAL_ANTERIOR", false)},
-             {"VALOR2", ValorConsulta(q, "REALIZADO_ANTERIOR", false)}});
+        InsereLinhaTrabalho(t, parametros,
+                            {{"VALOR1", ValorConsulta(q, "ORCADA_INICIAL_ANTERIOR", false)},
+                             {"VALOR2", ValorConsulta(q, "REALIZADO_ANTERIOR", false)}});
         return true;
     }
     // A code already taken as the CATEC (first 9 characters) of an inserted row adds nothing.
@@ -145,8 +144,8 @@ void executaPasso(TfrmGerarAnual& janela, const AreaGeracao& b, AnoGeracao ano,
     const SqlGeracao& sql = atual ? b.sqlAnualAtual : b.sqlAnualSeguinte;
     const ConsultaModulo& dados = atual ? b.anualAtual : b.anualSeguinte;
     platform::ClientDataSet& q = dm->*dados.cds;
-    PreparaConsulta(dm->*dados.sql, q, janela.edEmpresa->text(), sql.texto(true),
-                    sql.texto(false), QDate(valorAno, 1, 1), QDate(valorAno, 12, 31));
+    PreparaConsulta(dm->*dados.sql, q, janela.edEmpresa->text(), sql.texto(true), sql.texto(false),
+                    QDate(valorAno, 1, 1), QDate(valorAno, 12, 31));
     if (!atual)
         parametros.first();
     // The look-ups in the work table (an expense code among the CATEC, a code of the current

@@ -88,8 +88,8 @@ bool aplicaLinha(const AreaGeracao& b, CamposPorNome& trabalho, CamposPorNome& q
 }
 
 // One block; false when the run must stop (parameter table missing, collector file failed).
-bool executaBloco(TfrmGerarBimestral& janela, const AreaGeracao& b,
-                  const PeriodoBimestral& periodo, const ContextoImpt& contexto) {
+bool executaBloco(TfrmGerarBimestral& janela, const AreaGeracao& b, const PeriodoBimestral& periodo,
+                  const ContextoImpt& contexto) {
     if (!CarregaParametros(janela, b.area, b.ordenaParametros))
         return false;
     platform::ClientDataSet& parametros = *janela.QrAux1;
