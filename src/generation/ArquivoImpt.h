@@ -1,6 +1,6 @@
 #pragma once
 // Collector import files (".IMPT"): the text files the SIOPS data collector imports, one per area
-// and run, written line by line from a generator window's work table.
+// and run, one line per row of a generator window's work table.
 #include "datapacket/TabelaParametroSIOPS.h"
 
 #include <QString>
