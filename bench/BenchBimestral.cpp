@@ -1,6 +1,6 @@
 // The bimonthly run of a large municipality (escala_bimestral.sql) through its window offscreen,
 // against the same statements alone through the Firebird layer, in one process. Goal: the run
-// takes at most 1.15 times the statements; peak memory (VmHWM) under 200 MB.
+// takes at most 1.05 times the statements; peak memory (VmHWM) under 200 MB.
 #include "FixtureDatabase.h"
 #include "data/Udm.h"
 #include "generation/ConsultasBimestral.h"
@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -112,6 +113,14 @@ struct Escala {
 
 Escala* escala = nullptr;
 
+// CPU time of this thread, in which both the run and the embedded engine's work on its
+// statements happen: unlike the wall time it hardly grows when other programs load the machine.
+qint64 tempoCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 long picoMemoriaKb() {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
@@ -177,27 +186,34 @@ void BM_SoConsultas(benchmark::State& state) {
 }
 
 // Both in every iteration, one after the other, so that the load of the machine weighs on both
-// alike: razao = time of the runs / time of the statements.
+// alike: razao = time of the runs / time of the statements; razao_cpu the same in CPU time of
+// this thread, the steadier figure on a shared machine.
 void BM_RazaoExecucaoSobreConsultas(benchmark::State& state) {
     platform::ui::ScriptedResponder respostas;
     platform::Query q(dm->Conexao);
-    qint64 tempoConsultas = 0, tempoExecucao = 0;
+    qint64 tempoConsultas = 0, tempoExecucao = 0, cpuConsultas = 0, cpuExecucao = 0;
     QElapsedTimer relogio;
     for (auto _ : state) {
+        qint64 cpu = tempoCpuNs();
         relogio.start();
         consultas(q);
         tempoConsultas += relogio.nsecsElapsed();
+        cpuConsultas += tempoCpuNs() - cpu;
+        cpu = tempoCpuNs();
         relogio.start();
         if (!executa(respostas)) {
             state.SkipWithError("the run did not succeed");
             break;
         }
         tempoExecucao += relogio.nsecsElapsed();
+        cpuExecucao += tempoCpuNs() - cpu;
     }
     if (tempoConsultas > 0) {
         state.counters["consultas_ms"] = double(tempoConsultas) / 1e6 / double(state.iterations());
         state.counters["execucao_ms"] = double(tempoExecucao) / 1e6 / double(state.iterations());
         state.counters["razao"] = double(tempoExecucao) / double(tempoConsultas);
+        if (cpuConsultas > 0)
+            state.counters["razao_cpu"] = double(cpuExecucao) / double(cpuConsultas);
     }
     state.counters["pico_MB"] = double(picoMemoriaKb()) / 1024.0;
 }

@@ -4,7 +4,9 @@
 #include "platform/dataset/ClientDataSet.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
 
 #include <charconv>
 
@@ -436,22 +438,46 @@ void CarregaPacoteNaTabela(const PacoteDadosXML& pacote, platform::ClientDataSet
     }
 }
 
-void SalvaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho) {
-    const QByteArray dados = BytesDaTabela(tabela);
-    auto falha = [&](const QString& motivo) {
-        return platform::Error(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(caminho, motivo));
-    };
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw falha(arquivo.errorString());
-    if (arquivo.write(dados) != dados.size() || !arquivo.flush()) {
-        // Nothing half-written stays behind.
-        const QString motivo = arquivo.errorString();
-        arquivo.resize(0);
-        throw falha(motivo);
+Substituicao SubstituiArquivo(const QString& caminho, const QByteArray& dados, QString& motivo) {
+    const QFileInfo destino(caminho);
+    if (destino.exists() && !destino.isFile() && !destino.isDir()) {
+        QFile direto(caminho);
+        if (!direto.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            motivo = direto.errorString();
+            return Substituicao::NaoIniciada;
+        }
+        if (direto.write(dados) != dados.size() || !direto.flush()) {
+            motivo = direto.errorString();
+            return Substituicao::NaoGravada;
+        }
+        return Substituicao::Feita;
     }
-    arquivo.close();
+    // QSaveFile refuses to replace a file it may not write; a new file may still take the
+    // place of one we may delete.
+    if (destino.isFile() && !destino.isWritable())
+        QFile::remove(caminho);
+
+    QSaveFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly)) {
+        motivo = arquivo.errorString();
+        return Substituicao::NaoIniciada;
+    }
+    if (arquivo.write(dados) != dados.size()) {
+        motivo = arquivo.errorString();
+        arquivo.cancelWriting();
+        return Substituicao::NaoGravada;
+    }
+    if (!arquivo.commit()) {
+        motivo = arquivo.errorString();
+        return Substituicao::NaoGravada;
+    }
+    return Substituicao::Feita;
+}
+
+void SalvaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho) {
+    QString motivo;
+    if (SubstituiArquivo(caminho, BytesDaTabela(tabela), motivo) != Substituicao::Feita)
+        throw platform::Error(QStringLiteral("Cannot create file \"%1\". %2").arg(caminho, motivo));
 }
 
 void CarregaBytesPacote(platform::ClientDataSet& tabela, QByteArray dados) {

@@ -23,8 +23,24 @@ QByteArray BytesDaTabela(platform::ClientDataSet& tabela);
 // takes the packet's field list. Every failure leaves the table closed.
 void CarregaPacoteNaTabela(const PacoteDadosXML& pacote, platform::ClientDataSet& tabela);
 
-// Writes the table to `caminho`, creating or truncating the file, in one write.
-// Raises platform::Error "Cannot create file "%s". %s" with the system's reason.
+// How a whole-file replacement ended.
+enum class Substituicao {
+    Feita,
+    NaoIniciada, // the new file could not be started: missing or read-only folder, a folder
+                 // of that name, an old file that is read-only and cannot be deleted
+    NaoGravada,  // writing the new bytes or putting them in place failed (disk full ...)
+};
+
+// Replaces the file at `caminho` with `dados` as a whole: the bytes go to a new file beside it,
+// which then takes the name in one step (QSaveFile), so a crash, a kill or a full disk leaves
+// either every old byte or every new one, never part of them. On any failure an old file stays
+// exactly as it was and `motivo` gets the system's reason. An old file that is read-only to us is
+// deleted first, as a new file would take its place. A device or a pipe cannot be replaced: it
+// is written straight through.
+Substituicao SubstituiArquivo(const QString& caminho, const QByteArray& dados, QString& motivo);
+
+// Writes the table to `caminho` as a whole (SubstituiArquivo): a failed save leaves an old file
+// as it was. Raises platform::Error "Cannot create file "%s". %s" with the system's reason.
 void SalvaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho);
 
 // Loads a whole file's bytes into the table, with the failures of CarregaPacoteDadosXML but

@@ -1,6 +1,8 @@
 #include "generation/ArquivoImpt.h"
 
 #include "data/Utilitarios.h"
+#include "datapacket/ArquivoPacote.h"
+#include "generation/AreasGeracao.h"
 #include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/text/Regional.h"
@@ -8,28 +10,11 @@
 #include "platform/ui/Messages.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <cmath>
 
 namespace {
-
-struct NomesArea {
-    const char* prefixo;
-    const char* sufixo;
-};
-
-NomesArea nomesArea(AreaImpt area) {
-    switch (area) {
-    case AreaImpt::Receita:
-        return {"EXP_03_M", "Receita_Adm_Direta.IMPT"};
-    case AreaImpt::Despesa:
-        return {"EXP_01_M", "Despesa_Adm_Direta.IMPT"};
-    case AreaImpt::DespesaSub:
-        return {"EXP_05_M", "SubFuncao_Adm_Direta.IMPT"};
-    }
-    return {"", ""};
-}
 
 QString campoValor(int n, const std::optional<double>& valor, const QString& rotulo) {
     return QStringLiteral("V%1:[>").arg(n) + FormataValorImpt(valor) + QStringLiteral("<]:-(") +
@@ -61,16 +46,16 @@ QString FormataValorImpt(std::optional<double> valor) {
     return platform::Regional::formatFloat(valor.value_or(0.0), 2);
 }
 
-QString NomeArquivoImpt(AreaImpt area, const ContextoImpt& contexto) {
-    const NomesArea nomes = nomesArea(area);
+QString NomeArquivoImpt(AreaSIOPS area, const ContextoImpt& contexto) {
+    const AreaGeracao& a = AreaDe(area);
     QString pasta = contexto.caminho;
     if (!pasta.isEmpty() && !pasta.endsWith(QLatin1Char('/')))
         pasta.append(QLatin1Char('/'));
-    return pasta + QLatin1String(nomes.prefixo) + contexto.ibge + contexto.codigoPeriodo +
-           QLatin1String(nomes.sufixo);
+    return pasta + QLatin1String(a.prefixoImpt) + contexto.ibge + contexto.codigoPeriodo +
+           QLatin1String(a.sufixoImpt);
 }
 
-QString LinhaArquivoImpt(AreaImpt area, const ContextoImpt& contexto, const LinhaTrabalho& linha) {
+QString LinhaArquivoImpt(AreaSIOPS area, const ContextoImpt& contexto, const LinhaTrabalho& linha) {
     const QString& y = contexto.ano;
     const QString y1 = QString::number(contexto.ano.trimmed().toInt() + 1);
     const bool anual = contexto.gerador == GeradorImpt::Anual;
@@ -78,8 +63,8 @@ QString LinhaArquivoImpt(AreaImpt area, const ContextoImpt& contexto, const Linh
 
     QStringList campos;
     campos << PreencheZeros(linha.tipo, 2);
-    campos << (area == AreaImpt::DespesaSub ? linha.codigo : FormataConta(linha.codigo));
-    if (area == AreaImpt::Receita) {
+    campos << (area == AreaSIOPS::DespesaSub ? linha.codigo : FormataConta(linha.codigo));
+    if (area == AreaSIOPS::Receita) {
         campos << campoValor(0, linha.valor[0], QStringLiteral("Previsão Atualizada ") + y);
         if (anual) {
             campos << campoValor(1, linha.valor[1], QStringLiteral("Receitas Realizadas ") + y);
@@ -111,17 +96,34 @@ QString LinhaArquivoImpt(AreaImpt area, const ContextoImpt& contexto, const Linh
 
 namespace {
 
-LinhaTrabalho lerLinha(platform::ClientDataSet& tabela) {
+// The fields a line reads, looked up once per file; a missing one raises platform::Error.
+struct CamposLinha {
+    explicit CamposLinha(platform::ClientDataSet& tabela)
+        : tipo(tabela.fieldByName(QStringLiteral("TIPO"))),
+          codigo(tabela.fieldByName(QStringLiteral("CODIGO"))),
+          chave(tabela.fieldByName(QStringLiteral("CHAVE"))),
+          tag(tabela.fieldByName(QStringLiteral("TAG"))) {
+        for (int i = 0; i < int(valor.size()); ++i)
+            valor[i] = tabela.findField(QStringLiteral("VALOR%1").arg(i + 1));
+    }
+    platform::Field& tipo;
+    platform::Field& codigo;
+    platform::Field& chave;
+    platform::Field& tag;
+    std::array<const platform::Field*, 5> valor{}; // revenue has three
+};
+
+LinhaTrabalho lerLinha(const CamposLinha& campos) {
     LinhaTrabalho linha;
-    linha.tipo = tabela.fieldByName(QStringLiteral("TIPO")).asString();
-    linha.codigo = tabela.fieldByName(QStringLiteral("CODIGO")).asString();
+    linha.tipo = campos.tipo.asString();
+    linha.codigo = campos.codigo.asString();
     for (int i = 0; i < int(linha.valor.size()); ++i) {
-        const platform::Field* campo = tabela.findField(QStringLiteral("VALOR%1").arg(i + 1));
+        const platform::Field* campo = campos.valor[i];
         if (campo && !campo->isNull())
             linha.valor[i] = campo->asDouble();
     }
-    linha.chave = tabela.fieldByName(QStringLiteral("CHAVE")).asString();
-    linha.tag = tabela.fieldByName(QStringLiteral("TAG")).asString();
+    linha.chave = campos.chave.asString();
+    linha.tag = campos.tag.asString();
     return linha;
 }
 
@@ -132,47 +134,37 @@ void avisar() {
 
 } // namespace
 
-ResultadoImpt GRAVA_ARQUIVO_IMPT(AreaImpt area, const ContextoImpt& contexto,
+ResultadoImpt GRAVA_ARQUIVO_IMPT(AreaSIOPS area, const ContextoImpt& contexto,
                                  platform::ClientDataSet& tabela) {
     if (!tabela.active() || tabela.isEmpty())
         return ResultadoImpt::NadaAGravar;
 
-    const QString nome = NomeArquivoImpt(area, contexto);
-    QFile arquivo(nome);
-    if (arquivo.exists())
-        arquivo.remove(); // a failure shows up below
-    if (!arquivo.exists()) {
-        if (!arquivo.open(QIODevice::WriteOnly))
-            throw platform::Error(QStringLiteral("Cannot create file \"%1\". %2")
-                                      .arg(QDir::toNativeSeparators(nome), arquivo.errorString()));
-        arquivo.close();
-    } else {
-        // An old file that could not be deleted must not keep its lines before ours.
-        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            avisar();
-            return ResultadoImpt::Falhou;
-        }
-        arquivo.close();
-    }
-
+    // The whole file is made in memory and then put in place in one step.
+    QString texto;
     tabela.setIndexFieldNames(QStringLiteral("CODIGO"));
     tabela.first();
     try {
+        const CamposLinha campos(tabela);
         while (!tabela.eof()) {
-            // Opened anew for every row, so the file is free between two rows.
-            if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append))
-                throw platform::Error(arquivo.errorString());
-            const QByteArray bytes = platform::toWin1252(
-                LinhaArquivoImpt(area, contexto, lerLinha(tabela)) + QStringLiteral("\r\n"));
-            if (arquivo.write(bytes) != bytes.size() || !arquivo.flush())
-                throw platform::Error(arquivo.errorString());
-            arquivo.close();
+            texto += LinhaArquivoImpt(area, contexto, lerLinha(campos));
+            texto += QStringLiteral("\r\n");
             tabela.next();
         }
     } catch (const platform::Error&) {
-        arquivo.close();
         avisar();
         return ResultadoImpt::Falhou;
     }
-    return ResultadoImpt::Gravado;
+
+    const QString nome = NomeArquivoImpt(area, contexto);
+    const bool existia = QFileInfo::exists(nome);
+    QString motivo;
+    const Substituicao r = SubstituiArquivo(nome, platform::toWin1252(texto), motivo);
+    if (r == Substituicao::Feita)
+        return ResultadoImpt::Gravado;
+    // A file that could not even be started where none was: the folder is missing or closed.
+    if (r == Substituicao::NaoIniciada && !existia)
+        throw platform::Error(QStringLiteral("Cannot create file \"%1\". %2")
+                                  .arg(QDir::toNativeSeparators(nome), motivo));
+    avisar();
+    return ResultadoImpt::Falhou;
 }

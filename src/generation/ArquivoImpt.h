@@ -1,6 +1,8 @@
 #pragma once
 // Collector import files (".IMPT"): the text files the SIOPS data collector imports, one per area
-// and run, written line by line from a generator window's work table.
+// and run, one line per row of a generator window's work table.
+#include "datapacket/TabelaParametroSIOPS.h"
+
 #include <QString>
 #include <array>
 #include <optional>
@@ -9,7 +11,6 @@ namespace platform {
 class ClientDataSet;
 }
 
-enum class AreaImpt { Receita, Despesa, DespesaSub };
 enum class GeradorImpt { Anual, Bimestral };
 
 // The period part of the file names for the annual run: "_1302" + the version's digits + "_".
@@ -38,9 +39,10 @@ struct ContextoImpt {
     QString rotuloBimestre; // RotuloBimestre (bimonthly only)
 };
 
-// The full file name. The folder text is joined with one "/" when it does not already end in a
+// The full file name: folder, the area's prefix (AreasGeracao), municipality code, period part
+// and the area's suffix. The folder text is joined with one "/" when it does not already end in a
 // separator, so a typed folder keeps the file inside it; an empty folder text stays relative.
-QString NomeArquivoImpt(AreaImpt area, const ContextoImpt& contexto);
+QString NomeArquivoImpt(AreaSIOPS area, const ContextoImpt& contexto);
 
 // One work row as the writer reads it.
 struct LinhaTrabalho {
@@ -52,16 +54,17 @@ struct LinhaTrabalho {
 };
 
 // The line of a work row: every field followed by ";", without the line end.
-QString LinhaArquivoImpt(AreaImpt area, const ContextoImpt& contexto, const LinhaTrabalho& linha);
+QString LinhaArquivoImpt(AreaSIOPS area, const ContextoImpt& contexto, const LinhaTrabalho& linha);
 
 enum class ResultadoImpt { Gravado, NadaAGravar, Falhou };
 
 // Writes the area's file from the work table, in ascending CODIGO order (the table is left in
 // that order), Windows-1252, CR LF after every line. An empty table writes nothing and leaves an
-// older file alone. An old file is replaced: when it cannot be deleted it is truncated, and when
-// it cannot be written either the warning "Não foi possivel inserir registro ..." is shown
-// (caption "Aviso") and the result is Falhou; so is a failure while writing the rows. A file
-// that cannot be created at all (missing folder) throws platform::Error for the default error
-// handler.
-ResultadoImpt GRAVA_ARQUIVO_IMPT(AreaImpt area, const ContextoImpt& contexto,
+// older file alone. The file is made whole in memory and replaces an older one in one step
+// (SubstituiArquivo): whatever fails, the folder holds the old file as it was or the new one
+// complete. Where no file was and none can be started (missing or closed folder) it throws
+// platform::Error for the default error handler; every other failure (an old file that cannot be
+// replaced, a failed write, a field that cannot be read) shows the warning "Não foi possivel
+// inserir registro ..." (caption "Aviso") and the result is Falhou.
+ResultadoImpt GRAVA_ARQUIVO_IMPT(AreaSIOPS area, const ContextoImpt& contexto,
                                  platform::ClientDataSet& tabela);

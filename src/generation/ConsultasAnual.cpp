@@ -1,12 +1,17 @@
 #include "generation/ConsultasAnual.h"
 
 #include "data/Udm.h"
+#include "generation/AreasGeracao.h"
 
 // clang-format off
 namespace {
 
 const QString checaDespesa =
     QStringLiteral(R"sql(SELECT   FIRST 1 T.CONTA_SIOPS FROM TABCATEC AS T WHERE     (      (EXISTS (SELECT Z.CATEC FROM DESDIS Z WHERE                                               (Z.CATEC = T.CATEC)                                           AND (NOT Z.EXTRA = 'S')                                           AND (Z.FUNCAO LIKE '10%')))      or      (EXISTS (SELECT Z.CATEC FROM DESPES Z                              INNER JOIN DESDIS D ON D.FICHA = Z.FICHA                                            WHERE                                               (Z.CATEC = T.CATEC)                                           AND (NOT D.EXTRA = 'S')                                           AND (D.FUNCAO LIKE '10%')))      ) AND (NOT T.CONTA_SIOPS IS NULL))sql");
+
+} // namespace
+
+namespace SqlAnual {
 
 const QString receitaAtualEntidade =
     QStringLiteral(R"sql(SELECT    R.EMPRESA,    R.CONTA_SIOPS AS CODRE,    SUM(A.ORCADA_INICIAL) AS ORCADA_INICIAL_ANTERIOR,    SUM(A.MES) AS REALIZADO_ANTERIOR  FROM RECEITA_NIVEL(:DATAINI,:DATAFIM) A  INNER JOIN RECDIS R ON R.FICHA = A.FICHA  WHERE      (R.EXTRA = 'N')  AND (SUBSTRING(R.CODRE FROM 1 FOR 4) <> '9510') GROUP BY R.EMPRESA, R.CONTA_SIOPS HAVING (SUM(A.ORCADA_INICIAL) <> 0 or (SUM(A.MES) <> 0)) UNION SELECT    (SELECT FIRST 1 X.EMPRESA FROM RECORC_DEDUCOES Z                              INNER JOIN RECDIS X ON X.FICHA = Z.FICHA                              WHERE Z.CONTA_SIOPS = A.CONTA_SIOPS) AS EMPRESANOME,    A.CONTA_SIOPS,    (SUM(A.VALOR)*-1) AS ORCADA_INICIAL_ANTERIOR,    ((SELECT COALESCE(SUM(Z.VAREC),0) FROM RECEIT Z                                     INNER JOIN RECORC_DEDUCOES W ON W.FICHA= Z.FICHADEDUZ                                     WHERE W.CONTA_SIOPS = A.CONTA_SIOPS                                       AND Z.DTLAN >=:DATAINI AND Z.DTLAN<=:DATAFIM)*-1) AS REALIZADO FROM RECORC_DEDUCOES A GROUP BY A.CONTA_SIOPS)sql");
@@ -44,7 +49,7 @@ const QString subSeguinteEntidade =
 const QString subSeguinteConsolidada =
     QStringLiteral(R"sql(SELECT   CAST('0' AS INTEGER) AS EMPRESA,   D.SUBFUNCAO,   SUM(A.DOTAC) AS DOTACAO from DESPESA_NIVEL(:DATAINI,:DATAFIM) AS A INNER JOIN DESDIS AS D ON D.FICHA=A.FICHA WHERE     (NOT D.EXTRA = 'S') AND (D.FUNCAO LIKE '10%') GROUP BY 1,2)sql");
 
-} // namespace
+} // namespace SqlAnual
 // clang-format on
 
 QString SqlSondaAnoSeguinte() {
@@ -68,47 +73,17 @@ QString SqlContaDespesaRelacionadaAnual() {
 }
 
 QString SqlGeracaoAnual(AreaSIOPS area, AnoGeracao anoGeracao, bool umaEntidade) {
-    const bool atual = anoGeracao == AnoGeracao::Atual;
-    switch (area) {
-    case AreaSIOPS::Receita:
-        if (atual)
-            return umaEntidade ? receitaAtualEntidade : receitaAtualConsolidada;
-        return umaEntidade ? receitaSeguinteEntidade : receitaSeguinteConsolidada;
-    case AreaSIOPS::Despesa:
-        if (atual)
-            return umaEntidade ? despesaAtualEntidade : despesaAtualConsolidada;
-        return umaEntidade ? despesaSeguinteEntidade : despesaSeguinteConsolidada;
-    case AreaSIOPS::DespesaSub:
-        if (atual)
-            return umaEntidade ? subAtualEntidade : subAtualConsolidada;
-        return umaEntidade ? subSeguinteEntidade : subSeguinteConsolidada;
-    }
-    return {};
+    const AreaGeracao& a = AreaDe(area);
+    return (anoGeracao == AnoGeracao::Atual ? a.sqlAnualAtual : a.sqlAnualSeguinte)
+        .texto(umaEntidade);
 }
 
 QString ColunaChaveAnual(AreaSIOPS area) {
-    switch (area) {
-    case AreaSIOPS::Receita:
-        return QStringLiteral("CODRE");
-    case AreaSIOPS::Despesa:
-        return QStringLiteral("CATEC");
-    case AreaSIOPS::DespesaSub:
-        return QStringLiteral("SUBFUNCAO");
-    }
-    return {};
+    return QLatin1String(AreaDe(area).chave);
 }
 
 DadosGeracao DadosGeracaoAnual(Tdm& m, AreaSIOPS area, AnoGeracao anoGeracao) {
-    const bool atual = anoGeracao == AnoGeracao::Atual;
-    switch (area) {
-    case AreaSIOPS::Receita:
-        return atual ? DadosGeracao{m.sqlRECEITAS, m.cdsRECEITAS}
-                     : DadosGeracao{m.sqlRECEITAS_NEXT, m.cdsRECEITAS_NEXT};
-    case AreaSIOPS::Despesa:
-        return atual ? DadosGeracao{m.sqlDESPESA, m.cdsDESPESA}
-                     : DadosGeracao{m.sqlDESPESA_NEXT, m.cdsDESPESA_NEXT};
-    case AreaSIOPS::DespesaSub:
-        break;
-    }
-    return atual ? DadosGeracao{m.sqlSUB, m.cdsSUB} : DadosGeracao{m.sqlSUB_NEXT, m.cdsSUB_NEXT};
+    const AreaGeracao& a = AreaDe(area);
+    const ConsultaModulo& c = anoGeracao == AnoGeracao::Atual ? a.anualAtual : a.anualSeguinte;
+    return {m.*c.sql, m.*c.cds};
 }

@@ -46,3 +46,13 @@ struct DadosGeracao {
     platform::ClientDataSet& cds;
 };
 DadosGeracao DadosGeracaoAnual(Tdm& modulo, AreaSIOPS area, AnoGeracao anoGeracao);
+
+// The generation statements themselves; AreasGeracao says which area and pass each serves.
+namespace SqlAnual {
+extern const QString receitaAtualEntidade, receitaAtualConsolidada;
+extern const QString receitaSeguinteEntidade, receitaSeguinteConsolidada;
+extern const QString despesaAtualEntidade, despesaAtualConsolidada;
+extern const QString despesaSeguinteEntidade, despesaSeguinteConsolidada;
+extern const QString subAtualEntidade, subAtualConsolidada;
+extern const QString subSeguinteEntidade, subSeguinteConsolidada;
+} // namespace SqlAnual

@@ -19,3 +19,10 @@ QString SqlContaDespesaRelacionadaBim();
 // EMPRESA) or consolidated (EMPRESA 0). Columns: EMPRESA, the key (CODRE, CATEC or SUBFUNCAO) and
 // the values (ORCADA_ATUAL, REALIZADO; or PREV_ATUAL, EMPENHADO, LIQUIDADO, PAGO).
 QString SqlBlocoBimestral(AreaSIOPS area, bool umaEntidade);
+
+// The block statements themselves; AreasGeracao says which area each serves.
+namespace SqlBimestral {
+extern const QString receitaEntidade, receitaConsolidada;
+extern const QString despesaEntidade, despesaConsolidada;
+extern const QString subEntidade, subConsolidada;
+} // namespace SqlBimestral

@@ -3,6 +3,7 @@
 #include "data/Udm.h"
 #include "data/Utilitarios.h"
 #include "dialogs/UAguardeVista.h"
+#include "generation/AreasGeracao.h"
 #include "generation/ArquivoImpt.h"
 #include "generation/ConsultasAnual.h"
 #include "generation/PassoGeracao.h"
@@ -33,29 +34,7 @@ QString DespesaSeguinteNaoRelacionada() {
 }
 } // namespace MsgAnual
 
-namespace LegendaAnual {
-QString Receita() {
-    return QStringLiteral("Receita da Administração Direta - Exercicio ");
-}
-QString Despesa() {
-    return QStringLiteral("Despeas da Administração Direta - Exercicio ");
-}
-QString DespesaSub() {
-    return QStringLiteral("Despeas da Administração Direta - Por SubFunção - Exercicio ");
-}
-} // namespace LegendaAnual
-
 namespace {
-
-// One of the three areas.
-struct Bloco {
-    AreaSIOPS area;
-    AreaImpt areaImpt;
-    QString legenda; // followed by the pass's year
-    platform::ClientDataSet& trabalho;
-    void (TfrmGerador::*criaTrabalho)();
-    QString (TfrmGerador::*arquivo)() const; // looked up when saved
-};
 
 // The exercise year of the product settings file, as text.
 QString anoConfiguracao() {
@@ -101,24 +80,22 @@ void sondaAnoSeguinte() {
 }
 
 // A found result row into the work table; returns whether it counts. `q` stands on the row.
-bool aplicaLinha(const Bloco& b, AnoGeracao ano, platform::ClientDataSet& q,
-                 platform::ClientDataSet& parametros) {
-    platform::ClientDataSet& t = b.trabalho;
-    const QString codigo = parametros.fieldByName(QStringLiteral("CODIGO")).asString();
+bool aplicaLinha(const AreaGeracao& b, CamposPorNome& t, AnoGeracao ano, CamposPorNome& q,
+                 CamposPorNome& parametros) {
+    const QString codigo = parametros["CODIGO"].asString();
     const bool despesa = b.area == AreaSIOPS::Despesa;
 
     if (ano == AnoGeracao::Seguinte) {
         // The next year's budget goes onto the current year's row of the same code, or into a
         // row of its own when the current year did not have the code.
-        const QString campo =
-            b.area == AreaSIOPS::Receita ? QStringLiteral("VALOR3") : QStringLiteral("VALOR5");
+        const char* campo = b.area == AreaSIOPS::Receita ? "VALOR3" : "VALOR5";
         const double valor = b.area == AreaSIOPS::Receita
-                                 ? ValorConsulta(q, QStringLiteral("ORCADA_INICIAL_ATUAL"), false)
-                                 : ValorConsulta(q, QStringLiteral("DOTACAO"), true);
-        if (t.locate(QStringLiteral("CODIGO"), codigo)) {
-            t.edit();
-            t.fieldByName(campo).setAsDouble(valor);
-            t.post();
+                                 ? ValorConsulta(q, "ORCADA_INICIAL_ATUAL", false)
+                                 : ValorConsulta(q, "DOTACAO", true);
+        if (t.tabela().locate(QStringLiteral("CODIGO"), codigo)) {
+            t.tabela().edit();
+            t[campo].setAsDouble(valor);
+            t.tabela().post();
         } else if (despesa) {
             InsereLinhaTrabalho(t, parametros, {{"CATEC", codigo.left(9)}, {"VALOR5", valor}});
         } else if (b.area == AreaSIOPS::Receita) {
@@ -130,19 +107,18 @@ bool aplicaLinha(const Bloco& b, AnoGeracao ano, platform::ClientDataSet& q,
     }
 
     if (b.area == AreaSIOPS::Receita) {
-        InsereLinhaTrabalho(
-            t, parametros,
-            {{"VALOR1", ValorConsulta(q, QStringLiteral("ORCADA_INICIAL_ANTERIOR"), false)},
-             {"VALOR2", ValorConsulta(q, QStringLiteral("REALIZADO_ANTERIOR"), false)}});
+        InsereLinhaTrabalho(t, parametros,
+                            {{"VALOR1", ValorConsulta(q, "ORCADA_INICIAL_ANTERIOR", false)},
+                             {"VALOR2", ValorConsulta(q, "REALIZADO_ANTERIOR", false)}});
         return true;
     }
     // A code already taken as the CATEC (first 9 characters) of an inserted row adds nothing.
-    if (despesa && t.locate(QStringLiteral("CATEC"), codigo))
+    if (despesa && t.tabela().locate(QStringLiteral("CATEC"), codigo))
         return false;
-    const double v1 = ValorConsulta(q, QStringLiteral("PREV_ATUAL"), true);
-    const double v2 = ValorConsulta(q, QStringLiteral("EMPENHADO"), true);
-    const double v3 = ValorConsulta(q, QStringLiteral("LIQUIDADO"), true);
-    const double v4 = ValorConsulta(q, QStringLiteral("PAGO"), true);
+    const double v1 = ValorConsulta(q, "PREV_ATUAL", true);
+    const double v2 = ValorConsulta(q, "EMPENHADO", true);
+    const double v3 = ValorConsulta(q, "LIQUIDADO", true);
+    const double v4 = ValorConsulta(q, "PAGO", true);
     if (despesa)
         InsereLinhaTrabalho(t, parametros,
                             {{"CATEC", codigo.left(9)},
@@ -157,36 +133,49 @@ bool aplicaLinha(const Bloco& b, AnoGeracao ano, platform::ClientDataSet& q,
 }
 
 // One pass of a block for a year; the work table keeps the rows of the earlier pass.
-void executaPasso(TfrmGerarAnual& janela, const Bloco& b, AnoGeracao ano, const QString& textoAno) {
+void executaPasso(TfrmGerarAnual& janela, const AreaGeracao& b, AnoGeracao ano,
+                  const QString& textoAno) {
     platform::ClientDataSet& parametros = *janela.QrAux1;
-    PassoGeracao passo(janela, b.legenda + textoAno);
+    platform::ClientDataSet& trabalho = janela.trabalho(b);
+    PassoGeracao passo(janela, QString::fromUtf8(b.legendaAnual) + textoAno);
     passo.inicia();
     const int valorAno = TextoParaInteiro(textoAno);
-    const DadosGeracao dados = DadosGeracaoAnual(*dm, b.area, ano);
-    PreparaConsulta(dados.sql, dados.cds, janela.edEmpresa->text(),
-                    SqlGeracaoAnual(b.area, ano, true), SqlGeracaoAnual(b.area, ano, false),
+    const bool atual = ano == AnoGeracao::Atual;
+    const SqlGeracao& sql = atual ? b.sqlAnualAtual : b.sqlAnualSeguinte;
+    const ConsultaModulo& dados = atual ? b.anualAtual : b.anualSeguinte;
+    platform::ClientDataSet& q = dm->*dados.cds;
+    PreparaConsulta(dm->*dados.sql, q, janela.edEmpresa->text(), sql.texto(true), sql.texto(false),
                     QDate(valorAno, 1, 1), QDate(valorAno, 12, 31));
-    if (ano == AnoGeracao::Seguinte)
+    if (!atual)
         parametros.first();
-    passo.percorre(dados.cds, ColunaChaveAnual(b.area),
-                   [&] { return aplicaLinha(b, ano, dados.cds, parametros); });
-    passo.termina(b.trabalho, (janela.*b.arquivo)());
+    // The look-ups in the work table (an expense code among the CATEC, a code of the current
+    // year in the next) find their row by binary search in an order by that field; equal keys
+    // keep their order, so the first match is the same row as in storage order.
+    if (!atual)
+        trabalho.setIndexFieldNames(QStringLiteral("CODIGO"));
+    else if (b.area == AreaSIOPS::Despesa)
+        trabalho.setIndexFieldNames(QStringLiteral("CATEC"));
+    CamposPorNome camposTrabalho(trabalho), camposConsulta(q), camposParametros(parametros);
+    passo.percorre(q, QLatin1String(b.chave), [&] {
+        return aplicaLinha(b, camposTrabalho, ano, camposConsulta, camposParametros);
+    });
+    passo.termina(trabalho, janela.arquivoTrabalho(b));
 }
 
 // One block; false when the run must stop (parameter table missing, collector file failed).
-bool executaBloco(TfrmGerarAnual& janela, const Bloco& b, const ContextoImpt& contexto) {
-    if (!CarregaParametros(janela, b.area, b.area == AreaSIOPS::Receita))
+bool executaBloco(TfrmGerarAnual& janela, const AreaGeracao& b, const ContextoImpt& contexto) {
+    if (!CarregaParametros(janela, b.area, b.ordenaParametros))
         return false;
     platform::ClientDataSet& parametros = *janela.QrAux1;
     if (parametros.isEmpty())
         return true;
 
     janela.GParte->setMaximum(parametros.recordCount());
-    (janela.*b.criaTrabalho)();
+    janela.criaTrabalho(b);
     executaPasso(janela, b, AnoGeracao::Atual, janela.ano);
     executaPasso(janela, b, AnoGeracao::Seguinte,
                  QString::number(TextoParaInteiro(janela.ano) + 1));
-    return GRAVA_ARQUIVO_IMPT(b.areaImpt, contexto, b.trabalho) != ResultadoImpt::Falhou;
+    return GRAVA_ARQUIVO_IMPT(b.area, contexto, janela.trabalho(b)) != ResultadoImpt::Falhou;
 }
 
 } // namespace
@@ -260,33 +249,13 @@ void GeraArquivosAnual(TfrmGerarAnual& janela) {
     janela.GTodos->setMaximum(6);
 
     // Each block reads its box afresh: the user may act while a pass lets messages through.
-    if (janela.chReceitas->isChecked()) {
-        const Bloco receita{AreaSIOPS::Receita,
-                            AreaImpt::Receita,
-                            LegendaAnual::Receita(),
-                            *janela.cdsGERAR_REC,
-                            &TfrmGerador::CRIA_XML_RECEITA,
-                            &TfrmGerador::arquivoReceita};
-        if (!executaBloco(janela, receita, contexto))
-            return;
-    }
+    if (janela.chReceitas->isChecked() &&
+        !executaBloco(janela, AreaDe(AreaSIOPS::Receita), contexto))
+        return;
     if (janela.chDespesas->isChecked()) {
-        const Bloco despesa{AreaSIOPS::Despesa,
-                            AreaImpt::Despesa,
-                            LegendaAnual::Despesa(),
-                            *janela.cdsGERAR_DES,
-                            &TfrmGerador::CRIA_XML_DESPESA,
-                            &TfrmGerador::arquivoDespesa};
-        if (!executaBloco(janela, despesa, contexto))
-            return;
-        const Bloco sub{AreaSIOPS::DespesaSub,
-                        AreaImpt::DespesaSub,
-                        LegendaAnual::DespesaSub(),
-                        *janela.cdsGERAR_DES_SUB,
-                        &TfrmGerador::CRIA_XML_DESPESA_SUB,
-                        &TfrmGerador::arquivoDespesaSub};
-        if (!executaBloco(janela, sub, contexto))
-            return;
+        for (AreaSIOPS area : {AreaSIOPS::Despesa, AreaSIOPS::DespesaSub})
+            if (!executaBloco(janela, AreaDe(area), contexto))
+                return;
     }
 
     AvisoAtencao(MsgGeracao::Sucesso(), principal);

@@ -18,10 +18,3 @@ QString OperacaoCancelada();
 QString ReceitaSeguinteNaoRelacionada();
 QString DespesaSeguinteNaoRelacionada();
 } // namespace MsgAnual
-
-// Captions of the status rows, followed by the pass's year.
-namespace LegendaAnual {
-QString Receita();
-QString Despesa();
-QString DespesaSub();
-} // namespace LegendaAnual

@@ -3,6 +3,7 @@
 #include "data/Udm.h"
 #include "data/Utilitarios.h"
 #include "dialogs/UAguardeVista.h"
+#include "generation/AreasGeracao.h"
 #include "generation/ArquivoImpt.h"
 #include "generation/ConsultasBimestral.h"
 #include "generation/PassoGeracao.h"
@@ -41,19 +42,6 @@ PeriodoBimestral PeriodoDoBimestre(int ano, int bimestre) {
 
 namespace {
 
-// One of the three blocks.
-struct Bloco {
-    AreaSIOPS area;
-    AreaImpt areaImpt;
-    const char* legenda; // followed by the year
-    platform::Query& sql;
-    platform::ClientDataSet& consulta;
-    const char* chave;
-    platform::ClientDataSet& trabalho;
-    void (TfrmGerador::*criaTrabalho)();
-    QString (TfrmGerador::*arquivo)() const; // looked up when saved
-};
-
 // The count of a relation check, with the wait panel around the query.
 int contaRelacionadas(const QString& sql) {
     platform::Query& consulta = dm->qrAux_Atual;
@@ -67,59 +55,64 @@ int contaRelacionadas(const QString& sql) {
 }
 
 // What a found parameter row does to the area's work table; returns whether it counts.
-bool aplicaLinha(const Bloco& b, platform::ClientDataSet& parametros) {
-    platform::ClientDataSet& q = b.consulta;
+bool aplicaLinha(const AreaGeracao& b, CamposPorNome& trabalho, CamposPorNome& q,
+                 CamposPorNome& parametros) {
     switch (b.area) {
     case AreaSIOPS::Receita:
-        InsereLinhaTrabalho(b.trabalho, parametros,
-                            {{"VALOR1", ValorConsulta(q, QStringLiteral("ORCADA_ATUAL"), false)},
-                             {"VALOR2", ValorConsulta(q, QStringLiteral("REALIZADO"), false)}});
+        InsereLinhaTrabalho(trabalho, parametros,
+                            {{"VALOR1", ValorConsulta(q, "ORCADA_ATUAL", false)},
+                             {"VALOR2", ValorConsulta(q, "REALIZADO", false)}});
         return true;
     case AreaSIOPS::Despesa: {
         // A short code already taken as the CATEC of an inserted row adds nothing.
-        const QString codigo = parametros.fieldByName(QStringLiteral("CODIGO")).asString();
-        if (b.trabalho.locate(QStringLiteral("CATEC"), codigo))
+        const QString codigo = parametros["CODIGO"].asString();
+        if (trabalho.tabela().locate(QStringLiteral("CATEC"), codigo))
             return false;
-        InsereLinhaTrabalho(b.trabalho, parametros,
+        InsereLinhaTrabalho(trabalho, parametros,
                             {{"CATEC", codigo.left(9)},
-                             {"VALOR1", ValorConsulta(q, QStringLiteral("PREV_ATUAL"), true)},
-                             {"VALOR2", ValorConsulta(q, QStringLiteral("EMPENHADO"), true)},
-                             {"VALOR3", ValorConsulta(q, QStringLiteral("LIQUIDADO"), true)},
-                             {"VALOR4", ValorConsulta(q, QStringLiteral("PAGO"), true)}});
+                             {"VALOR1", ValorConsulta(q, "PREV_ATUAL", true)},
+                             {"VALOR2", ValorConsulta(q, "EMPENHADO", true)},
+                             {"VALOR3", ValorConsulta(q, "LIQUIDADO", true)},
+                             {"VALOR4", ValorConsulta(q, "PAGO", true)}});
         return true;
     }
     case AreaSIOPS::DespesaSub:
-        InsereLinhaTrabalho(b.trabalho, parametros,
-                            {{"VALOR1", ValorConsulta(q, QStringLiteral("PREV_ATUAL"), true)},
-                             {"VALOR2", ValorConsulta(q, QStringLiteral("EMPENHADO"), true)},
-                             {"VALOR3", ValorConsulta(q, QStringLiteral("LIQUIDADO"), true)},
-                             {"VALOR4", ValorConsulta(q, QStringLiteral("PAGO"), true)}});
+        InsereLinhaTrabalho(trabalho, parametros,
+                            {{"VALOR1", ValorConsulta(q, "PREV_ATUAL", true)},
+                             {"VALOR2", ValorConsulta(q, "EMPENHADO", true)},
+                             {"VALOR3", ValorConsulta(q, "LIQUIDADO", true)},
+                             {"VALOR4", ValorConsulta(q, "PAGO", true)}});
         return true;
     }
     return false;
 }
 
 // One block; false when the run must stop (parameter table missing, collector file failed).
-bool executaBloco(TfrmGerarBimestral& janela, const Bloco& b, const PeriodoBimestral& periodo,
+bool executaBloco(TfrmGerarBimestral& janela, const AreaGeracao& b, const PeriodoBimestral& periodo,
                   const ContextoImpt& contexto) {
-    if (!CarregaParametros(janela, b.area, b.area == AreaSIOPS::Receita))
+    if (!CarregaParametros(janela, b.area, b.ordenaParametros))
         return false;
     platform::ClientDataSet& parametros = *janela.QrAux1;
     if (parametros.isEmpty())
         return true;
 
     janela.GParte->setMaximum(parametros.recordCount());
-    (janela.*b.criaTrabalho)();
-    PassoGeracao passo(janela, QString::fromUtf8(b.legenda) + janela.ano);
+    janela.criaTrabalho(b);
+    platform::ClientDataSet& trabalho = janela.trabalho(b);
+    platform::ClientDataSet& q = dm->*b.bimestral.cds;
+    PassoGeracao passo(janela, QString::fromUtf8(b.legendaBimestral) + janela.ano);
     passo.inicia();
-    PreparaConsulta(b.sql, b.consulta, janela.edEmpresa->text(), SqlBlocoBimestral(b.area, true),
-                    SqlBlocoBimestral(b.area, false), periodo.inicio, periodo.fim);
+    PreparaConsulta(dm->*b.bimestral.sql, q, janela.edEmpresa->text(), b.sqlBimestral.texto(true),
+                    b.sqlBimestral.texto(false), periodo.inicio, periodo.fim);
     if (b.area == AreaSIOPS::Despesa)
-        b.trabalho.setIndexFieldNames(QStringLiteral("CATEC")); // the duplicate look-ups
-    passo.percorre(b.consulta, QLatin1String(b.chave), [&] { return aplicaLinha(b, parametros); });
-    passo.termina(b.trabalho, (janela.*b.arquivo)());
+        trabalho.setIndexFieldNames(QStringLiteral("CATEC")); // the duplicate look-ups
+    CamposPorNome camposTrabalho(trabalho), camposConsulta(q), camposParametros(parametros);
+    passo.percorre(q, QLatin1String(b.chave), [&] {
+        return aplicaLinha(b, camposTrabalho, camposConsulta, camposParametros);
+    });
+    passo.termina(trabalho, janela.arquivoTrabalho(b));
 
-    return GRAVA_ARQUIVO_IMPT(b.areaImpt, contexto, b.trabalho) != ResultadoImpt::Falhou;
+    return GRAVA_ARQUIVO_IMPT(b.area, contexto, trabalho) != ResultadoImpt::Falhou;
 }
 
 } // namespace
@@ -189,41 +182,13 @@ void GeraArquivosBimestral(TfrmGerarBimestral& janela) {
     contexto.rotuloBimestre = RotuloBimestre(cbo->currentText());
     janela.GTodos->setMaximum(3);
 
-    const Bloco receita{AreaSIOPS::Receita,
-                        AreaImpt::Receita,
-                        "Receita da Administração Direta - Bimestral - Exercicio ",
-                        dm->sqlRECEITAS_BIM,
-                        dm->cdsRECEITAS_BIM,
-                        "CODRE",
-                        *janela.cdsGERAR_REC,
-                        &TfrmGerador::CRIA_XML_RECEITA,
-                        &TfrmGerador::arquivoReceita};
-    if (janela.chReceitas->isChecked() && !executaBloco(janela, receita, periodo, contexto))
+    if (janela.chReceitas->isChecked() &&
+        !executaBloco(janela, AreaDe(AreaSIOPS::Receita), periodo, contexto))
         return;
-
     if (janela.chDespesas->isChecked()) {
-        const Bloco despesa{AreaSIOPS::Despesa,
-                            AreaImpt::Despesa,
-                            "Despeas da Administração Direta - Bimestral - Exercicio ",
-                            dm->sqlDESPESA_BIM,
-                            dm->cdsDESPESA_BIM,
-                            "CATEC",
-                            *janela.cdsGERAR_DES,
-                            &TfrmGerador::CRIA_XML_DESPESA,
-                            &TfrmGerador::arquivoDespesa};
-        if (!executaBloco(janela, despesa, periodo, contexto))
-            return;
-        const Bloco sub{AreaSIOPS::DespesaSub,
-                        AreaImpt::DespesaSub,
-                        "Despeas da Administração Direta - Por SubFunção - Bimestral - Exercicio ",
-                        dm->sqlSUB_BIM,
-                        dm->cdsSUB_BIM,
-                        "SUBFUNCAO",
-                        *janela.cdsGERAR_DES_SUB,
-                        &TfrmGerador::CRIA_XML_DESPESA_SUB,
-                        &TfrmGerador::arquivoDespesaSub};
-        if (!executaBloco(janela, sub, periodo, contexto))
-            return;
+        for (AreaSIOPS area : {AreaSIOPS::Despesa, AreaSIOPS::DespesaSub})
+            if (!executaBloco(janela, AreaDe(area), periodo, contexto))
+                return;
     }
 
     AvisoAtencao(MsgGeracao::Sucesso(), principal);

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <cstring>
+
 void AvisoAtencao(const QString& texto, QWidget* dono) {
     platform::ui::messageBox(texto, QStringLiteral("Atenção"), platform::ui::Icon::Information,
                              platform::ui::Button::Ok, dono);
@@ -90,20 +92,28 @@ void PreparaConsulta(platform::Query& sql, platform::ClientDataSet& consulta,
     consulta.first();
 }
 
-double ValorConsulta(platform::ClientDataSet& consulta, const QString& campo, bool arredonda) {
-    const double valor = consulta.fieldByName(campo).asDouble();
+platform::Field& CamposPorNome::operator[](const char* nome) {
+    for (const auto& [n, campo] : campos_)
+        if (n == nome || std::strcmp(n, nome) == 0)
+            return *campo;
+    platform::Field& campo = tabela_.fieldByName(QLatin1String(nome));
+    campos_.emplace_back(nome, &campo);
+    return campo;
+}
+
+double ValorConsulta(CamposPorNome& consulta, const char* campo, bool arredonda) {
+    const double valor = consulta[campo].asDouble();
     return arredonda ? Arredonda(valor, 2) : valor;
 }
 
-void InsereLinhaTrabalho(platform::ClientDataSet& trabalho, platform::ClientDataSet& parametros,
+void InsereLinhaTrabalho(CamposPorNome& trabalho, CamposPorNome& parametros,
                          std::initializer_list<std::pair<const char*, platform::Value>> campos) {
-    trabalho.append();
+    trabalho.tabela().append();
     for (const char* nome : {"TIPO", "CODIGO", "CHAVE", "TAG"})
-        trabalho.fieldByName(QLatin1String(nome))
-            .setAsString(parametros.fieldByName(QLatin1String(nome)).asString());
+        trabalho[nome].setAsString(parametros[nome].asString());
     for (const auto& [nome, valor] : campos)
-        trabalho.fieldByName(QLatin1String(nome)).setValue(valor);
-    trabalho.post();
+        trabalho[nome].setValue(valor);
+    trabalho.tabela().post();
 }
 
 namespace {

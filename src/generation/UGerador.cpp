@@ -3,6 +3,7 @@
 #include "datapacket/ArquivoPacote.h"
 #include "dialogs/LocalizaEmpresa.h"
 #include "dialogs/UHelp.h"
+#include "generation/AreasGeracao.h"
 #include "generation/IconesStatus.h"
 #include "generation/RelatorioErros.h"
 #include "generation/UErros.h"
@@ -22,7 +23,6 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -44,41 +44,6 @@
 #include <memory>
 
 namespace {
-
-enum Area { AreaReceita, AreaDespesa, AreaDespesaSub };
-
-platform::FieldDef campoTexto(const char* nome) {
-    platform::FieldDef d;
-    d.name = QLatin1String(nome);
-    d.type = platform::FieldType::String;
-    d.size = 30;
-    return d;
-}
-
-platform::FieldDef campoValor(const char* nome) {
-    platform::FieldDef d;
-    d.name = QLatin1String(nome);
-    d.type = platform::FieldType::Float;
-    return d;
-}
-
-std::vector<platform::FieldDef> camposTrabalho(int area) {
-    switch (area) {
-    case AreaReceita:
-        return {campoTexto("TIPO"),   campoTexto("CODIGO"), campoValor("VALOR1"),
-                campoValor("VALOR2"), campoValor("VALOR3"), campoTexto("CHAVE"),
-                campoTexto("TAG")};
-    case AreaDespesa:
-        return {campoTexto("TIPO"),   campoTexto("CODIGO"), campoTexto("CATEC"),
-                campoValor("VALOR1"), campoValor("VALOR2"), campoValor("VALOR3"),
-                campoValor("VALOR4"), campoValor("VALOR5"), campoTexto("CHAVE"),
-                campoTexto("TAG")};
-    default:
-        return {campoTexto("TIPO"),   campoTexto("CODIGO"), campoValor("VALOR1"),
-                campoValor("VALOR2"), campoValor("VALOR3"), campoValor("VALOR4"),
-                campoValor("VALOR5"), campoTexto("CHAVE"),  campoTexto("TAG")};
-    }
-}
 
 const QString arquivoConfiguracao = QStringLiteral("SIOPSKLEV.INI");
 const QString secao = QStringLiteral("SIOPS");
@@ -304,43 +269,36 @@ TfrmGerador::~TfrmGerador() = default;
 
 // ---------------------------------------------------------------- work files
 
-QString TfrmGerador::arquivoTrabalho(const QString& nomeBase) const {
-    return RetornaCaminho(QStringLiteral("D")) + nomeBase + perfil_.sufixoTrabalho +
-           QStringLiteral(".XML");
+platform::ClientDataSet& TfrmGerador::trabalho(const AreaGeracao& area) const {
+    return *(this->*area.trabalho);
 }
 
-QString TfrmGerador::arquivoReceita() const {
-    return arquivoTrabalho(QStringLiteral("IMPORTAR_RECEITA_SIOPS"));
+QString TfrmGerador::arquivoTrabalho(const AreaGeracao& area) const {
+    return RetornaCaminho(QStringLiteral("D")) + QLatin1String(area.arquivoTrabalho) +
+           perfil_.sufixoTrabalho + QStringLiteral(".XML");
 }
 
-QString TfrmGerador::arquivoDespesa() const {
-    return arquivoTrabalho(QStringLiteral("IMPORTAR_DESPESA_SIOPS"));
-}
-
-QString TfrmGerador::arquivoDespesaSub() const {
-    return arquivoTrabalho(QStringLiteral("IMPORTAR_DESPESA_SUB_SIOPS"));
-}
-
-void TfrmGerador::recriaTrabalho(platform::ClientDataSet& tabela, const QString& arquivo,
-                                 int area) {
-    if (QFile::exists(arquivo))
-        QFile::remove(arquivo); // a file still there makes the save fail below
+void TfrmGerador::criaTrabalho(const AreaGeracao& area) {
+    platform::ClientDataSet& tabela = trabalho(area);
+    const QString arquivo = arquivoTrabalho(area);
+    // The save replaces an old file in one step; deleting it first would only lose it when
+    // the save then fails.
     tabela.close();
-    tabela.setFieldDefs(camposTrabalho(area));
+    tabela.setFieldDefs(DefinicoesTrabalho(area));
     tabela.createDataSet();
     SalvaPacoteDadosXML(tabela, arquivo);
 }
 
 void TfrmGerador::CRIA_XML_RECEITA() {
-    recriaTrabalho(*cdsGERAR_REC, arquivoReceita(), AreaReceita);
+    criaTrabalho(AreaDe(AreaSIOPS::Receita));
 }
 
 void TfrmGerador::CRIA_XML_DESPESA() {
-    recriaTrabalho(*cdsGERAR_DES, arquivoDespesa(), AreaDespesa);
+    criaTrabalho(AreaDe(AreaSIOPS::Despesa));
 }
 
 void TfrmGerador::CRIA_XML_DESPESA_SUB() {
-    recriaTrabalho(*cdsGERAR_DES_SUB, arquivoDespesaSub(), AreaDespesaSub);
+    criaTrabalho(AreaDe(AreaSIOPS::DespesaSub));
 }
 
 // ---------------------------------------------------------------- status list

@@ -31,6 +31,8 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+struct AreaGeracao;
+
 namespace platform {
 class ClientDataSet;
 }
@@ -87,17 +89,18 @@ public:
 
     const PerfilGerador& perfil() const { return perfil_; }
 
-    // Work file of a table in the year's data folder (folder code "D"), looked up afresh.
-    QString arquivoTrabalho(const QString& nomeBase) const; // nomeBase without ".XML"
-    QString arquivoReceita() const;
-    QString arquivoDespesa() const;
-    QString arquivoDespesaSub() const;
+    // The area's work table, and its work file in the year's data folder (folder code "D"),
+    // looked up afresh.
+    platform::ClientDataSet& trabalho(const AreaGeracao& area) const;
+    QString arquivoTrabalho(const AreaGeracao& area) const;
 
-    // Recreate a work table with its fields, empty and open, and save it as its work file
-    // (an old file is deleted first). A save that fails throws platform::Error.
+    // Recreate a work table with its fields, empty and open, and save it as its work file,
+    // which replaces an old one whole. A save that fails throws platform::Error and leaves an
+    // old file as it was.
     void CRIA_XML_RECEITA();
     void CRIA_XML_DESPESA();
     void CRIA_XML_DESPESA_SUB();
+    void criaTrabalho(const AreaGeracao& area); // the one of the three for the area
 
     // CONDICAO "2": a new row with caption ARQ and the gear, brought into view; messages are let
     // through and the list gets the focus. "3": the current row gets the white flag. Any other:
@@ -137,7 +140,6 @@ protected:
 
 private:
     friend class ExecucaoGerador;
-    void recriaTrabalho(platform::ClientDataSet& tabela, const QString& arquivo, int area);
     void fechaJanela();
 
     PerfilGerador perfil_;

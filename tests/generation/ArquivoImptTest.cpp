@@ -2,6 +2,8 @@
 #include "generation/ArquivoImpt.h"
 
 #include "data/Utilitarios.h"
+#include "datapacket/ArquivoPacote.h"
+#include "generation/AreasGeracao.h"
 #include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/text/Regional.h"
@@ -22,8 +24,6 @@
 namespace {
 
 using platform::ClientDataSet;
-using platform::FieldDef;
-using platform::FieldType;
 
 // Brazilian separators for the duration of a test.
 class Brasileiro {
@@ -54,32 +54,9 @@ QByteArray esperado(const char* nome) {
     return lerArquivo(QStringLiteral(SIOPS_FIXTURES_DIR "/generation/") + QLatin1String(nome));
 }
 
-FieldDef texto(const char* nome) {
-    FieldDef d;
-    d.name = QLatin1String(nome);
-    d.type = FieldType::String;
-    d.size = 30;
-    return d;
-}
-
-FieldDef valor(const char* nome) {
-    FieldDef d;
-    d.name = QLatin1String(nome);
-    d.type = FieldType::Float;
-    return d;
-}
-
 // A work table with the fields the window gives the area.
-void criaTabela(ClientDataSet& t, AreaImpt area) {
-    std::vector<FieldDef> defs{texto("TIPO"), texto("CODIGO")};
-    if (area == AreaImpt::Despesa)
-        defs.push_back(texto("CATEC"));
-    const int valores = area == AreaImpt::Receita ? 3 : 5;
-    for (int i = 1; i <= valores; ++i)
-        defs.push_back(valor(QStringLiteral("VALOR%1").arg(i).toLatin1().constData()));
-    defs.push_back(texto("CHAVE"));
-    defs.push_back(texto("TAG"));
-    t.setFieldDefs(defs);
+void criaTabela(ClientDataSet& t, AreaSIOPS area) {
+    t.setFieldDefs(DefinicoesTrabalho(AreaDe(area)));
     t.createDataSet();
 }
 
@@ -204,7 +181,7 @@ TEST(RotuloBimestre, first_six_characters_of_the_item) {
 
 struct CasoNome {
     const char* caso;
-    AreaImpt area;
+    AreaSIOPS area;
     const char* pasta;
     const char* codigoPeriodo;
     const char* nome;
@@ -225,25 +202,25 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, NomeArquivo,
     ::testing::Values(
         // annual, version 1.3.0
-        CasoNome{"anual_receita", AreaImpt::Receita, "/siops/", "_1302130_",
+        CasoNome{"anual_receita", AreaSIOPS::Receita, "/siops/", "_1302130_",
                  "/siops/EXP_03_M123456_1302130_Receita_Adm_Direta.IMPT"},
-        CasoNome{"anual_despesa", AreaImpt::Despesa, "/siops/", "_1302130_",
+        CasoNome{"anual_despesa", AreaSIOPS::Despesa, "/siops/", "_1302130_",
                  "/siops/EXP_01_M123456_1302130_Despesa_Adm_Direta.IMPT"},
-        CasoNome{"anual_subfuncao", AreaImpt::DespesaSub, "/siops/", "_1302130_",
+        CasoNome{"anual_subfuncao", AreaSIOPS::DespesaSub, "/siops/", "_1302130_",
                  "/siops/EXP_05_M123456_1302130_SubFuncao_Adm_Direta.IMPT"},
         // bimonthly 2013, bimester 3, version 2.0.1
-        CasoNome{"bimestral_2013_3", AreaImpt::Receita, "/siops/", "_1301201_",
+        CasoNome{"bimestral_2013_3", AreaSIOPS::Receita, "/siops/", "_1301201_",
                  "/siops/EXP_03_M123456_1301201_Receita_Adm_Direta.IMPT"},
         // bimonthly 2015 / 2016: no period part
-        CasoNome{"bimestral_2015", AreaImpt::Receita, "/siops/", "",
+        CasoNome{"bimestral_2015", AreaSIOPS::Receita, "/siops/", "",
                  "/siops/EXP_03_M123456Receita_Adm_Direta.IMPT"},
-        CasoNome{"bimestral_2016_subfuncao", AreaImpt::DespesaSub, "/siops/", "",
+        CasoNome{"bimestral_2016_subfuncao", AreaSIOPS::DespesaSub, "/siops/", "",
                  "/siops/EXP_05_M123456SubFuncao_Adm_Direta.IMPT"},
         // a typed folder without its trailing separator still holds the file
-        CasoNome{"pasta_sem_separador", AreaImpt::Receita, "/siops", "",
+        CasoNome{"pasta_sem_separador", AreaSIOPS::Receita, "/siops", "",
                  "/siops/EXP_03_M123456Receita_Adm_Direta.IMPT"},
         // no folder at all: relative to the current folder
-        CasoNome{"sem_pasta", AreaImpt::Receita, "", "", "EXP_03_M123456Receita_Adm_Direta.IMPT"}),
+        CasoNome{"sem_pasta", AreaSIOPS::Receita, "", "", "EXP_03_M123456Receita_Adm_Direta.IMPT"}),
     [](const ::testing::TestParamInfo<CasoNome>& info) { return info.param.caso; });
 
 // ---------------------------------------------------------------- lines
@@ -255,7 +232,7 @@ TEST(LinhaArquivo, expense_table_catec_is_never_written) {
     ctx.ano = "2015";
     ctx.rotuloBimestre = QString::fromUtf8("1º Bim");
     LinhaTrabalho l{"1", "31900110000", {1.0, 2.0, 3.0, 4.0, 5.0}, "#4", "T"};
-    const QString linha = LinhaArquivoImpt(AreaImpt::Despesa, ctx, l);
+    const QString linha = LinhaArquivoImpt(AreaSIOPS::Despesa, ctx, l);
     EXPECT_FALSE(linha.contains("319001100;"));
     EXPECT_FALSE(linha.contains("V4:")); // no next-year value in the bimonthly lines
     EXPECT_TRUE(linha.endsWith("#4;T;"));
@@ -283,7 +260,7 @@ protected:
 
 struct CasoExemplo {
     GeradorImpt gerador;
-    AreaImpt area;
+    AreaSIOPS area;
     const char* codigo;
     std::vector<std::optional<double>> valores;
     const char* esperado;
@@ -304,37 +281,37 @@ TEST_P(ExemploArquivo, writes_the_expected_bytes) {
 INSTANTIATE_TEST_SUITE_P(
     Exemplos, ExemploArquivo,
     ::testing::Values(CasoExemplo{GeradorImpt::Bimestral,
-                                  AreaImpt::Receita,
+                                  AreaSIOPS::Receita,
                                   "11122334455",
                                   {1234.56, 789.0},
                                   "bimestral_receita.IMPT",
                                   "EXP_03_M123456Receita_Adm_Direta.IMPT"},
                       CasoExemplo{GeradorImpt::Bimestral,
-                                  AreaImpt::Despesa,
+                                  AreaSIOPS::Despesa,
                                   "31900110000",
                                   {10000, 2500, 2000, 1500, std::nullopt},
                                   "bimestral_despesa.IMPT",
                                   "EXP_01_M123456Despesa_Adm_Direta.IMPT"},
                       CasoExemplo{GeradorImpt::Bimestral,
-                                  AreaImpt::DespesaSub,
+                                  AreaSIOPS::DespesaSub,
                                   "301",
                                   {10000, 2500, 2000, 1500, std::nullopt},
                                   "bimestral_despesa_sub.IMPT",
                                   "EXP_05_M123456SubFuncao_Adm_Direta.IMPT"},
                       CasoExemplo{GeradorImpt::Anual,
-                                  AreaImpt::Receita,
+                                  AreaSIOPS::Receita,
                                   "11122334455",
                                   {1234.56, std::nullopt, 1300},
                                   "anual_receita.IMPT",
                                   "EXP_03_M123456_1302130_Receita_Adm_Direta.IMPT"},
                       CasoExemplo{GeradorImpt::Anual,
-                                  AreaImpt::Despesa,
+                                  AreaSIOPS::Despesa,
                                   "31900110000",
                                   {10000, 9000, 8000, 7500, 11000},
                                   "anual_despesa.IMPT",
                                   "EXP_01_M123456_1302130_Despesa_Adm_Direta.IMPT"},
                       CasoExemplo{GeradorImpt::Anual,
-                                  AreaImpt::DespesaSub,
+                                  AreaSIOPS::DespesaSub,
                                   "301",
                                   {10000, 9000, 8000, 7500, 11000},
                                   "anual_despesa_sub.IMPT",
@@ -345,77 +322,77 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(GravaArquivo, pads_tipo_writes_null_as_zero_signs_negatives_and_orders_by_codigo) {
-    criaTabela(tabela, AreaImpt::Receita);
+    criaTabela(tabela, AreaSIOPS::Receita);
     insere(tabela, "7", "402", {-1234.5, 1000000, std::nullopt}, "#1", "A");
     insere(tabela, "123", "101", {123456.78, 0.5, 1300}, "#2", "B");
     insere(tabela, "1", "203", {std::nullopt, std::nullopt, std::nullopt}, "", "");
     ContextoImpt ctx = contexto(GeradorImpt::Anual, "2015");
-    ASSERT_EQ(GRAVA_ARQUIVO_IMPT(AreaImpt::Receita, ctx, tabela), ResultadoImpt::Gravado);
-    EXPECT_EQ(lerArquivo(NomeArquivoImpt(AreaImpt::Receita, ctx)),
+    ASSERT_EQ(GRAVA_ARQUIVO_IMPT(AreaSIOPS::Receita, ctx, tabela), ResultadoImpt::Gravado);
+    EXPECT_EQ(lerArquivo(NomeArquivoImpt(AreaSIOPS::Receita, ctx)),
               esperado("anual_receita_casos.IMPT"));
 }
 
 TEST_F(GravaArquivo, bimonthly_2013_third_bimester_name_and_code_order) {
-    criaTabela(tabela, AreaImpt::DespesaSub);
+    criaTabela(tabela, AreaSIOPS::DespesaSub);
     insere(tabela, "2", "402", {100, 200, 300, 400, std::nullopt}, "#402", "S");
     insere(tabela, "2", "101", {1, 2, 3, 4, std::nullopt}, "#101", "S");
     insere(tabela, "2", "203", {10, 20, 30, 40, std::nullopt}, "#203", "S");
     ContextoImpt ctx = contexto(GeradorImpt::Bimestral, "2013");
     ctx.codigoPeriodo = CodigoPeriodoBimestral(2013, 2, "2.0.1");
     ctx.rotuloBimestre = RotuloBimestre(QString::fromUtf8("3º Bimestre (Maio - Junho)"));
-    ASSERT_EQ(GRAVA_ARQUIVO_IMPT(AreaImpt::DespesaSub, ctx, tabela), ResultadoImpt::Gravado);
+    ASSERT_EQ(GRAVA_ARQUIVO_IMPT(AreaSIOPS::DespesaSub, ctx, tabela), ResultadoImpt::Gravado);
     EXPECT_EQ(lerArquivo(dir.path() + "/EXP_05_M123456_1301201_SubFuncao_Adm_Direta.IMPT"),
               esperado("bimestral_despesa_sub_ordem.IMPT"));
 }
 
 TEST_F(GravaArquivo, empty_work_table_writes_nothing_and_keeps_an_older_file) {
-    criaTabela(tabela, AreaImpt::Receita);
+    criaTabela(tabela, AreaSIOPS::Receita);
     const ContextoImpt ctx = contexto(GeradorImpt::Bimestral, "2015");
-    const QString nome = NomeArquivoImpt(AreaImpt::Receita, ctx);
+    const QString nome = NomeArquivoImpt(AreaSIOPS::Receita, ctx);
     {
         QFile f(nome);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("older run\r\n");
     }
     Respostas respostas;
-    EXPECT_EQ(GRAVA_ARQUIVO_IMPT(AreaImpt::Receita, ctx, tabela), ResultadoImpt::NadaAGravar);
+    EXPECT_EQ(GRAVA_ARQUIVO_IMPT(AreaSIOPS::Receita, ctx, tabela), ResultadoImpt::NadaAGravar);
     EXPECT_EQ(lerArquivo(nome), QByteArray("older run\r\n"));
     EXPECT_TRUE(respostas.vistos().empty());
 }
 
 TEST_F(GravaArquivo, replaces_an_older_file_of_the_same_name) {
-    criaTabela(tabela, AreaImpt::Receita);
+    criaTabela(tabela, AreaSIOPS::Receita);
     insere(tabela, "1", "11122334455", {1234.56, 789.0}, "#4", "T");
     const ContextoImpt ctx = contexto(GeradorImpt::Bimestral, "2015");
-    const QString nome = NomeArquivoImpt(AreaImpt::Receita, ctx);
+    const QString nome = NomeArquivoImpt(AreaSIOPS::Receita, ctx);
     {
         QFile f(nome);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("a much longer line of an older run that must disappear\r\nand another\r\n");
     }
-    EXPECT_EQ(GRAVA_ARQUIVO_IMPT(AreaImpt::Receita, ctx, tabela), ResultadoImpt::Gravado);
+    EXPECT_EQ(GRAVA_ARQUIVO_IMPT(AreaSIOPS::Receita, ctx, tabela), ResultadoImpt::Gravado);
     EXPECT_EQ(lerArquivo(nome), esperado("bimestral_receita.IMPT"));
 }
 
 TEST_F(GravaArquivo, typed_folder_without_trailing_separator_writes_inside_it) {
-    criaTabela(tabela, AreaImpt::Receita);
+    criaTabela(tabela, AreaSIOPS::Receita);
     insere(tabela, "1", "11122334455", {1234.56, 789.0}, "#4", "T");
     ASSERT_TRUE(QDir(dir.path()).mkdir("SIOPS"));
     ContextoImpt ctx = contexto(GeradorImpt::Bimestral, "2015");
     ctx.caminho = dir.path() + "/SIOPS";
-    EXPECT_EQ(GRAVA_ARQUIVO_IMPT(AreaImpt::Receita, ctx, tabela), ResultadoImpt::Gravado);
+    EXPECT_EQ(GRAVA_ARQUIVO_IMPT(AreaSIOPS::Receita, ctx, tabela), ResultadoImpt::Gravado);
     EXPECT_EQ(lerArquivo(dir.path() + "/SIOPS/EXP_03_M123456Receita_Adm_Direta.IMPT"),
               esperado("bimestral_receita.IMPT"));
     EXPECT_FALSE(QFile::exists(dir.path() + "/SIOPSEXP_03_M123456Receita_Adm_Direta.IMPT"));
 }
 
 TEST_F(GravaArquivo, missing_folder_raises_the_platform_error) {
-    criaTabela(tabela, AreaImpt::Despesa);
+    criaTabela(tabela, AreaSIOPS::Despesa);
     insere(tabela, "1", "31900110000", {1, 2, 3, 4, 5}, "#4", "T");
     ContextoImpt ctx = contexto(GeradorImpt::Anual, "2015");
     ctx.caminho = dir.path() + "/nao/existe/";
     Respostas respostas;
-    EXPECT_THROW(GRAVA_ARQUIVO_IMPT(AreaImpt::Despesa, ctx, tabela), platform::Error);
+    EXPECT_THROW(GRAVA_ARQUIVO_IMPT(AreaSIOPS::Despesa, ctx, tabela), platform::Error);
     EXPECT_TRUE(respostas.vistos().empty());
 }
 
@@ -450,29 +427,43 @@ int comoOutroUsuario(const std::function<int()>& acao) {
     return codigo == 101 ? -1 : codigo;
 }
 
-class ArquivoAntigo : public GravaArquivo {
+// An old collector file and an old work file in the folder, and a user who may or may not
+// write the folder and the files. Whatever fails, each old file stays byte for byte.
+struct CasoAntigo {
+    const char* caso;
+    mode_t pasta;
+    mode_t arquivo;
+    bool substitui; // else the failure with its message, and the old bytes
+};
+
+class ArquivoAntigo : public GravaArquivo, public ::testing::WithParamInterface<CasoAntigo> {
 protected:
-    QString nome;
+    QString nome, trabalho;
+    const QByteArray antigo = "older run\r\n";
 
     void SetUp() override {
-        criaTabela(tabela, AreaImpt::Receita);
+        criaTabela(tabela, AreaSIOPS::Receita);
         insere(tabela, "1", "11122334455", {1234.56, 789.0}, "#4", "T");
-        nome = NomeArquivoImpt(AreaImpt::Receita, contexto(GeradorImpt::Bimestral, "2015"));
-        QFile f(nome);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("older run\r\n");
+        nome = NomeArquivoImpt(AreaSIOPS::Receita, contexto(GeradorImpt::Bimestral, "2015"));
+        trabalho = dir.path() + "/IMPORTAR_RECEITA_SIOPS_BIM.XML";
+        for (const QString& caminho : {nome, trabalho}) {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(antigo);
+            f.close();
+            chmod(QFile::encodeName(caminho).constData(), GetParam().arquivo);
+        }
+        chmod(QFile::encodeName(dir.path()).constData(), GetParam().pasta);
     }
     void TearDown() override { chmod(QFile::encodeName(dir.path()).constData(), 0755); }
 
-    // Nothing may be deleted or created in the folder; the old file has `modo`. Returns the
-    // result, with 10 added for each dialog shown.
-    int grava(mode_t modo) {
-        chmod(QFile::encodeName(nome).constData(), modo);
-        chmod(QFile::encodeName(dir.path()).constData(), 0555);
+    // The collector file as another user. Returns the result, with 10 added for each dialog
+    // shown.
+    int gravaColetor() {
         const ContextoImpt ctx = contexto(GeradorImpt::Bimestral, "2015");
         return comoOutroUsuario([&] {
             Respostas respostas;
-            const ResultadoImpt r = GRAVA_ARQUIVO_IMPT(AreaImpt::Receita, ctx, tabela);
+            const ResultadoImpt r = GRAVA_ARQUIVO_IMPT(AreaSIOPS::Receita, ctx, tabela);
             for (const auto& v : respostas.vistos()) {
                 if (v.text != avisoEsperado || v.caption != QLatin1String("Aviso"))
                     return 50;
@@ -480,29 +471,69 @@ protected:
             return int(r) + 10 * int(respostas.vistos().size());
         });
     }
+
+    // The work file saved as another user, as a run saves it: an error reaches the default
+    // error handler. Returns 0 when saved, 1 when the handler showed the save's error.
+    int gravaTrabalho() {
+        return comoOutroUsuario([&] {
+            Respostas respostas;
+            bool salvo = false;
+            platform::ui::guarded([&] {
+                SalvaPacoteDadosXML(tabela, trabalho);
+                salvo = true;
+            })();
+            if (salvo)
+                return respostas.vistos().empty() ? 0 : 50;
+            if (respostas.vistos().size() != 1)
+                return 51;
+            const auto& v = respostas.vistos()[0];
+            const bool esperada =
+                v.caption == platform::ui::applicationTitle() &&
+                v.icon == platform::ui::Icon::Error &&
+                v.text.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(trabalho));
+            return esperada ? 1 : 52;
+        });
+    }
 };
 
-// Writable but not deletable: written afresh instead of getting the new lines after the old.
-TEST_F(ArquivoAntigo, that_cannot_be_deleted_is_written_afresh) {
-    EXPECT_EQ(grava(0666), int(ResultadoImpt::Gravado));
-    EXPECT_EQ(lerArquivo(nome), esperado("bimestral_receita.IMPT"));
+TEST_P(ArquivoAntigo, is_replaced_whole_or_kept_byte_for_byte) {
+    if (GetParam().substitui) {
+        EXPECT_EQ(gravaColetor(), int(ResultadoImpt::Gravado));
+        EXPECT_EQ(lerArquivo(nome), esperado("bimestral_receita.IMPT"));
+        EXPECT_EQ(gravaTrabalho(), 0);
+        ClientDataSet lida;
+        CarregaPacoteDadosXML(lida, trabalho);
+        EXPECT_EQ(lida.recordCount(), 1);
+    } else {
+        EXPECT_EQ(gravaColetor(), int(ResultadoImpt::Falhou) + 10);
+        EXPECT_EQ(lerArquivo(nome), antigo);
+        EXPECT_EQ(gravaTrabalho(), 1);
+        EXPECT_EQ(lerArquivo(trabalho), antigo);
+    }
+    // Nothing is left beside them.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
-// Neither deletable nor writable: the warning, the old content as it was.
-TEST_F(ArquivoAntigo, that_cannot_be_deleted_nor_written_fails_with_the_warning) {
-    EXPECT_EQ(grava(0444), int(ResultadoImpt::Falhou) + 10);
-    EXPECT_EQ(lerArquivo(nome), QByteArray("older run\r\n"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ArquivoAntigo,
+    ::testing::Values(
+        // a folder open to everyone: the old file is replaced, also a read-only one
+        CasoAntigo{"pasta_aberta", 0777, 0666, true},
+        CasoAntigo{"pasta_aberta_arquivo_somente_leitura", 0777, 0444, true},
+        // a closed folder: no new file can take the old one's place, even a writable one
+        CasoAntigo{"pasta_fechada", 0555, 0666, false},
+        CasoAntigo{"pasta_fechada_arquivo_somente_leitura", 0555, 0444, false}),
+    [](const ::testing::TestParamInfo<CasoAntigo>& info) { return info.param.caso; });
 
 TEST_F(GravaArquivo, missing_folder_reaches_the_default_error_handler) {
-    criaTabela(tabela, AreaImpt::Receita);
+    criaTabela(tabela, AreaSIOPS::Receita);
     insere(tabela, "1", "11122334455", {1234.56, 789.0}, "#4", "T");
     ContextoImpt ctx = contexto(GeradorImpt::Anual, "2015");
     ctx.caminho = dir.path() + "/nao/existe/";
     Respostas respostas;
     bool terminou = false;
     platform::ui::guarded([&] {
-        GRAVA_ARQUIVO_IMPT(AreaImpt::Receita, ctx, tabela);
+        GRAVA_ARQUIVO_IMPT(AreaSIOPS::Receita, ctx, tabela);
         terminou = true;
     })();
     EXPECT_FALSE(terminou);
@@ -514,13 +545,13 @@ TEST_F(GravaArquivo, missing_folder_reaches_the_default_error_handler) {
 
 // A folder in the way of the file: it can be neither deleted nor written.
 TEST_F(GravaArquivo, name_taken_by_a_folder_fails_with_the_warning) {
-    criaTabela(tabela, AreaImpt::Despesa);
+    criaTabela(tabela, AreaSIOPS::Despesa);
     insere(tabela, "1", "31900110000", {1, 2, 3, 4, 5}, "#4", "T");
     const ContextoImpt ctx = contexto(GeradorImpt::Anual, "2015");
-    const QString nome = NomeArquivoImpt(AreaImpt::Despesa, ctx);
+    const QString nome = NomeArquivoImpt(AreaSIOPS::Despesa, ctx);
     ASSERT_TRUE(QDir().mkpath(nome + "/dentro"));
     Respostas respostas;
-    EXPECT_EQ(GRAVA_ARQUIVO_IMPT(AreaImpt::Despesa, ctx, tabela), ResultadoImpt::Falhou);
+    EXPECT_EQ(GRAVA_ARQUIVO_IMPT(AreaSIOPS::Despesa, ctx, tabela), ResultadoImpt::Falhou);
     ASSERT_EQ(respostas.vistos().size(), 1u);
     EXPECT_EQ(respostas.vistos()[0].text, avisoEsperado);
     EXPECT_EQ(respostas.vistos()[0].caption, "Aviso");

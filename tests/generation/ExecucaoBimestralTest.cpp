@@ -369,11 +369,12 @@ TEST(ValorConsulta, null_reads_as_zero_and_rounding_is_asked_for) {
     consulta.post();
 
     consulta.first();
-    EXPECT_EQ(ValorConsulta(consulta, "PAGO", true), 0.0);
-    EXPECT_EQ(ValorConsulta(consulta, "PAGO", false), 0.0);
+    CamposPorNome campos(consulta); // looked up once, read at the current row
+    EXPECT_EQ(ValorConsulta(campos, "PAGO", true), 0.0);
+    EXPECT_EQ(ValorConsulta(campos, "PAGO", false), 0.0);
     consulta.next();
-    EXPECT_EQ(ValorConsulta(consulta, "PAGO", true), 1234.57);
-    EXPECT_EQ(ValorConsulta(consulta, "PAGO", false), 1234.5678);
+    EXPECT_EQ(ValorConsulta(campos, "PAGO", true), 1234.57);
+    EXPECT_EQ(ValorConsulta(campos, "PAGO", false), 1234.5678);
 }
 
 // ---------------------------------------------------------------- relation checks
