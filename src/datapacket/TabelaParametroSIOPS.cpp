@@ -68,6 +68,24 @@ bool CodigoSIOPSValido(const platform::ClientDataSet& tabela, const QString& cod
     return false;
 }
 
+CodigosSIOPSValidos::CodigosSIOPSValidos(const platform::ClientDataSet& tabela) {
+    const int iCodigo = indiceCampo(tabela, QStringLiteral("CODIGO"));
+    const int iChave = indiceCampo(tabela, QStringLiteral("CHAVE"));
+    fixo_ = tabela.fieldDefs()[size_t(iCodigo)].fixedLength;
+    for (const auto& r : tabela.storedRecords()) {
+        if (r.status & (platform::StatusReplaced | platform::StatusDeleted))
+            continue;
+        const auto* c = std::get_if<QString>(&r.values[size_t(iCodigo)]);
+        const auto* k = std::get_if<QString>(&r.values[size_t(iChave)]);
+        if (c && k && k->startsWith(u'#'))
+            codigos_.insert(semPreenchimento(*c, fixo_).toString());
+    }
+}
+
+bool CodigosSIOPSValidos::contem(const QString& codigo) const {
+    return codigos_.contains(semPreenchimento(codigo, fixo_).toString());
+}
+
 bool TagDeTitulo(const QString& tag) {
     return tag.isEmpty();
 }
