@@ -121,8 +121,8 @@ int AplicaArquivoRelacionamento(platform::ClientDataSet& dados, platform::Client
             const platform::Value& relacao = dados.valueAt(l, fConta);
             if (vazio(relacao))
                 continue;
-            alteradas += PreencheVazias(contas, codigos.comPrefixo(texto(dados.valueAt(l, fCodigo))),
-                                        texto(relacao));
+            alteradas += PreencheVazias(
+                contas, codigos.comPrefixo(texto(dados.valueAt(l, fCodigo))), texto(relacao));
         }
     }
     return alteradas;
@@ -131,9 +131,9 @@ int AplicaArquivoRelacionamento(platform::ClientDataSet& dados, platform::Client
 bool BotaoExportarRelacionamento(platform::ClientDataSet& contas, PaginaContas pagina,
                                  platform::ClientDataSet& dados, AvisosRelacionamento& avisos,
                                  QWidget* dono) {
-    const QString escolhido = platform::ui::saveFileName(
-        dono, QString::fromUtf8(TituloExportarRelacionamento), {},
-        QString::fromUtf8(FiltroArquivosRelacionamento));
+    const QString escolhido =
+        platform::ui::saveFileName(dono, QString::fromUtf8(TituloExportarRelacionamento), {},
+                                   QString::fromUtf8(FiltroArquivosRelacionamento));
     if (escolhido.isEmpty())
         return false;
     ExportaRelacionamento(contas, pagina, dados, NomeArquivoExportacao(escolhido));
@@ -144,9 +144,9 @@ bool BotaoExportarRelacionamento(platform::ClientDataSet& contas, PaginaContas p
 bool BotaoImportarRelacionamento(platform::ClientDataSet& contas, PaginaContas pagina,
                                  platform::ClientDataSet& dados, AvisosRelacionamento& avisos,
                                  QWidget* dono) {
-    const QString arquivo = platform::ui::openFileName(
-        dono, QString::fromUtf8(TituloImportarRelacionamento), {},
-        QString::fromUtf8(FiltroArquivosRelacionamento), false);
+    const QString arquivo =
+        platform::ui::openFileName(dono, QString::fromUtf8(TituloImportarRelacionamento), {},
+                                   QString::fromUtf8(FiltroArquivosRelacionamento), false);
     if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile())
         return false;
     dados.close();

@@ -66,8 +66,8 @@ QString SqlCandidatosReceita(const QString& ano) {
            QStringLiteral("FROM RECEIT A ") +
            QStringLiteral("INNER JOIN RECORC_DEDUCOES D ON D.FICHA = A.FICHADEDUZ ") +
            QStringLiteral("INNER JOIN RECDIS R ON R.FICHA  = D.FICHA ") +
-           QStringLiteral("INNER JOIN RECTAB T ON T.CODRE  = D.CODRE ") +
-           QStringLiteral("WHERE ") + QStringLiteral("    (R.EXTRA = 'N') ") +
+           QStringLiteral("INNER JOIN RECTAB T ON T.CODRE  = D.CODRE ") + QStringLiteral("WHERE ") +
+           QStringLiteral("    (R.EXTRA = 'N') ") +
            QStringLiteral("AND (SUBSTRING(D.CODRE_REF FROM 1 FOR 4) = '9510') ") +
            QStringLiteral("AND (T.VALIDO = 'S') ") + QStringLiteral("AND (A.DTLAN >= '01.01.") +
            ano + QStringLiteral("' AND A.DTLAN <= '31.12.") + ano + QStringLiteral("') ") +
@@ -80,14 +80,12 @@ QString SqlCandidatosDespesa(const QString& ano) {
                           "REPLACE(('3.'||TRIM(A.CATEC)||'00'), '.', '') AS SIOPS from "
                           "DESPESA_NIVEL('01.01.") +
            ano + QStringLiteral("','31.12.") + ano + QStringLiteral("') AS A ") +
-           QStringLiteral("INNER JOIN DESDIS AS D ON D.FICHA=A.FICHA ") +
-           QStringLiteral("WHERE ") + QStringLiteral("    (NOT D.EXTRA = 'S') ") +
-           QStringLiteral("AND (D.FUNCAO LIKE '10%')");
+           QStringLiteral("INNER JOIN DESDIS AS D ON D.FICHA=A.FICHA ") + QStringLiteral("WHERE ") +
+           QStringLiteral("    (NOT D.EXTRA = 'S') ") + QStringLiteral("AND (D.FUNCAO LIKE '10%')");
 }
 
 QString SqlCandidatos(PaginaContas pagina, const QString& ano) {
-    return pagina == PaginaContas::Receita ? SqlCandidatosReceita(ano)
-                                           : SqlCandidatosDespesa(ano);
+    return pagina == PaginaContas::Receita ? SqlCandidatosReceita(ano) : SqlCandidatosDespesa(ano);
 }
 
 void OrdenaCandidatos(std::vector<ParCandidato>& pares) {
@@ -133,10 +131,9 @@ CodigosOrdenados::CodigosOrdenados(const platform::ClientDataSet& contas,
 
 std::vector<int> CodigosOrdenados::comPrefixo(const QString& prefixo) const {
     std::vector<int> linhas;
-    auto it = std::lower_bound(codigos_.begin(), codigos_.end(), prefixo,
-                               [](const std::pair<QString, int>& e, const QString& p) {
-                                   return e.first < p;
-                               });
+    auto it = std::lower_bound(
+        codigos_.begin(), codigos_.end(), prefixo,
+        [](const std::pair<QString, int>& e, const QString& p) { return e.first < p; });
     for (; it != codigos_.end() && it->first.startsWith(prefixo); ++it)
         linhas.push_back(it->second);
     return linhas;
