@@ -114,23 +114,50 @@ std::vector<ParCandidato> LeCandidatos(platform::Connection& conexao, PaginaCont
 }
 
 CodigosOrdenados::CodigosOrdenados(const platform::ClientDataSet& contas,
-                                   const QString& campoCodigo) {
-    const int campo = contas.fieldIndex(campoCodigo);
-    if (campo < 0)
+                                   const QString& campoCodigo)
+    : contas_(contas) {
+    campo_ = contas.fieldIndex(campoCodigo);
+    if (campo_ < 0)
         throw platform::Error(QStringLiteral("Field '%1' not found").arg(campoCodigo));
-    fixo_ = contas.fieldDefs()[size_t(campo)].fixedLength;
+    fixo_ = contas.fieldDefs()[size_t(campo_)].fixedLength;
+    ordemDaFolha_ = contas.fieldIndex(contas.indexFieldNames().trimmed()) == campo_;
+    if (ordemDaFolha_)
+        return;
     const int linhas = contas.recordCount();
     codigos_.reserve(size_t(linhas));
     for (int linha = 0; linha < linhas; ++linha) {
-        const auto* codigo = std::get_if<QString>(&contas.valueAt(linha, campo));
+        const auto* codigo = std::get_if<QString>(&contas.valueAt(linha, campo_));
         if (codigo) // an account without a code matches no prefix
             codigos_.emplace_back(semPreenchimento(*codigo, fixo_).toString(), linha);
     }
     std::sort(codigos_.begin(), codigos_.end());
 }
 
+bool CodigosOrdenados::nulo(int linha) const {
+    return !std::holds_alternative<QString>(contas_.valueAt(linha, campo_));
+}
+
+QStringView CodigosOrdenados::codigo(int linha) const {
+    const auto* texto = std::get_if<QString>(&contas_.valueAt(linha, campo_));
+    return texto ? semPreenchimento(*texto, fixo_) : QStringView();
+}
+
 std::vector<int> CodigosOrdenados::comPrefixo(const QString& prefixo) const {
     std::vector<int> linhas;
+    if (ordemDaFolha_) {
+        // Nulls come first in the sheet's order, then the codes by character code.
+        int baixo = 0, alto = contas_.recordCount();
+        while (baixo < alto) {
+            const int meio = baixo + (alto - baixo) / 2;
+            if (nulo(meio) || codigo(meio) < QStringView(prefixo))
+                baixo = meio + 1;
+            else
+                alto = meio;
+        }
+        for (int l = baixo; l < contas_.recordCount() && codigo(l).startsWith(prefixo); ++l)
+            linhas.push_back(l);
+        return linhas;
+    }
     auto it = std::lower_bound(
         codigos_.begin(), codigos_.end(), prefixo,
         [](const std::pair<QString, int>& e, const QString& p) { return e.first < p; });

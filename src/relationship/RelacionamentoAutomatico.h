@@ -11,6 +11,7 @@
 // search for the prefix), not by a filter over the whole sheet, so codes are compared as plain
 // text and a quote in a code is an ordinary character.
 #include <QString>
+#include <QStringView>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -76,8 +77,9 @@ private:
 
 // The visible rows of a sheet ordered by the account's own code (by character code; trailing
 // blanks of a fixed-length code are padding), to find the accounts whose code begins with a
-// prefix without looking at the others. Rows are 0-based positions in the sheet's current order;
-// they stay valid while only other fields than the code change.
+// prefix without looking at the others. A sheet ordered by its code (the revenue sheet's index)
+// is searched as it stands; another gets a sorted copy of its codes. Rows are 0-based positions
+// in the sheet's current order; they stay valid while only other fields than the code change.
 class CodigosOrdenados {
 public:
     CodigosOrdenados(const platform::ClientDataSet& contas, const QString& campoCodigo);
@@ -85,8 +87,14 @@ public:
     std::vector<int> comPrefixo(const QString& prefixo) const;
 
 private:
-    std::vector<std::pair<QString, int>> codigos_;
+    QStringView codigo(int linha) const; // the sheet's own order only; empty view for null
+    bool nulo(int linha) const;
+
+    const platform::ClientDataSet& contas_;
+    int campo_ = -1;
     bool fixo_ = false;
+    bool ordemDaFolha_ = false;
+    std::vector<std::pair<QString, int>> codigos_; // the sorted copy
 };
 
 // Gives each of the rows whose CONTA_SIOPS is null or empty the code `siops`, posted one by one;

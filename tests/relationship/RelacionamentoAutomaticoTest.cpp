@@ -245,7 +245,8 @@ void folhaEmMemoria(ClientDataSet& cds, const QStringList& codigos, int semNome 
     std::vector<platform::StoredRecord> linhas;
     for (int i = 0; i < codigos.size(); ++i)
         linhas.push_back({0,
-                          {platform::Value{}, codigos[i],
+                          {platform::Value{},
+                           codigos[i] == "<null>" ? platform::Value{} : platform::Value{codigos[i]},
                            i == semNome ? platform::Value{} : platform::Value{QString("N")}}});
     cds.loadData(camposContas(PaginaContas::Despesa), std::move(linhas), {});
 }
@@ -287,17 +288,25 @@ struct CasoPrefixo {
 class PrefixIsPlainText : public ::testing::TestWithParam<CasoPrefixo> {};
 
 TEST_P(PrefixIsPlainText, fills_the_accounts_beginning_with_the_code) {
-    ClientDataSet contas, lista;
-    const QStringList codigos = {"17", "17'2", "17'21", "17'3", "172", "17%", "1_2", "18"};
-    folhaEmMemoria(contas, codigos);
-    listaValida(lista, {"S"});
-    PreencheRelacoes(contas, PaginaContas::Despesa, {{GetParam().codigo, "S"}},
-                     CodigosSIOPSValidos(lista));
-    QStringList preenchidas;
-    for (int i = 0; i < contas.recordCount(); ++i)
-        if (!platform::isNull(contas.valueAt(i, 0)))
-            preenchidas << platform::valueText(contas.valueAt(i, 1));
-    EXPECT_EQ(preenchidas, GetParam().preenchidas);
+    // In natural order (a sorted copy of the codes is searched) and ordered by the code (the
+    // sheet is searched as it stands), with nulls, which match no prefix.
+    for (const char* ordem : {"", "CATEC"}) {
+        ClientDataSet contas, lista;
+        folhaEmMemoria(contas,
+                       {"17", "17'2", "17'21", "<null>", "17'3", "172", "17%", "1_2", "18"});
+        contas.setIndexFieldNames(ordem);
+        listaValida(lista, {"S"});
+        PreencheRelacoes(contas, PaginaContas::Despesa, {{GetParam().codigo, "S"}},
+                         CodigosSIOPSValidos(lista));
+        QStringList preenchidas;
+        for (int i = 0; i < contas.recordCount(); ++i)
+            if (!platform::isNull(contas.valueAt(i, 0)))
+                preenchidas << platform::valueText(contas.valueAt(i, 1));
+        preenchidas.sort();
+        QStringList esperadas = GetParam().preenchidas;
+        esperadas.sort();
+        EXPECT_EQ(preenchidas, esperadas) << "order '" << ordem << "'";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
