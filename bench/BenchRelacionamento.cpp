@@ -5,6 +5,7 @@
 // import of a 10,000-row relation file well under a second; peak memory (VmHWM) under 200 MB.
 #include "FixtureDatabase.h"
 #include "datapacket/ArquivoPacote.h"
+#include "datapacket/TabelaParametroSIOPS.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/QueryProvider.h"
 #include "platform/firebird/Connection.h"
@@ -12,7 +13,6 @@
 #include "platform/text/Win1252.h"
 #include "platform/ui/ErrorHandler.h"
 #include "platform/ui/Responder.h"
-#include "datapacket/TabelaParametroSIOPS.h"
 #include "relationship/ArquivoRelacionamento.h"
 #include "relationship/RelacionamentoAutomatico.h"
 
@@ -172,9 +172,8 @@ void recarrega() {
 
 int automatico() {
     Silencio silencio;
-    return ExecutaRelacionamentoAutomatico(escala->contas, PaginaContas::Receita,
-                                           *escala->conexao, "2025", escala->cdsXML,
-                                           escala->lista, silencio);
+    return ExecutaRelacionamentoAutomatico(escala->contas, PaginaContas::Receita, *escala->conexao,
+                                           "2025", escala->cdsXML, escala->lista, silencio);
 }
 
 void BM_SoConsultaCandidatos(benchmark::State& state) {
