@@ -1,6 +1,7 @@
 // The automatic relation and the relation import on a large revenue sheet: 20,000 allocations,
-// 10,000 of them with postings whose candidate is valid, each candidate's code extended by one
-// longer allocation code without postings, so every pair fills two accounts. Goals: the whole
+// 10,000 of them with postings whose candidate is valid (among the 2,000 codes of the code list),
+// each candidate's code extended by one longer allocation code without postings, so every pair
+// fills two accounts. Goals: the whole
 // run takes at most 1.2 times its candidate statement alone through the Firebird layer; the
 // import of a 10,000-row relation file well under a second; peak memory (VmHWM) under 200 MB.
 #include "FixtureDatabase.h"
@@ -28,6 +29,8 @@
 namespace {
 
 constexpr int kPares = 10000;
+// The size of a real SIOPS revenue list; the 10,000 candidates share its codes.
+constexpr int kCodigosLista = 2000;
 
 const char* const kDados = R"(
 CREATE INDEX IX_RECEIT_FICHA ON RECEIT (FICHA);
@@ -42,7 +45,7 @@ BEGIN
     WHILE (K < 10000) DO
     BEGIN
         INSERT INTO RECTAB (CODRE, NOMRE, N7, VALIDO)
-        VALUES ('1' || LPAD(:K, 9, '0'), 'Conta ' || :K, '1.' || LPAD(:K, 7, '0'), 'S');
+        VALUES ('1' || LPAD(:K, 9, '0'), 'Conta ' || :K, '1.' || LPAD(MOD(:K, 2000), 7, '0'), 'S');
         INSERT INTO RECTAB (CODRE, NOMRE, N7, VALIDO)
         VALUES ('1' || LPAD(:K, 9, '0') || '01', 'Subconta ' || :K, NULL, 'S');
         INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, EXTRA, ORCADA_INICIAL)
@@ -91,7 +94,7 @@ struct Escala {
             "SUBTYPE=\"FixedChar\" WIDTH=\"255\"/><FIELD attrname=\"CHAVE\" fieldtype=\"string\" "
             "SUBTYPE=\"FixedChar\" WIDTH=\"30\"/><FIELD attrname=\"TAG\" fieldtype=\"string\" "
             "SUBTYPE=\"FixedChar\" WIDTH=\"30\"/></FIELDS><PARAMS/></METADATA><ROWDATA>");
-        for (int k = 0; k < kPares; ++k)
+        for (int k = 0; k < kCodigosLista; ++k)
             x += QStringLiteral("<ROW TIPO=\"2\" CODIGO=\"41%1\" DESCRICAO=\"Conta %2\" "
                                 "CHAVE=\"#1\" TAG=\"1\"/>")
                      .arg(k, 7, 10, QChar(u'0'))

@@ -72,6 +72,7 @@ CodigosSIOPSValidos::CodigosSIOPSValidos(const platform::ClientDataSet& tabela) 
     const int iCodigo = indiceCampo(tabela, QStringLiteral("CODIGO"));
     const int iChave = indiceCampo(tabela, QStringLiteral("CHAVE"));
     fixo_ = tabela.fieldDefs()[size_t(iCodigo)].fixedLength;
+    codigos_.reserve(qsizetype(tabela.storedRecords().size()));
     for (const auto& r : tabela.storedRecords()) {
         if (r.status & (platform::StatusReplaced | platform::StatusDeleted))
             continue;
@@ -83,7 +84,9 @@ CodigosSIOPSValidos::CodigosSIOPSValidos(const platform::ClientDataSet& tabela) 
 }
 
 bool CodigosSIOPSValidos::contem(const QString& codigo) const {
-    return codigos_.contains(semPreenchimento(codigo, fixo_).toString());
+    if (fixo_ && codigo.endsWith(u' '))
+        return codigos_.contains(semPreenchimento(codigo, true).toString());
+    return codigos_.contains(codigo);
 }
 
 bool TagDeTitulo(const QString& tag) {
