@@ -92,6 +92,7 @@ int AplicaArquivoRelacionamento(platform::ClientDataSet& dados, platform::Client
             contas.enableControls();
         }
     } restaura{contas};
+    TiraFiltro(contas);
 
     int alteradas = 0;
     const int linhasArquivo = dados.recordCount();

@@ -50,8 +50,8 @@ int ExportaRelacionamento(platform::ClientDataSet& contas, PaginaContas pagina,
 // CONTA_SIOPS skipped. Revenue: the first account in the sheet's order whose CODRE equals the
 // row's CODIGO gets the row's code, replacing its own. Expense: every account whose CATEC begins
 // with the row's CODIGO and whose code is empty gets the row's code. Raises "Field 'CONTA_SIOPS'
-// not found" (or 'CODIGO') before changing anything. The sheet's first row is current
-// afterwards. Returns the accounts changed.
+// not found" (or 'CODIGO') before changing anything. The sheet ends unfiltered on its first
+// row. Returns the accounts changed.
 int AplicaArquivoRelacionamento(platform::ClientDataSet& dados, platform::ClientDataSet& contas,
                                 PaginaContas pagina);
 

@@ -166,6 +166,11 @@ std::vector<int> CodigosOrdenados::comPrefixo(const QString& prefixo) const {
     return linhas;
 }
 
+void TiraFiltro(platform::ClientDataSet& contas) {
+    contas.setFiltered(false);
+    contas.setFilter(QString());
+}
+
 int PreencheVazias(platform::ClientDataSet& contas, const std::vector<int>& linhas,
                    const QString& siops) {
     const int campo = contas.fieldByName(kContaSiops).index();
@@ -197,6 +202,7 @@ int PreencheRelacoes(platform::ClientDataSet& contas, PaginaContas pagina,
             contas.enableControls();
         }
     } restaura{contas};
+    TiraFiltro(contas);
 
     const CodigosOrdenados codigos(contas, CampoCodigoPagina(pagina));
     contas.fieldByName(kContaSiops); // a sheet without the relation fails before any pair

@@ -97,6 +97,10 @@ private:
     std::vector<std::pair<QString, int>> codigos_; // the sorted copy
 };
 
+// Switches the sheet's filter off and clears it: the rows found in the sheet's order must not
+// move when a relation is filled, and the filling steps leave the sheet unfiltered.
+void TiraFiltro(platform::ClientDataSet& contas);
+
 // Gives each of the rows whose CONTA_SIOPS is null or empty the code `siops`, posted one by one;
 // returns how many it gave.
 int PreencheVazias(platform::ClientDataSet& contas, const std::vector<int>& linhas,
@@ -108,7 +112,7 @@ inline constexpr const char* MsgAutomaticoSucesso =
 QString MsgTabdefDesatualizado();
 
 // Fills the sheet's empty relations from valid pairs. `contas`: the open sheet (revenue fields
-// CODRE, expense CATEC, both CONTA_SIOPS), whose order and filter are left as they were; the
+// CODRE, expense CATEC, both CONTA_SIOPS), whose order stays and whose filter is taken off; the
 // first row is current afterwards and its views are updated once at the end. Returns how many
 // accounts were filled. An error stops the run there: the accounts filled until then stay
 // filled, as pending changes.

@@ -274,6 +274,38 @@ INSTANTIATE_TEST_SUITE_P(
                        {"3.3.90.14=417213301", "3.3.90.30.01=417213301", "3.3.90.39=417213301"}}),
     [](const auto& info) { return info.param.caso; });
 
+// A sheet filtered on its relations: every row of the file lands where it belongs, and the
+// sheet ends unfiltered.
+TEST(ImportFiltered, revenue_and_expense_sheets_are_applied_whole) {
+    for (const PaginaContas pagina : {PaginaContas::Receita, PaginaContas::Despesa}) {
+        ClientDataSet contas, dados;
+        std::vector<platform::StoredRecord> linhas;
+        for (const char* codigo : {"1", "11", "2", "3"})
+            linhas.push_back({0, pagina == PaginaContas::Receita
+                                     ? std::vector<platform::Value>{platform::Value{}, qint64(1),
+                                                                    QString(codigo), QString("N")}
+                                     : std::vector<platform::Value>{
+                                           platform::Value{}, QString(codigo), QString("N")}});
+        contas.loadData(camposContas(pagina), std::move(linhas), {});
+        contas.setFilter("CONTA_SIOPS IS NULL");
+        contas.setFiltered(true);
+        PreparaArquivoRelacionamento(dados);
+        for (const char* codigo : {"1", "2", "3"}) {
+            dados.append();
+            dados.fieldByName("CONTA_SIOPS").setAsString(QString("S") + codigo);
+            dados.fieldByName("CODIGO").setAsString(codigo);
+            dados.post();
+        }
+        AplicaArquivoRelacionamento(dados, contas, pagina);
+        EXPECT_FALSE(contas.filtered());
+        QStringList codigos;
+        for (int i = 0; i < contas.recordCount(); ++i)
+            codigos << platform::valueText(contas.valueAt(i, 0));
+        EXPECT_EQ(codigos, pagina == PaginaContas::Receita ? QStringList({"S1", "", "S2", "S3"})
+                                                           : QStringList({"S1", "S1", "S2", "S3"}));
+    }
+}
+
 class Importacao : public ::testing::Test {
 protected:
     Instalacao inst;

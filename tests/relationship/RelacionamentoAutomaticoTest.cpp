@@ -277,6 +277,26 @@ TEST(RelacionamentoAutomatico, an_error_keeps_what_was_filled_as_pending) {
     EXPECT_EQ(contas.changeCount(), 1);
 }
 
+// A sheet filtered on its relations would lose each row it fills: the run takes the filter off.
+TEST(RelacionamentoAutomatico, a_filtered_sheet_is_filled_whole_and_left_unfiltered) {
+    ClientDataSet contas, lista;
+    folhaEmMemoria(contas, {"1", "11", "12", "2", "21"});
+    contas.setIndexFieldNames("CATEC");
+    contas.setFilter("CONTA_SIOPS IS NULL AND CATEC <> '12'");
+    contas.setFiltered(true);
+    listaValida(lista, {"A", "B"});
+    EXPECT_EQ(PreencheRelacoes(contas, PaginaContas::Despesa, {{"1", "A"}, {"2", "B"}},
+                               CodigosSIOPSValidos(lista)),
+              5);
+    EXPECT_FALSE(contas.filtered());
+    EXPECT_TRUE(contas.filter().isEmpty());
+    QStringList codigos;
+    for (int i = 0; i < contas.recordCount(); ++i)
+        codigos << platform::valueText(contas.valueAt(i, 1)) + u'=' +
+                       platform::valueText(contas.valueAt(i, 0));
+    EXPECT_EQ(codigos, (QStringList{"1=A", "11=A", "12=A", "2=B", "21=B"}));
+}
+
 // ---- prefixes are plain text: quotes and wildcard characters match only themselves
 
 struct CasoPrefixo {
