@@ -112,6 +112,15 @@ TEST_F(Exportacao, writes_related_accounts_in_code_order_byte_for_byte) {
     EXPECT_EQ(respostas.shown()[0].filter, QString::fromUtf8("Arquivos de Exportação (*.xml)"));
 }
 
+TEST(ExportacaoDespesa, writes_categories_with_codes_and_leaves_empty_ones_out) {
+    Instalacao inst;
+    Folha folha(inst.banco2025, PaginaContas::Despesa);
+    ClientDataSet dados;
+    const QString caminho = inst.dir.path() + "/despesa.xml";
+    EXPECT_EQ(ExportaRelacionamento(folha.cds, PaginaContas::Despesa, dados, caminho), 6);
+    EXPECT_EQ(leArquivo(caminho), esperado("exportacao_despesa.xml"));
+}
+
 TEST_F(Exportacao, an_existing_file_is_replaced_without_a_question) {
     platform::ui::ScriptedResponder respostas;
     const QString caminho = inst.dir.path() + "/antigo.XML";
