@@ -68,6 +68,27 @@ bool CodigoSIOPSValido(const platform::ClientDataSet& tabela, const QString& cod
     return false;
 }
 
+CodigosSIOPSValidos::CodigosSIOPSValidos(const platform::ClientDataSet& tabela) {
+    const int iCodigo = indiceCampo(tabela, QStringLiteral("CODIGO"));
+    const int iChave = indiceCampo(tabela, QStringLiteral("CHAVE"));
+    fixo_ = tabela.fieldDefs()[size_t(iCodigo)].fixedLength;
+    codigos_.reserve(qsizetype(tabela.storedRecords().size()));
+    for (const auto& r : tabela.storedRecords()) {
+        if (r.status & (platform::StatusReplaced | platform::StatusDeleted))
+            continue;
+        const auto* c = std::get_if<QString>(&r.values[size_t(iCodigo)]);
+        const auto* k = std::get_if<QString>(&r.values[size_t(iChave)]);
+        if (c && k && k->startsWith(u'#'))
+            codigos_.insert(semPreenchimento(*c, fixo_).toString());
+    }
+}
+
+bool CodigosSIOPSValidos::contem(const QString& codigo) const {
+    if (fixo_ && codigo.endsWith(u' '))
+        return codigos_.contains(semPreenchimento(codigo, true).toString());
+    return codigos_.contains(codigo);
+}
+
 bool TagDeTitulo(const QString& tag) {
     return tag.isEmpty();
 }

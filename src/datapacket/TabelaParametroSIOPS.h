@@ -3,6 +3,7 @@
 // installs in the parameter-table folder (folder code "TD"), one per area, with the text fields
 // TIPO, CODIGO, DESCRICAO, CHAVE and TAG. Shared by the generators and the relationship editor;
 // the messages for a missing table belong to each caller.
+#include <QSet>
 #include <QString>
 
 namespace platform {
@@ -25,6 +26,19 @@ void CarregaTabelaParametroSIOPS(platform::ClientDataSet& tabela, const QString&
 // CODIGO equals it exactly and whose CHAVE begins with "#". Filter and cursor play no part.
 // Raises platform::Error "Field '%s' not found" when the table lacks CODIGO or CHAVE.
 bool CodigoSIOPSValido(const platform::ClientDataSet& tabela, const QString& codigo);
+
+// The same test for many codes against one loaded table (the automatic relation tests every
+// candidate): the valid codes are gathered once. Later changes of the table are not seen.
+// Raises platform::Error "Field '%s' not found" when the table lacks CODIGO or CHAVE.
+class CodigosSIOPSValidos {
+public:
+    explicit CodigosSIOPSValidos(const platform::ClientDataSet& tabela);
+    bool contem(const QString& codigo) const;
+
+private:
+    QSet<QString> codigos_;
+    bool fixo_ = false; // CODIGO is fixed-length: trailing blanks are padding
+};
 
 // A row with an empty TAG is a title row, which can never become a relation.
 bool TagDeTitulo(const QString& tag);

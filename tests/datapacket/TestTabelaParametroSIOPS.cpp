@@ -98,6 +98,10 @@ TEST_P(CodigoValido, NeedsTheExactCodeWithAKeyBeginningWithHash) {
                        {"2000000000 ", "#9"}});
     EXPECT_EQ(CodigoSIOPSValido(t, QString::fromUtf8(GetParam().codigo)), GetParam().valido)
         << GetParam().codigo;
+    // The gathered form answers the same.
+    EXPECT_EQ(CodigosSIOPSValidos(t).contem(QString::fromUtf8(GetParam().codigo)),
+              GetParam().valido)
+        << GetParam().codigo;
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, CodigoValido,
@@ -122,6 +126,7 @@ TEST(TabelaParametroSIOPS, ValidCodeIgnoresFilterAndCursorButNotDeletions) {
     t.first();
     t.deleteRecord();
     EXPECT_FALSE(CodigoSIOPSValido(t, "1"));
+    EXPECT_FALSE(CodigosSIOPSValidos(t).contem("1"));
     EXPECT_TRUE(CodigoSIOPSValido(t, "2"));
 }
 
@@ -130,12 +135,15 @@ TEST(TabelaParametroSIOPS, ValidCodeTrailingBlanksCountInVariableText) {
     CarregaCodigos(t, {{"1 ", "#"}}, false);
     EXPECT_FALSE(CodigoSIOPSValido(t, "1"));
     EXPECT_TRUE(CodigoSIOPSValido(t, "1 "));
+    EXPECT_FALSE(CodigosSIOPSValidos(t).contem("1"));
+    EXPECT_TRUE(CodigosSIOPSValidos(t).contem("1 "));
 }
 
 TEST(TabelaParametroSIOPS, ValidCodeNeedsCodigoAndChave) {
     ClientDataSet t;
     t.loadData({DefTexto("CODIGO"), DefTexto("TAG")}, {}, {});
     EXPECT_EQ(MensagemDeErro([&] { CodigoSIOPSValido(t, "1"); }), "Field 'CHAVE' not found");
+    EXPECT_EQ(MensagemDeErro([&] { CodigosSIOPSValidos{t}; }), "Field 'CHAVE' not found");
 }
 
 TEST(TabelaParametroSIOPS, TitleRowHasANullOrEmptyTag) {

@@ -1089,7 +1089,10 @@ void ClientDataSet::postEdit() {
         indexFieldNo_ < 0 || compareValues(stored_[size_t(old)].values[size_t(indexFieldNo_)],
                                            stored_[size_t(s)].values[size_t(indexFieldNo_)],
                                            defs_[size_t(indexFieldNo_)].fixedLength) == 0;
-    const auto it = std::find(ordered_.begin(), ordered_.end(), old);
+    // Unfiltered, the view is the ordered list: the cursor's position finds the record at once.
+    const auto it = size_t(pos_) < ordered_.size() && ordered_[size_t(pos_)] == old
+                        ? ordered_.begin() + pos_
+                        : std::find(ordered_.begin(), ordered_.end(), old);
     if (sameKey && it != ordered_.end()) {
         *it = s;
     } else {

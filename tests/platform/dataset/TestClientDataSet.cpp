@@ -454,6 +454,33 @@ TEST(DataSetIndexOrderChanges, appended_and_modified_records_take_their_index_pl
     EXPECT_THROW(t.setIndexFieldNames("NOPE"), Error);
 }
 
+// A modification of another field than the order's keeps the record in its place, whether the
+// cursor's position in the view is also its position in the order (no filter) or not.
+TEST(DataSetIndexOrderChanges, modifying_a_non_key_field_keeps_the_place_filtered_or_not) {
+    for (const bool filtrado : {false, true}) {
+        ClientDataSet t;
+        t.loadData({text("K", 10), text("V", 10)},
+                   {{0, {QString("c"), QString("1")}},
+                    {0, {QString("a"), QString("x")}},
+                    {0, {QString("b"), QString("2")}},
+                    {0, {QString("d"), QString("x")}}},
+                   {});
+        t.setIndexFieldNames("K");
+        t.setFilter("V <> 'x'");
+        t.setFiltered(filtrado);
+        for (t.first(); !t.eof(); t.next()) {
+            t.edit();
+            t.fieldByName("V").setAsString(t.fieldByName("V").asString() + "!");
+            t.post();
+        }
+        t.setFiltered(false);
+        EXPECT_EQ(walk(t, "K"), QStringList({"a", "b", "c", "d"})) << filtrado;
+        EXPECT_EQ(walk(t, "V"), filtrado ? QStringList({"x", "2!", "1!", "x"})
+                                         : QStringList({"x!", "2!", "1!", "x!"}))
+            << filtrado;
+    }
+}
+
 // ---------------------------------------------------------------- locate
 
 struct LocateCase {

@@ -1,0 +1,439 @@
+// Relation files: the export's name rule and bytes, the import's rules on revenue and expense
+// sheets of the fixture database, the dialogs, the messages and the failures.
+#include "relationship/ArquivoRelacionamento.h"
+#include "FolhasTeste.h"
+#include "datapacket/ArquivoPacote.h"
+#include "platform/Errors.h"
+#include "platform/firebird/Transaction.h"
+#include "platform/ui/ErrorHandler.h"
+#include "platform/ui/Messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace folhas;
+using platform::ClientDataSet;
+using platform::ui::ShownKind;
+
+namespace {
+
+QByteArray esperado(const char* nome) {
+    return leArquivo(testsupport::fixturesDir() + "/relationship/" + nome);
+}
+
+// A relation file with the given (CONTA_SIOPS, CODIGO) rows; "<null>" is a null value.
+void arquivoRelacao(const QString& caminho,
+                    const QList<std::pair<const char*, const char*>>& linhas) {
+    ClientDataSet dados;
+    PreparaArquivoRelacionamento(dados);
+    for (const auto& [conta, codigo] : linhas) {
+        dados.append();
+        if (QLatin1StringView(conta) != QLatin1StringView("<null>"))
+            dados.fieldByName("CONTA_SIOPS").setAsString(QString::fromUtf8(conta));
+        dados.fieldByName("CODIGO").setAsString(QString::fromUtf8(codigo));
+        dados.post();
+    }
+    SalvaPacoteDadosXML(dados, caminho);
+}
+
+// The rows of `depois` that differ from `antes`, in order.
+QStringList mudancas(const QStringList& antes, const QStringList& depois) {
+    QStringList r;
+    for (int i = 0; i < depois.size(); ++i)
+        if (i >= antes.size() || antes[i] != depois[i])
+            r << depois[i];
+    return r;
+}
+
+// ---- the name rule
+
+struct CasoNome {
+    const char* escolhido;
+    const char* gravado;
+};
+
+class ExportName : public ::testing::TestWithParam<CasoNome> {};
+
+TEST_P(ExportName, gets_xml_only_when_no_dot_xml_appears_anywhere) {
+    EXPECT_EQ(NomeArquivoExportacao(QString::fromUtf8(GetParam().escolhido)),
+              QString::fromUtf8(GetParam().gravado));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ExportName,
+                         ::testing::Values(
+                             // no ".XML": appended, whatever else the name holds
+                             CasoNome{"/tmp/relacoes", "/tmp/relacoes.xml"},
+                             CasoNome{"/tmp/relacoes.txt", "/tmp/relacoes.txt.xml"},
+                             CasoNome{"/tmp/relacoesxml", "/tmp/relacoesxml.xml"},
+                             CasoNome{"/tmp/relações", "/tmp/relações.xml"},
+                             // ".XML" at the end, in any letter case: as typed
+                             CasoNome{"/tmp/relacoes.XML", "/tmp/relacoes.XML"},
+                             CasoNome{"/tmp/relacoes.xml", "/tmp/relacoes.xml"},
+                             CasoNome{"/tmp/relacoes.XmL", "/tmp/relacoes.XmL"},
+                             // ".xml" before a further extension, or in a folder's name: as typed
+                             CasoNome{"/tmp/relacoes.xml.bak", "/tmp/relacoes.xml.bak"},
+                             CasoNome{"/tmp/copia.XML/relacoes", "/tmp/copia.XML/relacoes"}));
+
+// ---- export
+
+class Exportacao : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Five revenue accounts: three related, two not.
+        testsupport::executeSql(
+            inst.banco2025, "UPDATE RECDIS SET EXTRA = 'S' WHERE FICHA IN (10, 4, 5, 18, 7, 9)");
+        folha = std::make_unique<Folha>(inst.banco2025, PaginaContas::Receita);
+    }
+    Instalacao inst;
+    std::unique_ptr<Folha> folha;
+    ClientDataSet dados;
+    AvisosGravados avisos;
+};
+
+TEST_F(Exportacao, writes_related_accounts_in_code_order_byte_for_byte) {
+    platform::ui::ScriptedResponder respostas;
+    const QString caminho = inst.dir.path() + "/relacoes";
+    respostas.answerFile(caminho);
+    folha->cds.last();
+    EXPECT_TRUE(BotaoExportarRelacionamento(folha->cds, PaginaContas::Receita, dados, avisos));
+    EXPECT_EQ(leArquivo(caminho + ".xml"), esperado("exportacao_receita.xml"));
+    EXPECT_FALSE(QFile::exists(caminho));
+    EXPECT_EQ(avisos.mensagens, QStringList{MsgExportado});
+    EXPECT_EQ(avisos.esperas, 0);
+    EXPECT_EQ(folha->cds.recNo(), 1);
+    EXPECT_EQ(folha->cds.changeCount(), 0);
+    ASSERT_EQ(respostas.shown().size(), 1u);
+    EXPECT_EQ(respostas.shown()[0].kind, ShownKind::SaveFile);
+    EXPECT_EQ(respostas.shown()[0].caption, QString::fromUtf8(TituloExportarRelacionamento));
+    EXPECT_EQ(respostas.shown()[0].filter, QString::fromUtf8("Arquivos de Exportação (*.xml)"));
+}
+
+TEST(ExportacaoDespesa, writes_categories_with_codes_and_leaves_empty_ones_out) {
+    Instalacao inst;
+    Folha folha(inst.banco2025, PaginaContas::Despesa);
+    ClientDataSet dados;
+    const QString caminho = inst.dir.path() + "/despesa.xml";
+    EXPECT_EQ(ExportaRelacionamento(folha.cds, PaginaContas::Despesa, dados, caminho), 6);
+    EXPECT_EQ(leArquivo(caminho), esperado("exportacao_despesa.xml"));
+}
+
+TEST_F(Exportacao, an_existing_file_is_replaced_without_a_question) {
+    platform::ui::ScriptedResponder respostas;
+    const QString caminho = inst.dir.path() + "/antigo.XML";
+    gravaArquivo(caminho, "older content that is longer than the new file, so nothing of it may "
+                          "remain after the new one is written over it ......................."
+                          "...................................................................."
+                          "...................................................................."
+                          "....................................................................");
+    respostas.answerFile(caminho);
+    EXPECT_TRUE(BotaoExportarRelacionamento(folha->cds, PaginaContas::Receita, dados, avisos));
+    EXPECT_EQ(leArquivo(caminho), esperado("exportacao_receita.xml"));
+}
+
+TEST_F(Exportacao, cancel_writes_nothing_and_shows_nothing) {
+    platform::ui::ScriptedResponder respostas; // the dialog is cancelled
+    EXPECT_FALSE(BotaoExportarRelacionamento(folha->cds, PaginaContas::Receita, dados, avisos));
+    EXPECT_TRUE(avisos.mensagens.isEmpty());
+    EXPECT_EQ(QDir(inst.dir.path()).entryList({"*.xml"}, QDir::Files), QStringList{});
+    EXPECT_EQ(respostas.count(ShownKind::SaveFile), 1);
+}
+
+TEST_F(Exportacao, a_sheet_without_relations_gives_a_file_without_rows) {
+    folha->conexao.disconnect(); // the embedded engine holds the file while connected
+    testsupport::executeSql(inst.banco2025, "UPDATE RECDIS SET CONTA_SIOPS = NULL");
+    folha->cds.close();
+    folha->cds.open();
+    const QString caminho = inst.dir.path() + "/vazio.xml";
+    EXPECT_EQ(ExportaRelacionamento(folha->cds, PaginaContas::Receita, dados, caminho), 0);
+    EXPECT_EQ(leArquivo(caminho), esperado("exportacao_vazia.xml"));
+}
+
+TEST_F(Exportacao, a_missing_folder_shows_the_writers_error_and_no_success) {
+    platform::ui::ScriptedResponder respostas;
+    const QString caminho = inst.dir.path() + "/nao/existe.xml";
+    respostas.answerFile(caminho);
+    platform::ui::guarded(
+        [&] { BotaoExportarRelacionamento(folha->cds, PaginaContas::Receita, dados, avisos); })();
+    EXPECT_TRUE(avisos.mensagens.isEmpty());
+    ASSERT_EQ(respostas.shown().size(), 2u);
+    EXPECT_EQ(respostas.shown()[1].icon, platform::ui::Icon::Error);
+    EXPECT_TRUE(respostas.shown()[1].text.startsWith(
+        QStringLiteral("Cannot create file \"%1\". ").arg(caminho)));
+}
+
+// A target that cannot be replaced (a closed folder, a read-only old file, another user): the
+// writer's error, and the old file byte for byte.
+TEST_F(Exportacao, an_unwritable_target_keeps_the_old_file) {
+    const QString caminho = inst.dir.path() + "/fechada/antigo.xml";
+    ASSERT_TRUE(QDir().mkpath(inst.dir.path() + "/fechada"));
+    gravaArquivo(caminho, "old relations");
+    chmod(QFile::encodeName(caminho).constData(), 0444);
+    chmod(QFile::encodeName(inst.dir.path() + "/fechada").constData(), 0555);
+    chmod(QFile::encodeName(inst.dir.path()).constData(), 0755);
+    auto exporta = [&]() -> int {
+        try {
+            ExportaRelacionamento(folha->cds, PaginaContas::Receita, dados, caminho);
+            return 0;
+        } catch (const platform::Error& e) {
+            return e.message().startsWith(
+                       QStringLiteral("Cannot create file \"%1\". ").arg(caminho))
+                       ? 1
+                       : 2;
+        }
+    };
+    int resultado = 0;
+    if (geteuid() != 0) {
+        resultado = exporta();
+    } else {
+        // Permissions do not bind the superuser: export as "nobody" in a child process.
+        const pid_t pid = fork();
+        if (pid == 0) {
+            int codigo = 3;
+            if (setgid(65534) == 0 && setuid(65534) == 0)
+                codigo = exporta();
+            _exit(codigo);
+        }
+        int estado = 0;
+        waitpid(pid, &estado, 0);
+        resultado = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+    }
+    chmod(QFile::encodeName(inst.dir.path() + "/fechada").constData(), 0755);
+    EXPECT_EQ(resultado, 1);
+    EXPECT_EQ(leArquivo(caminho), QByteArray("old relations"));
+}
+
+// ---- import
+
+struct CasoImportacao {
+    const char* caso;
+    PaginaContas pagina;
+    QList<std::pair<const char*, const char*>> linhas; // CONTA_SIOPS, CODIGO
+    QStringList mudancas;                              // rows of the sheet that change
+};
+
+class Import : public ::testing::TestWithParam<CasoImportacao> {};
+
+TEST_P(Import, applies_the_file_to_the_sheet) {
+    const CasoImportacao& c = GetParam();
+    Instalacao inst;
+    // One more empty category under 3.3.90.3, beside 3.3.90.39.
+    testsupport::executeSql(inst.banco2025,
+                            "UPDATE TABCATEC SET CONTA_SIOPS = NULL WHERE CATEC = '3.3.90.30.01'");
+    Folha folha(inst.banco2025, c.pagina);
+    const QStringList antes = folha.linhas();
+    const QString caminho = inst.dir.path() + "/importar.xml";
+    arquivoRelacao(caminho, c.linhas);
+    platform::ui::ScriptedResponder respostas;
+    respostas.answerFile(caminho);
+    ClientDataSet dados;
+    AvisosGravados avisos;
+    folha.cds.last();
+
+    EXPECT_TRUE(BotaoImportarRelacionamento(folha.cds, c.pagina, dados, avisos));
+    EXPECT_EQ(mudancas(antes, folha.linhas()), c.mudancas);
+    EXPECT_EQ(avisos.mensagens, QStringList{MsgImportado});
+    EXPECT_EQ(avisos.esperas, 1);
+    EXPECT_EQ(avisos.abertas, 0);
+    EXPECT_EQ(folha.cds.recNo(), 1);
+    ASSERT_EQ(respostas.shown().size(), 1u);
+    EXPECT_EQ(respostas.shown()[0].kind, ShownKind::OpenFile);
+    EXPECT_EQ(respostas.shown()[0].caption, QString::fromUtf8(TituloImportarRelacionamento));
+    EXPECT_EQ(respostas.shown()[0].filter, QString::fromUtf8("Arquivos de Exportação (*.xml)"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Import,
+    ::testing::Values(
+        // revenue: the account of that exact code gets the file's code, replacing its own
+        CasoImportacao{"receita_substitui",
+                       PaginaContas::Receita,
+                       {{"499999999", "1112500100"}, {"4111", "1321000000"}},
+                       {"1112500100=499999999", "1321000000=4111"}},
+        // two accounts of one code: only the first in the sheet's order; later rows land there too
+        CasoImportacao{"receita_mesmo_codre",
+                       PaginaContas::Receita,
+                       {{"41A", "1721330100"}, {"41B", "1721330100"}},
+                       {"1721330100=41B"}},
+        // exact code only: no prefix, no longer code; empty file codes are skipped
+        CasoImportacao{"receita_exato",
+                       PaginaContas::Receita,
+                       {{"41C", "17213301"}, {"", "1112500100"}, {"<null>", "1113050100"}},
+                       {}},
+        CasoImportacao{"receita_aspas", PaginaContas::Receita, {{"41D", "1112500100'"}}, {}},
+        // expense: only empty codes are filled ("" counts as empty), by prefix
+        CasoImportacao{"despesa_preenche",
+                       PaginaContas::Despesa,
+                       {{"X1", "3.3.90.14"}, {"X2", "3.3.90.30"}, {"X3", "3.1.90.11"}},
+                       {"3.3.90.14=X1", "3.3.90.30.01=X2"}},
+        // a prefix row fills every empty category under it; the later full code changes nothing
+        CasoImportacao{"despesa_prefixo_depois_codigo",
+                       PaginaContas::Despesa,
+                       {{"P", "3.3.90.3"}, {"F", "3.3.90.39"}},
+                       {"3.3.90.30.01=P", "3.3.90.39=P"}},
+        CasoImportacao{
+            "despesa_aspas", PaginaContas::Despesa, {{"Q", "3.3.90.3' OR CATEC LIKE '"}}, {}},
+        // a revenue file on the expense page: its codes are taken as category codes
+        CasoImportacao{"receita_na_despesa",
+                       PaginaContas::Despesa,
+                       {{"411125001", "1112500100"}, {"417213301", "3"}},
+                       {"3.3.90.14=417213301", "3.3.90.30.01=417213301", "3.3.90.39=417213301"}}),
+    [](const auto& info) { return info.param.caso; });
+
+// A sheet filtered on its relations: every row of the file lands where it belongs, and the
+// sheet ends unfiltered.
+TEST(ImportFiltered, revenue_and_expense_sheets_are_applied_whole) {
+    for (const PaginaContas pagina : {PaginaContas::Receita, PaginaContas::Despesa}) {
+        ClientDataSet contas, dados;
+        std::vector<platform::StoredRecord> linhas;
+        for (const char* codigo : {"1", "11", "2", "3"})
+            linhas.push_back({0, pagina == PaginaContas::Receita
+                                     ? std::vector<platform::Value>{platform::Value{}, qint64(1),
+                                                                    QString(codigo), QString("N")}
+                                     : std::vector<platform::Value>{
+                                           platform::Value{}, QString(codigo), QString("N")}});
+        contas.loadData(camposContas(pagina), std::move(linhas), {});
+        contas.setFilter("CONTA_SIOPS IS NULL");
+        contas.setFiltered(true);
+        PreparaArquivoRelacionamento(dados);
+        for (const char* codigo : {"1", "2", "3"}) {
+            dados.append();
+            dados.fieldByName("CONTA_SIOPS").setAsString(QString("S") + codigo);
+            dados.fieldByName("CODIGO").setAsString(codigo);
+            dados.post();
+        }
+        AplicaArquivoRelacionamento(dados, contas, pagina);
+        EXPECT_FALSE(contas.filtered());
+        QStringList codigos;
+        for (int i = 0; i < contas.recordCount(); ++i)
+            codigos << platform::valueText(contas.valueAt(i, 0));
+        EXPECT_EQ(codigos, pagina == PaginaContas::Receita ? QStringList({"S1", "", "S2", "S3"})
+                                                           : QStringList({"S1", "S1", "S2", "S3"}));
+    }
+}
+
+class Importacao : public ::testing::Test {
+protected:
+    Instalacao inst;
+    ClientDataSet dados;
+    AvisosGravados avisos;
+    const QString caminho = inst.dir.path() + "/importar.xml";
+
+    // Imports `caminho` into the sheet through the default error handler; returns what it
+    // showed besides the open dialog.
+    std::vector<platform::ui::Shown> importa(Folha& folha) {
+        platform::ui::ScriptedResponder respostas;
+        respostas.answerFile(caminho);
+        platform::ui::guarded(
+            [&] { BotaoImportarRelacionamento(folha.cds, folha.pagina, dados, avisos); })();
+        std::vector<platform::ui::Shown> vistos(respostas.shown().begin() + 1,
+                                                respostas.shown().end());
+        return vistos;
+    }
+};
+
+TEST_F(Importacao, a_file_without_rows_shows_its_message_and_changes_nothing) {
+    arquivoRelacao(caminho, {});
+    Folha folha(inst.banco2025, PaginaContas::Receita);
+    EXPECT_TRUE(importa(folha).empty());
+    EXPECT_EQ(avisos.mensagens, QStringList{MsgArquivoSemContas});
+    EXPECT_EQ(avisos.esperas, 0);
+    EXPECT_EQ(folha.cds.changeCount(), 0);
+}
+
+TEST_F(Importacao, cancel_or_a_name_of_no_file_ends_silently) {
+    Folha folha(inst.banco2025, PaginaContas::Receita);
+    for (const QString& escolha : {QString(), inst.dir.path() + "/nao_existe.xml"}) {
+        platform::ui::ScriptedResponder respostas;
+        respostas.answerFile(escolha);
+        EXPECT_FALSE(BotaoImportarRelacionamento(folha.cds, folha.pagina, dados, avisos));
+        EXPECT_EQ(respostas.shown().size(), 1u);
+    }
+    EXPECT_TRUE(avisos.mensagens.isEmpty());
+    EXPECT_EQ(avisos.esperas, 0);
+}
+
+struct CasoArquivoRuim {
+    const char* caso;
+    QByteArray conteudo;
+    const char* erro;
+    int esperas; // the wait panel was shown (and freed)
+};
+
+class BadFile : public ::testing::TestWithParam<CasoArquivoRuim> {};
+
+TEST_P(BadFile, reaches_the_default_error_handler_and_applies_nothing) {
+    Instalacao inst;
+    const QString caminho = inst.dir.path() + "/ruim.xml";
+    gravaArquivo(caminho, GetParam().conteudo);
+    Folha folha(inst.banco2025, PaginaContas::Despesa);
+    platform::ui::ScriptedResponder respostas;
+    respostas.answerFile(caminho);
+    ClientDataSet dados;
+    AvisosGravados avisos;
+    platform::ui::guarded(
+        [&] { BotaoImportarRelacionamento(folha.cds, folha.pagina, dados, avisos); })();
+    ASSERT_EQ(respostas.shown().size(), 2u);
+    EXPECT_EQ(respostas.shown()[1].text, QString::fromUtf8(GetParam().erro));
+    EXPECT_EQ(respostas.shown()[1].icon, platform::ui::Icon::Error);
+    EXPECT_EQ(respostas.shown()[1].caption, platform::ui::applicationTitle());
+    EXPECT_TRUE(avisos.mensagens.isEmpty());
+    EXPECT_EQ(avisos.esperas, GetParam().esperas);
+    EXPECT_EQ(avisos.abertas, 0);
+    EXPECT_EQ(folha.cds.changeCount(), 0);
+}
+
+const QByteArray kSemContaSiops =
+    "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+    "<FIELD attrname=\"SIOPS\" fieldtype=\"string\" WIDTH=\"30\"/><FIELD attrname=\"CODIGO\" "
+    "fieldtype=\"string\" WIDTH=\"30\"/></FIELDS><PARAMS/></METADATA><ROWDATA><ROW SIOPS=\"X\" "
+    "CODIGO=\"3\"/></ROWDATA></DATAPACKET>";
+const QByteArray kSemCodigo =
+    "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+    "<FIELD attrname=\"CONTA_SIOPS\" fieldtype=\"string\" WIDTH=\"30\"/></FIELDS><PARAMS/>"
+    "</METADATA><ROWDATA><ROW CONTA_SIOPS=\"X\"/></ROWDATA></DATAPACKET>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, BadFile,
+    ::testing::Values(CasoArquivoRuim{"sem_conta_siops", kSemContaSiops,
+                                      "Field 'CONTA_SIOPS' not found", 1},
+                      CasoArquivoRuim{"sem_codigo", kSemCodigo, "Field 'CODIGO' not found", 1},
+                      // cut in the middle of its rows
+                      CasoArquivoRuim{"truncado", kSemContaSiops.left(kSemContaSiops.size() - 40),
+                                      "Mismatch in datapacket.", 0},
+                      CasoArquivoRuim{"nao_e_pacote", "CONTA_SIOPS;CODIGO\r\nX;3\r\n",
+                                      "Mismatch in datapacket.", 0}),
+    [](const auto& info) { return info.param.caso; });
+
+// Export, clear, import: the codes come back, pending, and the sheet's write-back stores them.
+TEST_F(Importacao, export_clear_import_restores_the_codes_and_a_save_stores_them) {
+    Folha folha(inst.banco2025, PaginaContas::Receita);
+    const QStringList original = folha.linhas();
+    ExportaRelacionamento(folha.cds, PaginaContas::Receita, dados, caminho);
+
+    folha.conexao.disconnect(); // the embedded engine holds the file while connected
+    testsupport::executeSql(inst.banco2025, "UPDATE RECDIS SET CONTA_SIOPS = NULL");
+    folha.cds.close();
+    folha.cds.open();
+    EXPECT_TRUE(importa(folha).empty());
+    // Fichas 4 and 5 share a code: the file's two rows for it land on the first.
+    QStringList restaurada = original;
+    restaurada[6] = "1721330000=<null>";
+    EXPECT_EQ(folha.linhas(), restaurada);
+    EXPECT_EQ(folha.cds.changeCount(), 7);
+
+    platform::Transaction transacao(folha.conexao);
+    transacao.start();
+    EXPECT_EQ(folha.dsp.applyUpdates(folha.cds, transacao).refused, 0);
+    transacao.commit();
+    folha.conexao.disconnect();
+    const auto gravadas = testsupport::queryRows(
+        inst.banco2025, "SELECT COUNT(*) AS N FROM RECDIS WHERE CONTA_SIOPS IS NOT NULL");
+    ASSERT_EQ(gravadas.size(), 1);
+    EXPECT_EQ(gravadas[0]["N"].toString(), "6"); // six accounts: the shared code once
+}
+
+} // namespace
