@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 
 #include <QFontMetricsF>
+#include <QPageRanges>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -149,21 +150,34 @@ int RelatorioErros::imprime(QPagedPaintDevice& dispositivo) const {
         paragrafos.push_back(std::move(layout));
     }
 
+    // Pages outside the range chosen in the print dialog are laid out but not drawn: the
+    // printer leaves that choice to the program.
+    const QPageRanges faixas = dispositivo.pageRanges();
+    auto impressa = [&](int n) { return faixas.isEmpty() || faixas.contains(n); };
+    bool algumaImpressa = false;
+    auto comecaPagina = [&] {
+        if (!impressa(numero))
+            return;
+        if (algumaImpressa && !dispositivo.newPage())
+            throw platform::Error(QStringLiteral("The printer refused a new page"));
+        algumaImpressa = true;
+        cabecalho();
+    };
+
     const double topoDetalhe = pagina.y(AlturaCabecalho + TopoMemo);
     const double fimPagina = dispositivo.height();
     double y = topoDetalhe;
-    cabecalho();
+    comecaPagina();
     for (const auto& layout : paragrafos) {
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine l = layout->lineAt(i);
             if (y + l.height() > fimPagina && y > topoDetalhe) {
-                if (!dispositivo.newPage())
-                    throw platform::Error(QStringLiteral("The printer refused a new page"));
                 ++numero;
-                cabecalho();
+                comecaPagina();
                 y = topoDetalhe;
             }
-            l.draw(&p, QPointF(pagina.x(EsquerdaMemo), y) - l.position());
+            if (impressa(numero))
+                l.draw(&p, QPointF(pagina.x(EsquerdaMemo), y) - l.position());
             y += l.height();
         }
     }

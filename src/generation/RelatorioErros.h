@@ -52,7 +52,8 @@ public:
     // The page number as printed.
     static QString textoPagina(int pagina);
 
-    // Draws every page on the device (the preview's printer, a PDF writer), from its current
-    // page, in the device's paint rectangle. Returns the number of pages.
+    // Draws the pages on the device (the preview's printer, a PDF writer), from its current
+    // page, in the device's paint rectangle: every page, or those of the device's page ranges
+    // when it has any (the print dialog's "from" and "to"). Returns the report's number of pages.
     int imprime(QPagedPaintDevice& dispositivo) const;
 };

@@ -4,6 +4,7 @@
 #include "ApoioPdf.h"
 
 #include <QFontInfo>
+#include <QPageRanges>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -172,6 +173,44 @@ TEST_F(PaginasRelatorio, long_memo_goes_on_over_the_next_page_under_its_own_head
         }
     }
     EXPECT_EQ(anterior, 120);
+}
+
+TEST_F(PaginasRelatorio, only_the_pages_of_the_chosen_range_are_printed) {
+    relatorio.ppMemo1 = linhasNumeradas(150); // three pages
+    // The pages' texts, one string each (pdftotext ends every page with a form feed).
+    auto textos = [&](const QPageRanges& faixas) {
+        QPdfWriter escritor(pdf);
+        escritor.setPageLayout(RelatorioErros::layoutPagina());
+        escritor.setPageRanges(faixas);
+        EXPECT_EQ(relatorio.imprime(escritor), 3); // the report's pages, printed or not
+        QStringList paginas = apoiopdf::pdftotext(pdf, {"-layout"}).split('\f');
+        paginas.removeLast();
+        return paginas;
+    };
+    const QStringList todas = textos({});
+    ASSERT_EQ(todas.size(), 3);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_TRUE(todas[n - 1].contains(RelatorioErros::textoPagina(n))) << n;
+
+    const struct {
+        QList<QPair<int, int>> faixas;
+        QList<int> paginas;
+    } casos[] = {
+        {{{2, 2}}, {2}},
+        {{{2, 3}}, {2, 3}},
+        {{{1, 1}, {3, 3}}, {1, 3}},
+        {{{3, 9}}, {3}}, // beyond the last page
+    };
+    for (const auto& c : casos) {
+        QPageRanges faixas;
+        for (const auto& [de, ate] : c.faixas)
+            faixas.addRange(de, ate);
+        const QStringList impressas = textos(faixas);
+        ASSERT_EQ(impressas.size(), c.paginas.size()) << faixas.toString().toStdString();
+        // Each printed page exactly as in the whole report: header, number and memo lines.
+        for (int i = 0; i < c.paginas.size(); ++i)
+            EXPECT_EQ(impressas[i], todas[c.paginas[i] - 1]) << faixas.toString().toStdString();
+    }
 }
 
 TEST_F(PaginasRelatorio, lines_too_long_for_the_memo_break_at_any_character) {

@@ -89,9 +89,10 @@ protected:
     }
 
     // Answers the print preview: checks how it opened, then prints to a PDF file through the
-    // preview's own printer, as the user's "print to file" does, and closes it.
-    ScriptedResponder::ModalScript imprimePdf() {
-        return [this](QDialog& d) {
+    // preview's own printer, as the user's "print to file" does, and closes it. With a range,
+    // the pages "de" to "ate" are chosen first, as the print dialog does.
+    ScriptedResponder::ModalScript imprimePdf(int paginas = 1, int de = 0, int ate = 0) {
+        return [this, paginas, de, ate](QDialog& d) {
             auto* previa = qobject_cast<QPrintPreviewDialog*>(&d);
             EXPECT_NE(previa, nullptr);
             if (!previa)
@@ -102,12 +103,14 @@ protected:
             if (!pagina)
                 return int(QDialog::Rejected);
             EXPECT_EQ(pagina->zoomMode(), QPrintPreviewWidget::FitToWidth);
-            EXPECT_EQ(pagina->pageCount(), 1); // drawn when it opened
+            EXPECT_EQ(pagina->pageCount(), paginas); // drawn when it opened
             QPrinter* impressora = previa->printer();
             EXPECT_EQ(impressora->pageLayout().pageSize().id(), QPageSize::A4);
             EXPECT_EQ(impressora->pageLayout().orientation(), QPageLayout::Portrait);
             impressora->setOutputFormat(QPrinter::PdfFormat);
             impressora->setOutputFileName(pdf);
+            if (de > 0)
+                impressora->setFromTo(de, ate);
             pagina->print();
             return int(QDialog::Rejected);
         };
@@ -158,6 +161,29 @@ TEST_F(RelatorioInstalado, visualizar_erros_shows_the_memo_and_prints_what_was_t
                                               << texto.toStdString();
 }
 
+TEST_F(RelatorioInstalado, only_the_pages_chosen_in_the_print_dialog_are_printed) {
+    TfrmGerador& janela = inst.abre();
+    for (int i = 1; i <= 40; ++i) // 80 lines: two pages
+        janela.ESCREVE_ERRO(QStringLiteral("Conta %1 sem código").arg(i), "P");
+    ScriptedResponder respostas;
+    respostas.answerModal([](QDialog& d) {
+        auto& tela = static_cast<TFrmErros&>(d);
+        tela.BitBtn1->click();
+        tela.BitBtn2->click();
+        return d.result();
+    });
+    respostas.answerModal(imprimePdf(2, 2, 2));
+    janela.btnVisualizar->click();
+
+    const QString texto = apoiopdf::pdftotext(pdf, {"-layout"});
+    EXPECT_EQ(texto.count('\f'), 1); // one page
+    EXPECT_TRUE(texto.contains("Página 2"));
+    EXPECT_TRUE(texto.contains("Prefeitura Municipal de São João da Várzea"));
+    EXPECT_TRUE(texto.contains("Conta 40 sem código"));
+    EXPECT_FALSE(texto.contains("Página 1"));
+    EXPECT_FALSE(texto.contains("Conta 1 sem código"));
+}
+
 TEST_F(RelatorioInstalado, header_comes_from_the_client_record_and_leaves_it_closed) {
     inst.conecta();
     RelatorioErros relatorio;
@@ -197,8 +223,9 @@ void esperaSemErros(const TfrmGerador& janela) {
     EXPECT_EQ(janela.Memo1->toPlainText(), "");
     for (int i = 0; i < janela.lstStatus->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* linha = janela.lstStatus->topLevelItem(i);
-        if (!linha->text(1).isEmpty()) // finished with rows
+        if (!linha->text(1).isEmpty()) { // finished with rows
             EXPECT_EQ(linha->text(3), "0") << linha->text(0).toStdString();
+        }
     }
 }
 
