@@ -49,12 +49,6 @@ quint16 UltimoDiaMes(quint16 mes, quint16 ano) {
 double Arredonda(double valor, int decimais) {
     if (!std::isfinite(valor))
         return valor;
-    // The same digits the amount texts write, read back as the nearest double.
-    const platform::RoundedDecimal r = platform::roundDecimal(valor, decimais);
-    std::string texto = r.whole;
-    if (!r.fraction.empty())
-        texto += '.' + r.fraction;
-    double resultado = 0.0;
-    std::from_chars(texto.data(), texto.data() + texto.size(), resultado);
-    return r.negative ? -resultado : resultado;
+    // The same figure the amount texts write.
+    return platform::roundDecimalValue(valor, decimais);
 }

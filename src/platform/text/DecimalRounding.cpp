@@ -3,11 +3,74 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 namespace platform {
 
+namespace {
+
+// Most amounts are nowhere near a half of their last decimal. There, scaling the binary value
+// and rounding it gives what the 18-digit form gives: the scaled value errs by under 1e-6 below
+// 1e9, and the 18-digit form moves it by less still. Only values close to a half, or too large
+// for that bound, need the decimal digits. Returns false when the slow path must decide.
+bool roundScaled(double magnitude, int decimals, std::uint64_t& scaled) {
+    static constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (decimals > 9)
+        return false;
+    const double x = magnitude * powers[decimals];
+    if (!(x < 1e9))
+        return false;
+    const double floor = std::floor(x);
+    const double fraction = x - floor;
+    if (std::fabs(fraction - 0.5) < 1e-6)
+        return false;
+    scaled = std::uint64_t(floor) + (fraction > 0.5 ? 1 : 0);
+    return true;
+}
+
+std::uint64_t powerOfTen(int n) {
+    std::uint64_t p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+} // namespace
+
+double roundDecimalValue(double value, int decimals) {
+    decimals = std::clamp(decimals, 0, 18);
+    std::uint64_t scaled = 0;
+    if (roundScaled(std::fabs(value), decimals, scaled)) {
+        // An integer below 2^53 divided by an exact power of ten: the nearest double to the
+        // decimal, as reading its text would give.
+        const double result = double(scaled) / double(powerOfTen(decimals));
+        return scaled != 0 && std::signbit(value) ? -result : result;
+    }
+    const RoundedDecimal r = roundDecimal(value, decimals);
+    std::string text = r.whole;
+    if (!r.fraction.empty())
+        text += '.' + r.fraction;
+    double result = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), result);
+    return r.negative ? -result : result;
+}
+
 RoundedDecimal roundDecimal(double value, int decimals) {
     decimals = std::clamp(decimals, 0, 18);
+    std::uint64_t scaled = 0;
+    if (roundScaled(std::fabs(value), decimals, scaled)) {
+        const std::uint64_t unit = powerOfTen(decimals);
+        RoundedDecimal r;
+        r.whole = std::to_string(scaled / unit);
+        if (decimals > 0) {
+            const std::string fraction = std::to_string(scaled % unit);
+            r.fraction.assign(std::size_t(decimals) - fraction.size(), '0');
+            r.fraction += fraction;
+        }
+        r.negative = scaled != 0 && std::signbit(value);
+        return r;
+    }
 
     // "d.ddddddddddddddddde±xx": 18 significant digits, correctly rounded. std::to_chars is
     // exact like printf and does not depend on the C locale.

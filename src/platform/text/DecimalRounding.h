@@ -22,4 +22,7 @@ struct RoundedDecimal {
 // `value` rounded to `decimals` decimals (held to 0..18). `value` must be finite.
 RoundedDecimal roundDecimal(double value, int decimals);
 
+// The same rounding as a number: the double nearest the rounded decimal. A result of zero is +0.
+double roundDecimalValue(double value, int decimals);
+
 } // namespace platform

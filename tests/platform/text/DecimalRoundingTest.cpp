@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -111,6 +113,30 @@ TEST(RoundDecimalSweep, every_half_cent_up_to_100000_follows_its_18_digit_text) 
             !r.negative && r.fraction.size() == 2 && int(r.whole.size()) == length - 3 &&
             r.whole.compare(0, r.whole.size(), expected, std::size_t(length - 3)) == 0 &&
             r.fraction.compare(0, 2, expected + length - 2, 2) == 0;
+        if (!same && ++differences <= 10)
+            ADD_FAILURE() << digits.text << " written " << written(r) << ", expected " << expected;
+    }
+    EXPECT_EQ(differences, 0);
+}
+
+// Values anywhere, not only half cents: every thousandth up to 10,000 and random values over
+// twelve orders of magnitude. The short path taken far from a half must give the digits and the
+// number that the 18-digit text gives.
+TEST(RoundDecimalSweep, values_far_from_a_half_follow_their_18_digit_text_too) {
+    std::mt19937_64 random(20261214);
+    std::uniform_real_distribution<double> exponent(-3.0, 12.0);
+    int differences = 0;
+    for (std::int64_t k = 0; k < 2'000'000; ++k) {
+        const double value = k < 1'000'000 ? double(k) / 1000.0 : std::pow(10.0, exponent(random));
+        const EighteenDigits digits(value);
+        char expected[32];
+        const int length = referenceCents(digits.text, expected);
+        const platform::RoundedDecimal r = roundDecimal(value, 2);
+        double expectedValue = 0;
+        std::from_chars(expected, expected + length, expectedValue);
+        const bool same = written(r) == std::string(expected, std::size_t(length)) &&
+                          platform::roundDecimalValue(value, 2) == expectedValue &&
+                          platform::roundDecimalValue(-value, 2) == (expectedValue == 0 ? 0.0 : -expectedValue);
         if (!same && ++differences <= 10)
             ADD_FAILURE() << digits.text << " written " << written(r) << ", expected " << expected;
     }
