@@ -201,6 +201,43 @@ TEST_F(URelacionarTest, missing_code_list_shows_the_plain_message) {
     EXPECT_FALSE(j.cdsXML.active());
 }
 
+// The sheets are captioned and the next-year tabs set before the current-year sheet loads, so a
+// failure there (the default error handler) leaves them right.
+struct CasoFalhaAbertura {
+    const char* nome;
+    bool comSeguinte;
+};
+
+class URelacionarFalhaAbertura : public URelacionarTest,
+                                 public ::testing::WithParamInterface<CasoFalhaAbertura> {};
+
+TEST_P(URelacionarFalhaAbertura, failing_sheet_load_leaves_captions_and_tabs_set) {
+    monta(GetParam().comSeguinte);
+    sqlAtual("ALTER TABLE TABCATEC ALTER COLUMN CONTA_SIOPS TO CONTA_SIOPS_ANTIGA");
+    ScriptedResponder respostas;
+    respostas.answerMessage(Button::Ok);
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Despesa);
+    ASSERT_EQ(respostas.shown().size(), 1u);
+    EXPECT_EQ(respostas.shown()[0].caption, platform::ui::applicationTitle());
+    EXPECT_EQ(respostas.shown()[0].icon, Icon::Error);
+    EXPECT_TRUE(j.isVisible());
+    for (PaginaFolhas* c : {j.RzPageControlR, j.RzPageControlD, j.RzPageControlA}) {
+        EXPECT_EQ(c->tabText(0), "Bimestral/Anual - Exercicio Atual - 2025");
+        EXPECT_EQ(c->tabText(1), "Anual - Exercicio Seguinte - 2026");
+        EXPECT_EQ(c->isTabVisible(1), GetParam().comSeguinte);
+    }
+    EXPECT_EQ(frmAguardeVista, nullptr);
+}
+
+const CasoFalhaAbertura falhasAbertura[] = {
+    {"with_the_next_year", true},
+    {"without_the_next_year", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(FalhasAbertura, URelacionarFalhaAbertura,
+                         ::testing::ValuesIn(falhasAbertura),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
 // ---- painting through the grid's delegate
 
 TEST_F(URelacionarTest, grid_paints_invalid_codes_until_the_list_file_is_removed) {
