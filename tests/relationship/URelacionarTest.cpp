@@ -485,6 +485,63 @@ TEST_F(URelacionarTest, close_yes_and_a_refused_row_warns_and_stays_open) {
               QStringList{"411125001"});
 }
 
+// Yes, and the save fails with an error (the column is gone): the error reaches the default error
+// handler and the close or the sheet change does not happen, the change still pending.
+enum class SaidaComErro { Fechar, Esc, CaixaTitulo, TrocaFolha };
+
+struct CasoSaidaComErro {
+    const char* nome;
+    SaidaComErro como;
+};
+
+class URelacionarSaidaComErro : public URelacionarTest,
+                                public ::testing::WithParamInterface<CasoSaidaComErro> {};
+
+TEST_P(URelacionarSaidaComErro, error_in_the_yes_save_keeps_the_editor_and_the_sheet) {
+    monta();
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Despesa);
+    ASSERT_TRUE(j.cdsDESPESA.locate("CATEC", "3.3.90.30"));
+    j.LimparaCampo1->trigger();
+    executa(baseAtual(), "ALTER TABLE TABCATEC ALTER COLUMN CONTA_SIOPS TO CONTA_SIOPS_ANTIGA");
+    ScriptedResponder respostas;
+    respostas.answerMessage(Button::Yes);
+    respostas.answerMessage(Button::Ok);
+    switch (GetParam().como) {
+    case SaidaComErro::Fechar:
+        j.btncancelar->click();
+        break;
+    case SaidaComErro::Esc:
+        tecla(&j, Qt::Key_Escape);
+        break;
+    case SaidaComErro::CaixaTitulo:
+        j.close();
+        break;
+    case SaidaComErro::TrocaFolha:
+        clicaAba(j.RzPageControlD, 1);
+        break;
+    }
+    ASSERT_EQ(respostas.shown().size(), 2u);
+    EXPECT_EQ(respostas.shown()[0].text, perguntaTexto);
+    EXPECT_EQ(respostas.shown()[1].caption, platform::ui::applicationTitle());
+    EXPECT_EQ(respostas.shown()[1].icon, Icon::Error);
+    EXPECT_TRUE(j.isVisible());
+    EXPECT_EQ(j.RzPageControlD->currentIndex(), 0);
+    EXPECT_EQ(j.cdsDESPESA.changeCount(), 1);
+    EXPECT_EQ(j.TextoStatus(), "8 Registro Encontrados...");
+    EXPECT_FALSE(dm->Conexao.inTransaction());
+    EXPECT_EQ(frmAguardeVista, nullptr);
+}
+
+const CasoSaidaComErro saidasComErro[] = {
+    {"close_button", SaidaComErro::Fechar},
+    {"escape_key", SaidaComErro::Esc},
+    {"title_bar_close_box", SaidaComErro::CaixaTitulo},
+    {"sheet_change", SaidaComErro::TrocaFolha},
+};
+
+INSTANTIATE_TEST_SUITE_P(SaidasComErro, URelacionarSaidaComErro, ::testing::ValuesIn(saidasComErro),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
 // ---- the main window's menu
 
 struct CasoMenu {
