@@ -155,6 +155,86 @@ const CasoModo modos[] = {
 INSTANTIATE_TEST_SUITE_P(Modos, URelacionarModos, ::testing::ValuesIn(modos),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// The window as designed: component names, texts, sizes and colours.
+class DelegadoExposto : public PintaGridRelacionamento {
+public:
+    using PintaGridRelacionamento::PintaGridRelacionamento;
+    using PintaGridRelacionamento::initStyleOption;
+};
+
+TEST_F(URelacionarTest, window_has_its_designed_names_texts_sizes_and_colours) {
+    monta();
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Receita);
+    for (const char* nome :
+         {"PnTitulo", "lblTitulo", "BitRelacionar", "RzPageControlTipo", "TabSheetReceita",
+          "TabSheetDespesa", "TabSheetDeduz", "RzPageControlR", "RzPageControlD", "RzPageControlA",
+          "TabSheetR_BIM", "TabSheetR_ANU", "TabSheetD_BIM", "TabSheetD_ANU", "TabSheetA_BIM",
+          "TabSheetA_ANU", "DBGridR_BIM", "DBGridR_ANU", "DBGridD_BIM", "DBGridD_ANU",
+          "DBGridDEDUZ", "DBGridDEDUZ_ANU", "BntExportar", "BntImportar", "btnOK", "btncancelar",
+          "StatusBar1", "PopLimpar", "LimparaCampo1"})
+        EXPECT_NE(j.findChild<QObject*>(QString::fromLatin1(nome)), nullptr) << nome;
+
+    EXPECT_EQ(j.size(), QSize(831, 643));
+    const Qt::WindowFlags f = j.windowFlags();
+    EXPECT_TRUE(f.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(f.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(f.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(f.testFlag(Qt::WindowContextHelpButtonHint));
+    EXPECT_EQ(j.PnTitulo->height(), 45);
+    EXPECT_TRUE(j.lblTitulo->font().bold());
+    EXPECT_EQ(j.lblTitulo->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(j.BitRelacionar->text(), QString::fromUtf8("Executar o Relacionamento Automático"));
+    EXPECT_EQ(j.BntExportar->text(), "Exportar\nRelacionamento");
+    EXPECT_EQ(j.BntImportar->text(), "Importar\nRelacionamento");
+    auto* dica = j.findChild<QLabel*>("lblF2");
+    ASSERT_NE(dica, nullptr);
+    EXPECT_EQ(dica->text(), "F2 - Localizar a Conta do SIOPS");
+    EXPECT_EQ(dica->font().family(), "Arial");
+    EXPECT_TRUE(dica->font().bold());
+
+    EXPECT_EQ(j.RzPageControlTipo->tabPosition(), QTabWidget::South);
+    const QStringList paginas{"Receita", "Despesa", QString::fromUtf8("Deduções")};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(j.RzPageControlTipo->tabText(i), paginas[i]);
+    EXPECT_EQ(j.RzPageControlTipo->widget(0), j.TabSheetReceita);
+    EXPECT_EQ(j.RzPageControlTipo->widget(1), j.TabSheetDespesa);
+    EXPECT_EQ(j.RzPageControlTipo->widget(2), j.TabSheetDeduz);
+    const struct {
+        PaginaFolhas* controle;
+        QWidget* atual;
+        QWidget* seguinte;
+    } paginasFolhas[] = {{j.RzPageControlR, j.TabSheetR_BIM, j.TabSheetR_ANU},
+                         {j.RzPageControlD, j.TabSheetD_BIM, j.TabSheetD_ANU},
+                         {j.RzPageControlA, j.TabSheetA_BIM, j.TabSheetA_ANU}};
+    for (const auto& p : paginasFolhas) {
+        EXPECT_EQ(p.controle->tabPosition(), QTabWidget::North);
+        EXPECT_EQ(p.controle->widget(0), p.atual);
+        EXPECT_EQ(p.controle->widget(1), p.seguinte);
+        EXPECT_EQ(p.atual->palette().color(QPalette::Window), QColor(179, 231, 255));
+        EXPECT_EQ(p.seguinte->palette().color(QPalette::Window), QColor(193, 255, 193));
+    }
+    EXPECT_EQ(j.TabSheetR_BIM->findChild<QTableView*>(), j.DBGridR_BIM);
+    EXPECT_EQ(j.TabSheetR_ANU->findChild<QTableView*>(), j.DBGridR_ANU);
+    EXPECT_EQ(j.TabSheetD_BIM->findChild<QTableView*>(), j.DBGridD_BIM);
+    EXPECT_EQ(j.TabSheetD_ANU->findChild<QTableView*>(), j.DBGridD_ANU);
+    EXPECT_EQ(j.TabSheetA_BIM->findChild<QTableView*>(), j.DBGridDEDUZ);
+    EXPECT_EQ(j.TabSheetA_ANU->findChild<QTableView*>(), j.DBGridDEDUZ_ANU);
+
+    // The grids: titles and row indicator shown, lines, columns resizable, FICHA left-aligned.
+    QTableView* g = j.DBGridR_BIM;
+    EXPECT_FALSE(g->horizontalHeader()->isHidden());
+    EXPECT_FALSE(g->verticalHeader()->isHidden());
+    EXPECT_TRUE(g->showGrid());
+    EXPECT_EQ(g->horizontalHeader()->sectionResizeMode(1), QHeaderView::Interactive);
+    DelegadoExposto delegado(j.editor(), nullptr);
+    for (int coluna = 0; coluna < 4; ++coluna) {
+        QStyleOptionViewItem o;
+        delegado.initStyleOption(&o, g->model()->index(0, coluna));
+        EXPECT_EQ(o.displayAlignment & Qt::AlignHorizontal_Mask, Qt::AlignLeft) << coluna;
+    }
+    EXPECT_EQ(j.StatusBar1->findChildren<QLabel*>().size(), 1);
+}
+
 // ---- opening
 
 TEST_F(URelacionarTest, year_2013_with_the_next_database_captions_both_sheets) {
