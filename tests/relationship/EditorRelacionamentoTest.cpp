@@ -202,6 +202,14 @@ TEST_F(EditorRelacionamentoTest, opening_reconnects_reads_the_year_and_loads_the
     EXPECT_EQ(registro.contagens, QList<int>{8});
     EXPECT_TRUE(e.listaCarregada());
     EXPECT_EQ(e.folhaAtual().arquivoLista, tabdef + "SIOPS_DESPESA.XML");
+    // The code list: five fixed-length text fields, ordered by CODIGO.
+    QStringList campos;
+    for (const auto& d : e.cdsXML.declaredFields()) {
+        EXPECT_TRUE(d.fixedLength);
+        campos << d.name + QString::number(d.size);
+    }
+    EXPECT_EQ(campos, (QStringList{"TIPO30", "CODIGO30", "DESCRICAO255", "CHAVE30", "TAG30"}));
+    EXPECT_EQ(e.cdsXML.indexFieldNames(), "CODIGO");
     EXPECT_EQ(e.folhaAtual().ano, "2025");
     EXPECT_EQ(e.folha(FolhaRelacionamento::Seguinte).ano, "2026");
     EXPECT_EQ(&e.folha(FolhaRelacionamento::Seguinte).conexao, &dm->ConexaoNext);
