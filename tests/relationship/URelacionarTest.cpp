@@ -701,4 +701,81 @@ const CasoMenu menus[] = {
 INSTANTIATE_TEST_SUITE_P(Menus, URelacionarMenu, ::testing::ValuesIn(menus),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// On an installation laid out as the demo's, through the main window's menu: each mode opens,
+// a code cleared on each sheet is saved, and the next opening shows both cleared.
+class URelacionarDemo : public URelacionarTest, public ::testing::WithParamInterface<CasoMenu> {
+protected:
+    // Clears the first related account of a sheet and saves it; returns its key values.
+    static QVariantList limpaESalva(TFRelacionar& j, FolhaRelacionamento folha) {
+        const PaginaRelacionamento pagina = j.editor().pagina();
+        platform::ClientDataSet& cds = j.editor().conjunto(pagina, folha).cds;
+        QVariantList chave;
+        for (cds.first(); !cds.eof(); cds.next()) {
+            if (!cds.fieldByName("CONTA_SIOPS").isNull())
+                break;
+        }
+        EXPECT_FALSE(cds.eof()) << "no related account on the sheet";
+        if (cds.eof())
+            return chave;
+        for (const QString& campo : ChavesContas(pagina))
+            chave << cds.fieldByName(campo).asVariant();
+        j.LimparaCampo1->trigger();
+        j.btnOK->click();
+        return chave;
+    }
+    static bool limpa(TFRelacionar& j, FolhaRelacionamento folha, const QVariantList& chave) {
+        const PaginaRelacionamento pagina = j.editor().pagina();
+        platform::ClientDataSet& cds = j.editor().conjunto(pagina, folha).cds;
+        return !chave.isEmpty() && cds.locate(ChavesContas(pagina), chave) &&
+               cds.fieldByName("CONTA_SIOPS").isNull();
+    }
+};
+
+TEST_P(URelacionarDemo, cleared_codes_saved_on_both_sheets_show_saved_on_reopening) {
+    montaComoDemo();
+    conecta();
+    TfrmPrincipalSIOPS2013 principal(QStringList{"xq", "ana"});
+    auto* entrada = principal.findChild<QAction*>(QString::fromLatin1(GetParam().entrada));
+    ASSERT_NE(entrada, nullptr);
+    ScriptedResponder respostas;
+    QVariantList chaveAtual, chaveSeguinte;
+    QString pagina;
+    respostas.answerModal([&](QDialog& d) {
+        auto& j = dynamic_cast<TFRelacionar&>(d);
+        pagina = j.RzPageControlTipo->currentWidget()->objectName();
+        chaveAtual = limpaESalva(j, FolhaRelacionamento::Atual);
+        PaginaFolhas* folhas = j.controleFolhas(j.editor().pagina());
+        EXPECT_TRUE(folhas->isTabVisible(1));
+        clicaAba(folhas, 1);
+        EXPECT_EQ(folhas->currentIndex(), 1);
+        chaveSeguinte = limpaESalva(j, FolhaRelacionamento::Seguinte);
+        j.btncancelar->click();
+        return int(d.result());
+    });
+    respostas.answerMessage(Button::Ok);
+    respostas.answerMessage(Button::Ok);
+    bool atualLimpa = false, seguinteLimpa = false;
+    respostas.answerModal([&](QDialog& d) {
+        auto& j = dynamic_cast<TFRelacionar&>(d);
+        atualLimpa = limpa(j, FolhaRelacionamento::Atual, chaveAtual);
+        clicaAba(j.controleFolhas(j.editor().pagina()), 1);
+        seguinteLimpa = limpa(j, FolhaRelacionamento::Seguinte, chaveSeguinte);
+        j.btncancelar->click();
+        return int(d.result());
+    });
+    entrada->trigger();
+    entrada->trigger();
+    EXPECT_EQ(pagina, GetParam().pagina);
+    EXPECT_EQ(respostas.count(ShownKind::ModalWindow), 2);
+    ASSERT_EQ(respostas.count(ShownKind::MessageBox), 2);
+    EXPECT_EQ(respostas.shown()[1].text, QString::fromUtf8(MsgSalvoAtual));
+    EXPECT_EQ(respostas.shown()[2].text, QString::fromUtf8(MsgSalvoSeguinte));
+    EXPECT_TRUE(atualLimpa);
+    EXPECT_TRUE(seguinteLimpa);
+    EXPECT_EQ(FRelacionar, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, URelacionarDemo, ::testing::ValuesIn(menus),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
 } // namespace
