@@ -233,6 +233,9 @@ TEST_F(URelacionarTest, window_has_its_designed_names_texts_sizes_and_colours) {
         EXPECT_EQ(o.displayAlignment & Qt::AlignHorizontal_Mask, Qt::AlignLeft) << coluna;
     }
     EXPECT_EQ(j.StatusBar1->findChildren<QLabel*>().size(), 1);
+    // The set's current row is the grid's selected row, so its cells paint as current.
+    EXPECT_EQ(g->currentIndex().row(), j.cdsRECEITA.recNo() - 1);
+    EXPECT_TRUE(g->selectionModel()->isRowSelected(g->currentIndex().row(), {}));
 }
 
 // ---- opening
@@ -475,7 +478,7 @@ TEST_F(URelacionarTest, next_year_database_gone_keeps_the_sheet_and_frees_the_pa
 
 // ---- closing
 
-enum class Fecho { Botao, Esc, CaixaTitulo };
+enum class Fecho { Botao, Esc, EscNoGrid, CaixaTitulo };
 
 struct CasoFecho {
     const char* nome;
@@ -492,6 +495,12 @@ protected:
         case Fecho::Esc:
             tecla(&j, Qt::Key_Escape);
             break;
+        case Fecho::EscNoGrid: {
+            QTableView* g = j.grid(j.editor().pagina(), FolhaRelacionamento::Atual);
+            g->setFocus();
+            tecla(g, Qt::Key_Escape);
+            break;
+        }
         case Fecho::CaixaTitulo:
             j.close();
             break;
@@ -540,6 +549,7 @@ TEST_P(URelacionarFecho, nothing_pending_closes_without_a_question) {
 const CasoFecho fechos[] = {
     {"close_button", Fecho::Botao},
     {"escape_key", Fecho::Esc},
+    {"escape_key_in_the_grid", Fecho::EscNoGrid},
     {"title_bar_close_box", Fecho::CaixaTitulo},
 };
 
