@@ -15,9 +15,8 @@ void preencheLista(ClientDataSet& lista) {
     lista.setFieldDefs({{"CODIGO", platform::FieldType::String, 30, true},
                         {"CHAVE", platform::FieldType::String, 30, true}});
     lista.createDataSet();
-    for (const auto& [codigo, chave] :
-         {std::pair{"411125001", "#1"}, std::pair{"413210000", "N"}, std::pair{"419000000", ""},
-          std::pair{"A1", "#"}}) {
+    for (const auto& [codigo, chave] : {std::pair{"411125001", "#1"}, std::pair{"413210000", "N"},
+                                        std::pair{"419000000", ""}, std::pair{"A1", "#"}}) {
         lista.append();
         lista.fieldByName("CODIGO").setAsString(codigo);
         lista.fieldByName("CHAVE").setAsString(chave);

@@ -74,9 +74,9 @@ protected:
         for (const QString& p : {programa, pastaAtual, pastaSeguinte, saida})
             ASSERT_TRUE(QDir().mkpath(p));
         DefinePastaPrograma(programa);
-        escreve(programa + "KLEV.INI", "[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" +
-                                           QFile::encodeName(dados) +
-                                           "\r\nTERMINAL_SERVICES=N\r\n");
+        escreve(programa + "KLEV.INI",
+                "[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" + QFile::encodeName(dados) +
+                    "\r\nTERMINAL_SERVICES=N\r\n");
         escreve(pastaAtual + "SIOPSKLEV.INI",
                 "[SIOPS]\r\nEMPRESA=\r\nNOME=\r\nCAMINHO=" + QFile::encodeName(saida) +
                     "\r\nIBGE=351234\r\nVERSAO_ANUAL=1.3.0\r\nVERSAO=1.3.0\r\n");

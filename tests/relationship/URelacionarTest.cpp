@@ -158,20 +158,22 @@ INSTANTIATE_TEST_SUITE_P(Modos, URelacionarModos, ::testing::ValuesIn(modos),
 // The window as designed: component names, texts, sizes and colours.
 class DelegadoExposto : public PintaGridRelacionamento {
 public:
-    using PintaGridRelacionamento::PintaGridRelacionamento;
     using PintaGridRelacionamento::initStyleOption;
+    using PintaGridRelacionamento::PintaGridRelacionamento;
 };
 
 TEST_F(URelacionarTest, window_has_its_designed_names_texts_sizes_and_colours) {
     monta();
     TFRelacionar& j = abreJanela(PaginaRelacionamento::Receita);
     for (const char* nome :
-         {"PnTitulo", "lblTitulo", "BitRelacionar", "RzPageControlTipo", "TabSheetReceita",
-          "TabSheetDespesa", "TabSheetDeduz", "RzPageControlR", "RzPageControlD", "RzPageControlA",
-          "TabSheetR_BIM", "TabSheetR_ANU", "TabSheetD_BIM", "TabSheetD_ANU", "TabSheetA_BIM",
-          "TabSheetA_ANU", "DBGridR_BIM", "DBGridR_ANU", "DBGridD_BIM", "DBGridD_ANU",
-          "DBGridDEDUZ", "DBGridDEDUZ_ANU", "BntExportar", "BntImportar", "btnOK", "btncancelar",
-          "StatusBar1", "PopLimpar", "LimparaCampo1"})
+         {"PnTitulo",        "lblTitulo",       "BitRelacionar", "RzPageControlTipo",
+          "TabSheetReceita", "TabSheetDespesa", "TabSheetDeduz", "RzPageControlR",
+          "RzPageControlD",  "RzPageControlA",  "TabSheetR_BIM", "TabSheetR_ANU",
+          "TabSheetD_BIM",   "TabSheetD_ANU",   "TabSheetA_BIM", "TabSheetA_ANU",
+          "DBGridR_BIM",     "DBGridR_ANU",     "DBGridD_BIM",   "DBGridD_ANU",
+          "DBGridDEDUZ",     "DBGridDEDUZ_ANU", "BntExportar",   "BntImportar",
+          "btnOK",           "btncancelar",     "StatusBar1",    "PopLimpar",
+          "LimparaCampo1"})
         EXPECT_NE(j.findChild<QObject*>(QString::fromLatin1(nome)), nullptr) << nome;
 
     EXPECT_EQ(j.size(), QSize(831, 643));
