@@ -375,6 +375,24 @@ TEST_F(URelacionarTest, grid_keys_add_remove_or_type_nothing) {
     EXPECT_EQ(j.cdsRECEITA.changeCount(), 0);
 }
 
+// The mode is fixed while the editor is open: no key turns the page, and the sheet keys go
+// through the sheet change (here with nothing pending: no question, the sheet reloaded).
+TEST_F(URelacionarTest, keys_never_change_the_mode_page) {
+    monta();
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Despesa);
+    for (QWidget* alvo : std::initializer_list<QWidget*>{j.DBGridD_BIM, j.RzPageControlTipo,
+                                                         j.RzPageControlD, j.btnOK}) {
+        for (int k :
+             {int(Qt::Key_Tab), int(Qt::Key_Backtab), int(Qt::Key_PageDown), int(Qt::Key_PageUp)}) {
+            QKeyEvent aperta(QEvent::KeyPress, k, Qt::ControlModifier);
+            QApplication::sendEvent(alvo, &aperta);
+        }
+    }
+    EXPECT_EQ(j.RzPageControlTipo->currentWidget(), j.TabSheetDespesa);
+    EXPECT_EQ(j.editor().pagina(), PaginaRelacionamento::Despesa);
+    EXPECT_EQ(j.RzPageControlD->currentIndex(), int(j.editor().folhaAtiva()));
+}
+
 // ---- saving
 
 TEST_F(URelacionarTest, save_button_shows_the_sheet_success_text) {
