@@ -765,6 +765,11 @@ TEST_P(URelacionarDemo, cleared_codes_saved_on_both_sheets_show_saved_on_reopeni
     montaComoDemo();
     conecta();
     TfrmPrincipalSIOPS2013 principal(QStringList{"xq", "ana"});
+    // As the program does: the main window owns the editor and the success boxes.
+    platform::ui::setApplicationWindow(&principal);
+    struct RestauraJanela {
+        ~RestauraJanela() { platform::ui::setApplicationWindow(nullptr); }
+    } restaura;
     auto* entrada = principal.findChild<QAction*>(QString::fromLatin1(GetParam().entrada));
     ASSERT_NE(entrada, nullptr);
     ScriptedResponder respostas;
@@ -772,6 +777,7 @@ TEST_P(URelacionarDemo, cleared_codes_saved_on_both_sheets_show_saved_on_reopeni
     QString pagina;
     respostas.answerModal([&](QDialog& d) {
         auto& j = dynamic_cast<TFRelacionar&>(d);
+        EXPECT_EQ(j.parentWidget(), &principal);
         pagina = j.RzPageControlTipo->currentWidget()->objectName();
         chaveAtual = limpaESalva(j, FolhaRelacionamento::Atual);
         PaginaFolhas* folhas = j.controleFolhas(j.editor().pagina());
@@ -800,6 +806,8 @@ TEST_P(URelacionarDemo, cleared_codes_saved_on_both_sheets_show_saved_on_reopeni
     ASSERT_EQ(respostas.count(ShownKind::MessageBox), 2);
     EXPECT_EQ(respostas.shown()[1].text, QString::fromUtf8(MsgSalvoAtual));
     EXPECT_EQ(respostas.shown()[2].text, QString::fromUtf8(MsgSalvoSeguinte));
+    EXPECT_EQ(respostas.shown()[1].owner, &principal);
+    EXPECT_EQ(respostas.shown()[2].owner, &principal);
     EXPECT_TRUE(atualLimpa);
     EXPECT_TRUE(seguinteLimpa);
     EXPECT_EQ(FRelacionar, nullptr);
