@@ -240,6 +240,7 @@ EditorRelacionamento::Abertura EditorRelacionamento::abre() {
     ano_ = a.ano;
     a.existeSeguinte = TestaConexaoBase(
         QStringLiteral("KLEV") + a.anoSeguinte + QStringLiteral(".FDB"), QStringLiteral("DS"));
+    interacao_.mostraAnos(a.ano, a.anoSeguinte, a.existeSeguinte);
 
     folha_ = FolhaRelacionamento::Atual;
     ConjuntoContas& contas = conjunto(pagina_, folha_);

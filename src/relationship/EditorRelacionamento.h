@@ -41,6 +41,10 @@ public:
     virtual void liberaEspera() = 0;
     // The record count of the sheet just loaded.
     virtual void mostraContagem(int registros) = 0;
+    // The opening's years and whether the next year's database opens, known before the
+    // current-year sheet is loaded (sheet captions and tabs).
+    virtual void mostraAnos(const QString& /*ano*/, const QString& /*anoSeguinte*/,
+                            bool /*existeSeguinte*/) {}
     // "Existem Dados Sem Gravar...": true for Yes.
     virtual bool perguntaGravar() = 0;
     // The success text of a save.
@@ -144,9 +148,9 @@ public:
         QString anoSeguinte; // Y + 1
         bool existeSeguinte; // the next year's database opens
     };
-    // Opening: wait panel; client record read afresh; the next year's database tested; the
-    // current-year sheet made active and loaded, its count shown; the code list loaded, or the
-    // missing-list message. Errors pass on; the wait panel is freed in every case.
+    // Opening: wait panel; client record read afresh; the years and the next year's database
+    // test shown; the current-year sheet made active and loaded, its count shown; the code list
+    // loaded, or the missing-list message. Errors pass on; the wait panel is freed in every case.
     Abertura abre();
 
     // Save of the active sheet. Returns whether it committed. PENDENTES is clear afterwards.

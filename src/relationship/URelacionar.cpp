@@ -557,11 +557,15 @@ void TFRelacionar::showEvent(QShowEvent* evento) {
 void TFRelacionar::FormShow() {
     PaginaFolhas* controle = controleFolhas(editor_.pagina());
     controle->setCurrentIndex(int(FolhaRelacionamento::Atual));
-    const EditorRelacionamento::Abertura a = editor_.abre();
+    editor_.abre();
+}
+
+// Before the current-year sheet loads, so that a failure there leaves the sheets captioned.
+void TFRelacionar::mostraAnos(const QString& ano, const QString& anoSeguinte, bool existeSeguinte) {
     for (PaginaFolhas* c : {RzPageControlR, RzPageControlD, RzPageControlA}) {
-        c->setTabText(0, QStringLiteral("Bimestral/Anual - Exercicio Atual - ") + a.ano);
-        c->setTabText(1, QStringLiteral("Anual - Exercicio Seguinte - ") + a.anoSeguinte);
-        c->setTabVisible(1, a.existeSeguinte);
+        c->setTabText(0, QStringLiteral("Bimestral/Anual - Exercicio Atual - ") + ano);
+        c->setTabText(1, QStringLiteral("Anual - Exercicio Seguinte - ") + anoSeguinte);
+        c->setTabVisible(1, existeSeguinte);
     }
 }
 

@@ -142,8 +142,9 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    // InteracaoPadrao: the count goes to the status bar.
+    // InteracaoPadrao: the count goes to the status bar, the years to the sheet captions.
     void mostraContagem(int registros) override;
+    void mostraAnos(const QString& ano, const QString& anoSeguinte, bool existeSeguinte) override;
 
     QTableView* criaGrid(const char* nome, platform::ClientDataSet& cds,
                          PaginaRelacionamento pagina, QWidget* folha);

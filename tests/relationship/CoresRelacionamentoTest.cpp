@@ -10,13 +10,13 @@ namespace {
 using platform::ClientDataSet;
 
 // A code list: 411125001 with a key beginning "#", 413210000 with "N", 419000000 with an empty
-// key.
+// key, A1 with "#".
 void preencheLista(ClientDataSet& lista) {
     lista.setFieldDefs({{"CODIGO", platform::FieldType::String, 30, true},
                         {"CHAVE", platform::FieldType::String, 30, true}});
     lista.createDataSet();
-    for (const auto& [codigo, chave] :
-         {std::pair{"411125001", "#1"}, std::pair{"413210000", "N"}, std::pair{"419000000", ""}}) {
+    for (const auto& [codigo, chave] : {std::pair{"411125001", "#1"}, std::pair{"413210000", "N"},
+                                        std::pair{"419000000", ""}, std::pair{"A1", "#"}}) {
         lista.append();
         lista.fieldByName("CODIGO").setAsString(codigo);
         lista.fieldByName("CHAVE").setAsString(chave);
@@ -76,6 +76,8 @@ const CasoCor casos[] = {
     {"key_empty", 2, true, "419000000", Carregada, nenhum, vermelho, false},
     {"not_listed", 2, true, "499999999", Carregada, nenhum, vermelho, false},
     {"prefix_of_a_listed_code", 2, true, "4111250", Carregada, nenhum, vermelho, false},
+    {"listed_code_in_another_case", 2, true, "a1", Carregada, nenhum, vermelho, false},
+    {"listed_code_in_its_case", 2, true, "A1", Carregada, nenhum, par, false},
     {"not_listed_file_removed", 2, true, "499999999", SemArquivo, nenhum, par, false},
     {"not_listed_list_unloaded", 1, true, "499999999", NaoCarregada, nenhum, impar, false},
     // the current row

@@ -112,6 +112,53 @@ TEST(ContasRelacionamento, each_page_declares_its_fields_keys_and_order) {
     EXPECT_TRUE(despesa[2].required);
 }
 
+// Every declared field of the three pages: name, type, width, read-only, required.
+TEST(ContasRelacionamento, declared_fields_are_the_designed_ones) {
+    using platform::FieldType;
+    struct Campo {
+        const char* nome;
+        FieldType tipo;
+        int largura;
+        bool somenteLeitura;
+        bool obrigatorio;
+    };
+    const struct {
+        PaginaRelacionamento pagina;
+        std::vector<Campo> campos;
+    } paginas[] = {
+        {PaginaRelacionamento::Receita,
+         {{"CONTA_SIOPS", FieldType::String, 25, false, false},
+          {"FICHA", FieldType::Integer, 0, true, true},
+          {"CODRE", FieldType::String, 25, true, true},
+          {"NOMRE", FieldType::String, 60, true, true}}},
+        {PaginaRelacionamento::Despesa,
+         {{"CONTA_SIOPS", FieldType::String, 25, false, false},
+          {"CATEC", FieldType::String, 12, false, false},
+          {"NOME", FieldType::String, 60, false, true}}},
+        {PaginaRelacionamento::Deducao,
+         {{"CONTA_SIOPS", FieldType::String, 25, false, false},
+          {"FICHA", FieldType::Integer, 0, true, true},
+          {"CODRE_REF", FieldType::String, 25, true, true},
+          {"NOMRE", FieldType::String, 60, true, true}}},
+    };
+    for (const auto& p : paginas) {
+        const auto campos = CamposContas(p.pagina);
+        ASSERT_EQ(campos.size(), p.campos.size());
+        for (size_t i = 0; i < campos.size(); ++i) {
+            const Campo& esperado = p.campos[i];
+            SCOPED_TRACE(esperado.nome);
+            EXPECT_EQ(campos[i].name, esperado.nome);
+            EXPECT_EQ(campos[i].type, esperado.tipo);
+            if (esperado.tipo == FieldType::String) {
+                EXPECT_EQ(campos[i].size, esperado.largura);
+            }
+            EXPECT_FALSE(campos[i].fixedLength);
+            EXPECT_EQ(campos[i].readOnly, esperado.somenteLeitura);
+            EXPECT_EQ(campos[i].required, esperado.obrigatorio);
+        }
+    }
+}
+
 TEST_F(EditorRelacionamentoTest, sets_read_their_statement_on_their_year_in_their_order) {
     monta();
     EditorRelacionamento& e = abre(PaginaRelacionamento::Deducao);
@@ -155,6 +202,14 @@ TEST_F(EditorRelacionamentoTest, opening_reconnects_reads_the_year_and_loads_the
     EXPECT_EQ(registro.contagens, QList<int>{8});
     EXPECT_TRUE(e.listaCarregada());
     EXPECT_EQ(e.folhaAtual().arquivoLista, tabdef + "SIOPS_DESPESA.XML");
+    // The code list: five fixed-length text fields, ordered by CODIGO.
+    QStringList campos;
+    for (const auto& d : e.cdsXML.declaredFields()) {
+        EXPECT_TRUE(d.fixedLength);
+        campos << d.name + QString::number(d.size);
+    }
+    EXPECT_EQ(campos, (QStringList{"TIPO30", "CODIGO30", "DESCRICAO255", "CHAVE30", "TAG30"}));
+    EXPECT_EQ(e.cdsXML.indexFieldNames(), "CODIGO");
     EXPECT_EQ(e.folhaAtual().ano, "2025");
     EXPECT_EQ(e.folha(FolhaRelacionamento::Seguinte).ano, "2026");
     EXPECT_EQ(&e.folha(FolhaRelacionamento::Seguinte).conexao, &dm->ConexaoNext);

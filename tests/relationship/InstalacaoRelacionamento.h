@@ -60,6 +60,34 @@ protected:
         montada_ = true;
     }
 
+    // As scripts/demo lays out an installation: programa/ with KLEV.INI, KLEV_8/ARQ2025 with the
+    // current year's database and the module settings, KLEV_8/ARQ2026 with the next year's,
+    // KLEV_8/TABDEF and saida/.
+    void montaComoDemo() {
+        ASSERT_TRUE(tmp.isValid());
+        programa = tmp.path() + "/programa/";
+        dados = tmp.path() + "/KLEV_8/";
+        pastaAtual = dados + "ARQ2025/";
+        pastaSeguinte = dados + "ARQ2026/";
+        tabdef = dados + "TABDEF/";
+        const QString saida = tmp.path() + "/saida/";
+        for (const QString& p : {programa, pastaAtual, pastaSeguinte, saida})
+            ASSERT_TRUE(QDir().mkpath(p));
+        DefinePastaPrograma(programa);
+        escreve(programa + "KLEV.INI",
+                "[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" + QFile::encodeName(dados) +
+                    "\r\nTERMINAL_SERVICES=N\r\n");
+        escreve(pastaAtual + "SIOPSKLEV.INI",
+                "[SIOPS]\r\nEMPRESA=\r\nNOME=\r\nCAMINHO=" + QFile::encodeName(saida) +
+                    "\r\nIBGE=351234\r\nVERSAO_ANUAL=1.3.0\r\nVERSAO=1.3.0\r\n");
+        testsupport::createProductDatabase(pastaAtual, 2025);
+        testsupport::createProductDatabase(pastaSeguinte, 2026);
+        seguinte_ = pastaSeguinte + "KLEV2026.FDB";
+        testsupport::copyParameterTables(tabdef);
+        ExisteBaseSeguinte = false;
+        montada_ = true;
+    }
+
     void sqlAtual(const QString& comandos) { testsupport::executeSql(baseAtual(), comandos); }
     void sqlSeguinte(const QString& comandos) { testsupport::executeSql(baseSeguinte(), comandos); }
 

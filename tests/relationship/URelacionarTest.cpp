@@ -155,6 +155,91 @@ const CasoModo modos[] = {
 INSTANTIATE_TEST_SUITE_P(Modos, URelacionarModos, ::testing::ValuesIn(modos),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// The window as designed: component names, texts, sizes and colours.
+class DelegadoExposto : public PintaGridRelacionamento {
+public:
+    using PintaGridRelacionamento::initStyleOption;
+    using PintaGridRelacionamento::PintaGridRelacionamento;
+};
+
+TEST_F(URelacionarTest, window_has_its_designed_names_texts_sizes_and_colours) {
+    monta();
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Receita);
+    for (const char* nome :
+         {"PnTitulo",        "lblTitulo",       "BitRelacionar", "RzPageControlTipo",
+          "TabSheetReceita", "TabSheetDespesa", "TabSheetDeduz", "RzPageControlR",
+          "RzPageControlD",  "RzPageControlA",  "TabSheetR_BIM", "TabSheetR_ANU",
+          "TabSheetD_BIM",   "TabSheetD_ANU",   "TabSheetA_BIM", "TabSheetA_ANU",
+          "DBGridR_BIM",     "DBGridR_ANU",     "DBGridD_BIM",   "DBGridD_ANU",
+          "DBGridDEDUZ",     "DBGridDEDUZ_ANU", "BntExportar",   "BntImportar",
+          "btnOK",           "btncancelar",     "StatusBar1",    "PopLimpar",
+          "LimparaCampo1"})
+        EXPECT_NE(j.findChild<QObject*>(QString::fromLatin1(nome)), nullptr) << nome;
+
+    EXPECT_EQ(j.size(), QSize(831, 643));
+    const Qt::WindowFlags f = j.windowFlags();
+    EXPECT_TRUE(f.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(f.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(f.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(f.testFlag(Qt::WindowContextHelpButtonHint));
+    EXPECT_EQ(j.PnTitulo->height(), 45);
+    EXPECT_TRUE(j.lblTitulo->font().bold());
+    EXPECT_EQ(j.lblTitulo->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(j.BitRelacionar->text(), QString::fromUtf8("Executar o Relacionamento Automático"));
+    EXPECT_EQ(j.BntExportar->text(), "Exportar\nRelacionamento");
+    EXPECT_EQ(j.BntImportar->text(), "Importar\nRelacionamento");
+    auto* dica = j.findChild<QLabel*>("lblF2");
+    ASSERT_NE(dica, nullptr);
+    EXPECT_EQ(dica->text(), "F2 - Localizar a Conta do SIOPS");
+    EXPECT_EQ(dica->font().family(), "Arial");
+    EXPECT_TRUE(dica->font().bold());
+
+    EXPECT_EQ(j.RzPageControlTipo->tabPosition(), QTabWidget::South);
+    const QStringList paginas{"Receita", "Despesa", QString::fromUtf8("Deduções")};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(j.RzPageControlTipo->tabText(i), paginas[i]);
+    EXPECT_EQ(j.RzPageControlTipo->widget(0), j.TabSheetReceita);
+    EXPECT_EQ(j.RzPageControlTipo->widget(1), j.TabSheetDespesa);
+    EXPECT_EQ(j.RzPageControlTipo->widget(2), j.TabSheetDeduz);
+    const struct {
+        PaginaFolhas* controle;
+        QWidget* atual;
+        QWidget* seguinte;
+    } paginasFolhas[] = {{j.RzPageControlR, j.TabSheetR_BIM, j.TabSheetR_ANU},
+                         {j.RzPageControlD, j.TabSheetD_BIM, j.TabSheetD_ANU},
+                         {j.RzPageControlA, j.TabSheetA_BIM, j.TabSheetA_ANU}};
+    for (const auto& p : paginasFolhas) {
+        EXPECT_EQ(p.controle->tabPosition(), QTabWidget::North);
+        EXPECT_EQ(p.controle->widget(0), p.atual);
+        EXPECT_EQ(p.controle->widget(1), p.seguinte);
+        EXPECT_EQ(p.atual->palette().color(QPalette::Window), QColor(179, 231, 255));
+        EXPECT_EQ(p.seguinte->palette().color(QPalette::Window), QColor(193, 255, 193));
+    }
+    EXPECT_EQ(j.TabSheetR_BIM->findChild<QTableView*>(), j.DBGridR_BIM);
+    EXPECT_EQ(j.TabSheetR_ANU->findChild<QTableView*>(), j.DBGridR_ANU);
+    EXPECT_EQ(j.TabSheetD_BIM->findChild<QTableView*>(), j.DBGridD_BIM);
+    EXPECT_EQ(j.TabSheetD_ANU->findChild<QTableView*>(), j.DBGridD_ANU);
+    EXPECT_EQ(j.TabSheetA_BIM->findChild<QTableView*>(), j.DBGridDEDUZ);
+    EXPECT_EQ(j.TabSheetA_ANU->findChild<QTableView*>(), j.DBGridDEDUZ_ANU);
+
+    // The grids: titles and row indicator shown, lines, columns resizable, FICHA left-aligned.
+    QTableView* g = j.DBGridR_BIM;
+    EXPECT_FALSE(g->horizontalHeader()->isHidden());
+    EXPECT_FALSE(g->verticalHeader()->isHidden());
+    EXPECT_TRUE(g->showGrid());
+    EXPECT_EQ(g->horizontalHeader()->sectionResizeMode(1), QHeaderView::Interactive);
+    DelegadoExposto delegado(j.editor(), nullptr);
+    for (int coluna = 0; coluna < 4; ++coluna) {
+        QStyleOptionViewItem o;
+        delegado.initStyleOption(&o, g->model()->index(0, coluna));
+        EXPECT_EQ(o.displayAlignment & Qt::AlignHorizontal_Mask, Qt::AlignLeft) << coluna;
+    }
+    EXPECT_EQ(j.StatusBar1->findChildren<QLabel*>().size(), 1);
+    // The set's current row is the grid's selected row, so its cells paint as current.
+    EXPECT_EQ(g->currentIndex().row(), j.cdsRECEITA.recNo() - 1);
+    EXPECT_TRUE(g->selectionModel()->isRowSelected(g->currentIndex().row(), {}));
+}
+
 // ---- opening
 
 TEST_F(URelacionarTest, year_2013_with_the_next_database_captions_both_sheets) {
@@ -200,6 +285,43 @@ TEST_F(URelacionarTest, missing_code_list_shows_the_plain_message) {
     EXPECT_TRUE(j.isVisible());
     EXPECT_FALSE(j.cdsXML.active());
 }
+
+// The sheets are captioned and the next-year tabs set before the current-year sheet loads, so a
+// failure there (the default error handler) leaves them right.
+struct CasoFalhaAbertura {
+    const char* nome;
+    bool comSeguinte;
+};
+
+class URelacionarFalhaAbertura : public URelacionarTest,
+                                 public ::testing::WithParamInterface<CasoFalhaAbertura> {};
+
+TEST_P(URelacionarFalhaAbertura, failing_sheet_load_leaves_captions_and_tabs_set) {
+    monta(GetParam().comSeguinte);
+    sqlAtual("ALTER TABLE TABCATEC ALTER COLUMN CONTA_SIOPS TO CONTA_SIOPS_ANTIGA");
+    ScriptedResponder respostas;
+    respostas.answerMessage(Button::Ok);
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Despesa);
+    ASSERT_EQ(respostas.shown().size(), 1u);
+    EXPECT_EQ(respostas.shown()[0].caption, platform::ui::applicationTitle());
+    EXPECT_EQ(respostas.shown()[0].icon, Icon::Error);
+    EXPECT_TRUE(j.isVisible());
+    for (PaginaFolhas* c : {j.RzPageControlR, j.RzPageControlD, j.RzPageControlA}) {
+        EXPECT_EQ(c->tabText(0), "Bimestral/Anual - Exercicio Atual - 2025");
+        EXPECT_EQ(c->tabText(1), "Anual - Exercicio Seguinte - 2026");
+        EXPECT_EQ(c->isTabVisible(1), GetParam().comSeguinte);
+    }
+    EXPECT_EQ(frmAguardeVista, nullptr);
+}
+
+const CasoFalhaAbertura falhasAbertura[] = {
+    {"with_the_next_year", true},
+    {"without_the_next_year", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(FalhasAbertura, URelacionarFalhaAbertura,
+                         ::testing::ValuesIn(falhasAbertura),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 // ---- painting through the grid's delegate
 
@@ -251,6 +373,24 @@ TEST_F(URelacionarTest, grid_keys_add_remove_or_type_nothing) {
         tecla(j.DBGridR_BIM, k);
     EXPECT_EQ(j.cdsRECEITA.recordCount(), 11);
     EXPECT_EQ(j.cdsRECEITA.changeCount(), 0);
+}
+
+// The mode is fixed while the editor is open: no key turns the page, and the sheet keys go
+// through the sheet change (here with nothing pending: no question, the sheet reloaded).
+TEST_F(URelacionarTest, keys_never_change_the_mode_page) {
+    monta();
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Despesa);
+    for (QWidget* alvo : std::initializer_list<QWidget*>{j.DBGridD_BIM, j.RzPageControlTipo,
+                                                         j.RzPageControlD, j.btnOK}) {
+        for (int k :
+             {int(Qt::Key_Tab), int(Qt::Key_Backtab), int(Qt::Key_PageDown), int(Qt::Key_PageUp)}) {
+            QKeyEvent aperta(QEvent::KeyPress, k, Qt::ControlModifier);
+            QApplication::sendEvent(alvo, &aperta);
+        }
+    }
+    EXPECT_EQ(j.RzPageControlTipo->currentWidget(), j.TabSheetDespesa);
+    EXPECT_EQ(j.editor().pagina(), PaginaRelacionamento::Despesa);
+    EXPECT_EQ(j.RzPageControlD->currentIndex(), int(j.editor().folhaAtiva()));
 }
 
 // ---- saving
@@ -358,7 +498,7 @@ TEST_F(URelacionarTest, next_year_database_gone_keeps_the_sheet_and_frees_the_pa
 
 // ---- closing
 
-enum class Fecho { Botao, Esc, CaixaTitulo };
+enum class Fecho { Botao, Esc, EscNoGrid, CaixaTitulo };
 
 struct CasoFecho {
     const char* nome;
@@ -375,6 +515,12 @@ protected:
         case Fecho::Esc:
             tecla(&j, Qt::Key_Escape);
             break;
+        case Fecho::EscNoGrid: {
+            QTableView* g = j.grid(j.editor().pagina(), FolhaRelacionamento::Atual);
+            g->setFocus();
+            tecla(g, Qt::Key_Escape);
+            break;
+        }
         case Fecho::CaixaTitulo:
             j.close();
             break;
@@ -423,6 +569,7 @@ TEST_P(URelacionarFecho, nothing_pending_closes_without_a_question) {
 const CasoFecho fechos[] = {
     {"close_button", Fecho::Botao},
     {"escape_key", Fecho::Esc},
+    {"escape_key_in_the_grid", Fecho::EscNoGrid},
     {"title_bar_close_box", Fecho::CaixaTitulo},
 };
 
@@ -447,6 +594,63 @@ TEST_F(URelacionarTest, close_yes_and_a_refused_row_warns_and_stays_open) {
     EXPECT_EQ(consulta(baseAtual(), "SELECT CONTA_SIOPS FROM RECDIS WHERE FICHA = 1"),
               QStringList{"411125001"});
 }
+
+// Yes, and the save fails with an error (the column is gone): the error reaches the default error
+// handler and the close or the sheet change does not happen, the change still pending.
+enum class SaidaComErro { Fechar, Esc, CaixaTitulo, TrocaFolha };
+
+struct CasoSaidaComErro {
+    const char* nome;
+    SaidaComErro como;
+};
+
+class URelacionarSaidaComErro : public URelacionarTest,
+                                public ::testing::WithParamInterface<CasoSaidaComErro> {};
+
+TEST_P(URelacionarSaidaComErro, error_in_the_yes_save_keeps_the_editor_and_the_sheet) {
+    monta();
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Despesa);
+    ASSERT_TRUE(j.cdsDESPESA.locate("CATEC", "3.3.90.30"));
+    j.LimparaCampo1->trigger();
+    executa(baseAtual(), "ALTER TABLE TABCATEC ALTER COLUMN CONTA_SIOPS TO CONTA_SIOPS_ANTIGA");
+    ScriptedResponder respostas;
+    respostas.answerMessage(Button::Yes);
+    respostas.answerMessage(Button::Ok);
+    switch (GetParam().como) {
+    case SaidaComErro::Fechar:
+        j.btncancelar->click();
+        break;
+    case SaidaComErro::Esc:
+        tecla(&j, Qt::Key_Escape);
+        break;
+    case SaidaComErro::CaixaTitulo:
+        j.close();
+        break;
+    case SaidaComErro::TrocaFolha:
+        clicaAba(j.RzPageControlD, 1);
+        break;
+    }
+    ASSERT_EQ(respostas.shown().size(), 2u);
+    EXPECT_EQ(respostas.shown()[0].text, perguntaTexto);
+    EXPECT_EQ(respostas.shown()[1].caption, platform::ui::applicationTitle());
+    EXPECT_EQ(respostas.shown()[1].icon, Icon::Error);
+    EXPECT_TRUE(j.isVisible());
+    EXPECT_EQ(j.RzPageControlD->currentIndex(), 0);
+    EXPECT_EQ(j.cdsDESPESA.changeCount(), 1);
+    EXPECT_EQ(j.TextoStatus(), "8 Registro Encontrados...");
+    EXPECT_FALSE(dm->Conexao.inTransaction());
+    EXPECT_EQ(frmAguardeVista, nullptr);
+}
+
+const CasoSaidaComErro saidasComErro[] = {
+    {"close_button", SaidaComErro::Fechar},
+    {"escape_key", SaidaComErro::Esc},
+    {"title_bar_close_box", SaidaComErro::CaixaTitulo},
+    {"sheet_change", SaidaComErro::TrocaFolha},
+};
+
+INSTANTIATE_TEST_SUITE_P(SaidasComErro, URelacionarSaidaComErro, ::testing::ValuesIn(saidasComErro),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 // ---- the main window's menu
 
@@ -525,6 +729,91 @@ const CasoMenu menus[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Menus, URelacionarMenu, ::testing::ValuesIn(menus),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// On an installation laid out as the demo's, through the main window's menu: each mode opens,
+// a code cleared on each sheet is saved, and the next opening shows both cleared.
+class URelacionarDemo : public URelacionarTest, public ::testing::WithParamInterface<CasoMenu> {
+protected:
+    // Clears the first related account of a sheet and saves it; returns its key values.
+    static QVariantList limpaESalva(TFRelacionar& j, FolhaRelacionamento folha) {
+        const PaginaRelacionamento pagina = j.editor().pagina();
+        platform::ClientDataSet& cds = j.editor().conjunto(pagina, folha).cds;
+        QVariantList chave;
+        for (cds.first(); !cds.eof(); cds.next()) {
+            if (!cds.fieldByName("CONTA_SIOPS").isNull())
+                break;
+        }
+        EXPECT_FALSE(cds.eof()) << "no related account on the sheet";
+        if (cds.eof())
+            return chave;
+        for (const QString& campo : ChavesContas(pagina))
+            chave << cds.fieldByName(campo).asVariant();
+        j.LimparaCampo1->trigger();
+        j.btnOK->click();
+        return chave;
+    }
+    static bool limpa(TFRelacionar& j, FolhaRelacionamento folha, const QVariantList& chave) {
+        const PaginaRelacionamento pagina = j.editor().pagina();
+        platform::ClientDataSet& cds = j.editor().conjunto(pagina, folha).cds;
+        return !chave.isEmpty() && cds.locate(ChavesContas(pagina), chave) &&
+               cds.fieldByName("CONTA_SIOPS").isNull();
+    }
+};
+
+TEST_P(URelacionarDemo, cleared_codes_saved_on_both_sheets_show_saved_on_reopening) {
+    montaComoDemo();
+    conecta();
+    TfrmPrincipalSIOPS2013 principal(QStringList{"xq", "ana"});
+    // As the program does: the main window owns the editor and the success boxes.
+    platform::ui::setApplicationWindow(&principal);
+    struct RestauraJanela {
+        ~RestauraJanela() { platform::ui::setApplicationWindow(nullptr); }
+    } restaura;
+    auto* entrada = principal.findChild<QAction*>(QString::fromLatin1(GetParam().entrada));
+    ASSERT_NE(entrada, nullptr);
+    ScriptedResponder respostas;
+    QVariantList chaveAtual, chaveSeguinte;
+    QString pagina;
+    respostas.answerModal([&](QDialog& d) {
+        auto& j = dynamic_cast<TFRelacionar&>(d);
+        EXPECT_EQ(j.parentWidget(), &principal);
+        pagina = j.RzPageControlTipo->currentWidget()->objectName();
+        chaveAtual = limpaESalva(j, FolhaRelacionamento::Atual);
+        PaginaFolhas* folhas = j.controleFolhas(j.editor().pagina());
+        EXPECT_TRUE(folhas->isTabVisible(1));
+        clicaAba(folhas, 1);
+        EXPECT_EQ(folhas->currentIndex(), 1);
+        chaveSeguinte = limpaESalva(j, FolhaRelacionamento::Seguinte);
+        j.btncancelar->click();
+        return int(d.result());
+    });
+    respostas.answerMessage(Button::Ok);
+    respostas.answerMessage(Button::Ok);
+    bool atualLimpa = false, seguinteLimpa = false;
+    respostas.answerModal([&](QDialog& d) {
+        auto& j = dynamic_cast<TFRelacionar&>(d);
+        atualLimpa = limpa(j, FolhaRelacionamento::Atual, chaveAtual);
+        clicaAba(j.controleFolhas(j.editor().pagina()), 1);
+        seguinteLimpa = limpa(j, FolhaRelacionamento::Seguinte, chaveSeguinte);
+        j.btncancelar->click();
+        return int(d.result());
+    });
+    entrada->trigger();
+    entrada->trigger();
+    EXPECT_EQ(pagina, GetParam().pagina);
+    EXPECT_EQ(respostas.count(ShownKind::ModalWindow), 2);
+    ASSERT_EQ(respostas.count(ShownKind::MessageBox), 2);
+    EXPECT_EQ(respostas.shown()[1].text, QString::fromUtf8(MsgSalvoAtual));
+    EXPECT_EQ(respostas.shown()[2].text, QString::fromUtf8(MsgSalvoSeguinte));
+    EXPECT_EQ(respostas.shown()[1].owner, &principal);
+    EXPECT_EQ(respostas.shown()[2].owner, &principal);
+    EXPECT_TRUE(atualLimpa);
+    EXPECT_TRUE(seguinteLimpa);
+    EXPECT_EQ(FRelacionar, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, URelacionarDemo, ::testing::ValuesIn(menus),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace
