@@ -263,9 +263,10 @@ TEST_P(ChecagemAnual, stops_with_its_message_and_cleans_up) {
     EXPECT_EQ(mensagens(respostas), QStringList{caso.mensagem});
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].icon, Icon::Information);
-    if (*caso.foco)
+    if (*caso.foco) {
         EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "",
                   caso.foco);
+    }
     EXPECT_EQ(QFile::exists(pastaAtual + "SIOPSKLEV.INI"), caso.gravaConfig);
     EXPECT_TRUE(status().empty() || caso.mensagem == kSucesso);
     EXPECT_TRUE(QDir(saida).entryList(QDir::Files).isEmpty() || caso.mensagem == kSucesso);
@@ -474,8 +475,9 @@ TEST_P(EntradaRecusada, stops_before_anything_is_written) {
                                  : MsgGerador::PastaInvalida(caso.caminho, "日, 本");
     EXPECT_EQ(mensagens(respostas), QStringList{"Atenção|" + esperado});
     EXPECT_EQ(respostas.shown()[0].icon, Icon::Information);
-    if (foco == "edEmpresa")
+    if (foco == "edEmpresa") {
         EXPECT_TRUE(esperado.contains("Entidade Contábil"));
+    }
     EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "", foco);
     EXPECT_FALSE(QFile::exists(pastaAtual + "SIOPSKLEV.INI"));
     EXPECT_FALSE(QFile::exists(pastaAtual + kReceitaXml));

@@ -651,8 +651,9 @@ void confereArquivoVazio(const QString& caminho, const std::vector<CampoEsperado
         const auto& c = pacote.campos[qsizetype(i)];
         EXPECT_EQ(c.nome, QLatin1String(campos[i].nome));
         EXPECT_EQ(c.tipo, QLatin1String(campos[i].tipo));
-        if (c.tipo == QLatin1String("string"))
+        if (c.tipo == QLatin1String("string")) {
             EXPECT_EQ(c.propriedade(u"WIDTH").value_or(""), "30") << campos[i].nome;
+        }
         EXPECT_FALSE(c.obrigatorio);
     }
     EXPECT_TRUE(pacote.linhas.isEmpty());
