@@ -122,7 +122,7 @@ struct Escala {
 
         // The relation file: the short codes' relations, 10,000 rows.
         Silencio silencio;
-        ExecutaRelacionamentoAutomatico(contas, PaginaContas::Receita, *conexao, "2025", cdsXML,
+        ExecutaRelacionamentoAutomatico(contas, PaginaRelacionamento::Receita, *conexao, "2025", cdsXML,
                                         lista, silencio);
         platform::ClientDataSet arquivoCheio;
         PreparaArquivoRelacionamento(arquivoCheio);
@@ -175,7 +175,7 @@ void recarrega() {
 
 int automatico() {
     Silencio silencio;
-    return ExecutaRelacionamentoAutomatico(escala->contas, PaginaContas::Receita, *escala->conexao,
+    return ExecutaRelacionamentoAutomatico(escala->contas, PaginaRelacionamento::Receita, *escala->conexao,
                                            "2025", escala->cdsXML, escala->lista, silencio);
 }
 
@@ -232,7 +232,7 @@ void BM_ImportacaoArquivo(benchmark::State& state) {
         respostas.clear();
         respostas.answerFile(escala->arquivo);
         state.ResumeTiming();
-        if (!BotaoImportarRelacionamento(escala->contas, PaginaContas::Receita, escala->dados,
+        if (!BotaoImportarRelacionamento(escala->contas, PaginaRelacionamento::Receita, escala->dados,
                                          silencio)) {
             state.SkipWithError("the import did not succeed");
             break;
@@ -248,7 +248,7 @@ void BM_PartesDaExecucao(benchmark::State& state) {
     qint64 lista = 0, preenche = 0;
     QElapsedTimer relogio;
     const std::vector<ParCandidato> pares =
-        LeCandidatos(*escala->conexao, PaginaContas::Receita, "2025");
+        LeCandidatos(*escala->conexao, PaginaRelacionamento::Receita, "2025");
     for (auto _ : state) {
         state.PauseTiming();
         recarrega();
@@ -258,7 +258,7 @@ void BM_PartesDaExecucao(benchmark::State& state) {
         CarregaPacoteDadosXML(escala->cdsXML, escala->lista);
         lista += relogio.nsecsElapsed();
         relogio.start();
-        PreencheRelacoes(escala->contas, PaginaContas::Receita, pares,
+        PreencheRelacoes(escala->contas, PaginaRelacionamento::Receita, pares,
                          CodigosSIOPSValidos(escala->cdsXML));
         preenche += relogio.nsecsElapsed();
     }

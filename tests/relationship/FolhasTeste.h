@@ -38,9 +38,9 @@ inline platform::FieldDef campo(const char* nome, platform::FieldType tipo, int 
     return f;
 }
 
-inline std::vector<platform::FieldDef> camposContas(PaginaContas pagina) {
+inline std::vector<platform::FieldDef> camposContas(PaginaRelacionamento pagina) {
     using platform::FieldType;
-    if (pagina == PaginaContas::Receita)
+    if (pagina == PaginaRelacionamento::Receita)
         return {campo("CONTA_SIOPS", FieldType::String, 25, false, false),
                 campo("FICHA", FieldType::Integer, 0, true, true),
                 campo("CODRE", FieldType::String, 25, true, true),
@@ -60,14 +60,14 @@ inline platform::ConnectionSettings acesso(const QString& banco) {
 
 // One account set on its own connection.
 struct Folha {
-    Folha(const QString& banco, PaginaContas pagina)
+    Folha(const QString& banco, PaginaRelacionamento pagina)
         : pagina(pagina), conexao(acesso(banco)), sql(conexao), dsp(sql) {
-        sql.setSql(pagina == PaginaContas::Receita ? kSqlReceita : kSqlDespesa);
-        dsp.setKeyFields(pagina == PaginaContas::Receita ? QStringList{"FICHA"}
+        sql.setSql(pagina == PaginaRelacionamento::Receita ? kSqlReceita : kSqlDespesa);
+        dsp.setKeyFields(pagina == PaginaRelacionamento::Receita ? QStringList{"FICHA"}
                                                          : QStringList{"CATEC"});
         cds.setDeclaredFields(camposContas(pagina));
         cds.setProvider(&dsp);
-        if (pagina == PaginaContas::Receita)
+        if (pagina == PaginaRelacionamento::Receita)
             cds.setIndexFieldNames(QStringLiteral("CODRE"));
         cds.open();
     }
@@ -75,7 +75,7 @@ struct Folha {
     // "code=relation" for every row in the sheet's order; a null relation reads "<null>".
     QStringList linhas() {
         QStringList r;
-        const int c = cds.fieldIndex(CampoCodigoPagina(pagina));
+        const int c = cds.fieldIndex(CampoCodigoConta(pagina));
         const int s = cds.fieldIndex(QStringLiteral("CONTA_SIOPS"));
         for (int i = 0; i < cds.recordCount(); ++i) {
             const platform::Value& v = cds.valueAt(i, s);
@@ -85,7 +85,7 @@ struct Folha {
         return r;
     }
 
-    PaginaContas pagina;
+    PaginaRelacionamento pagina;
     platform::Connection conexao;
     platform::Query sql;
     platform::QueryProvider dsp;
