@@ -61,11 +61,6 @@ SET TERM ; ^
 COMMIT;
 )";
 
-const QString kSqlReceita = QStringLiteral(
-    "SELECT RECDIS.CONTA_SIOPS, RECDIS.FICHA, RECDIS.CODRE, RECTAB.NOMRE FROM RECDIS INNER JOIN "
-    "RECTAB ON RECTAB.CODRE=RECDIS.CODRE WHERE (RECDIS.EXTRA='N') AND (SUBSTRING(RECDIS.CODRE "
-    "FROM 1 FOR 4) <> '9510') order by RECDIS.CODRE");
-
 class Silencio : public AvisosRelacionamento {
 public:
     void mostraEspera() override {}
@@ -113,7 +108,7 @@ struct Escala {
         s.password = QLatin1String(testsupport::kProductPassword);
         conexao = std::make_unique<platform::Connection>(s);
         sql = std::make_unique<platform::Query>(*conexao);
-        sql->setSql(kSqlReceita);
+        sql->setSql(SqlContas(PaginaRelacionamento::Receita));
         dsp = std::make_unique<platform::QueryProvider>(*sql);
         dsp->setKeyFields({QStringLiteral("FICHA")});
         contas.setProvider(dsp.get());

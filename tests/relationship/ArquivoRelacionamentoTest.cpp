@@ -295,7 +295,7 @@ TEST(ImportFiltered, revenue_and_expense_sheets_are_applied_whole) {
                                                                     QString(codigo), QString("N")}
                                      : std::vector<platform::Value>{
                                            platform::Value{}, QString(codigo), QString("N")}});
-        contas.loadData(camposContas(pagina), std::move(linhas), {});
+        contas.loadData(CamposContas(pagina), std::move(linhas), {});
         contas.setFilter("CONTA_SIOPS IS NULL");
         contas.setFiltered(true);
         PreparaArquivoRelacionamento(dados);

@@ -248,7 +248,7 @@ void folhaEmMemoria(ClientDataSet& cds, const QStringList& codigos, int semNome 
                           {platform::Value{},
                            codigos[i] == "<null>" ? platform::Value{} : platform::Value{codigos[i]},
                            i == semNome ? platform::Value{} : platform::Value{QString("N")}}});
-    cds.loadData(camposContas(PaginaRelacionamento::Despesa), std::move(linhas), {});
+    cds.loadData(CamposContas(PaginaRelacionamento::Despesa), std::move(linhas), {});
 }
 
 ClientDataSet& listaValida(ClientDataSet& lista, const QStringList& codigos) {

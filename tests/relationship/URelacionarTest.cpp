@@ -246,8 +246,9 @@ TEST_F(URelacionarTest, popup_entry_clears_the_current_row_to_null) {
 TEST_F(URelacionarTest, grid_keys_add_remove_or_type_nothing) {
     monta(false);
     TFRelacionar& j = abreJanela(PaginaRelacionamento::Receita);
-    for (int k : {int(Qt::Key_Insert), int(Qt::Key_Delete), int(Qt::Key_A), int(Qt::Key_F2),
-                  int(Qt::Key_Return), int(Qt::Key_Down)})
+    // F2 opens the code lookup: see the lookup's wiring below.
+    for (int k : {int(Qt::Key_Insert), int(Qt::Key_Delete), int(Qt::Key_A), int(Qt::Key_Return),
+                  int(Qt::Key_Down)})
         tecla(j.DBGridR_BIM, k);
     EXPECT_EQ(j.cdsRECEITA.recordCount(), 11);
     EXPECT_EQ(j.cdsRECEITA.changeCount(), 0);
