@@ -27,6 +27,19 @@ inline platform::ConnectionSettings acesso(const QString& banco) {
     return s;
 }
 
+// "code=relation" for every row of a sheet in its order; a null relation reads "<null>".
+inline QStringList linhas(const platform::ClientDataSet& cds, PaginaRelacionamento pagina) {
+    QStringList r;
+    const int c = cds.fieldIndex(CampoCodigoConta(pagina));
+    const int s = cds.fieldIndex(QStringLiteral("CONTA_SIOPS"));
+    for (int i = 0; i < cds.recordCount(); ++i) {
+        const platform::Value& v = cds.valueAt(i, s);
+        r << platform::valueText(cds.valueAt(i, c)) + u'=' +
+                 (platform::isNull(v) ? QStringLiteral("<null>") : platform::valueText(v));
+    }
+    return r;
+}
+
 // One account set on its own connection.
 struct Folha {
     Folha(const QString& banco, PaginaRelacionamento pagina)
@@ -39,18 +52,7 @@ struct Folha {
         cds.open();
     }
 
-    // "code=relation" for every row in the sheet's order; a null relation reads "<null>".
-    QStringList linhas() {
-        QStringList r;
-        const int c = cds.fieldIndex(CampoCodigoConta(pagina));
-        const int s = cds.fieldIndex(QStringLiteral("CONTA_SIOPS"));
-        for (int i = 0; i < cds.recordCount(); ++i) {
-            const platform::Value& v = cds.valueAt(i, s);
-            r << platform::valueText(cds.valueAt(i, c)) + u'=' +
-                     (platform::isNull(v) ? QStringLiteral("<null>") : platform::valueText(v));
-        }
-        return r;
-    }
+    QStringList linhas() { return folhas::linhas(cds, pagina); }
 
     PaginaRelacionamento pagina;
     platform::Connection conexao;

@@ -2,6 +2,7 @@
 // the real window offscreen on the fixture databases, the real pick list, real files, every box,
 // pick list and file dialog answered through the platform's responder. The rules themselves are
 // tested apart (ConsultaCodigoTest, RelacionamentoAutomaticoTest, ArquivoRelacionamentoTest).
+#include "FolhasTeste.h"
 #include "InstalacaoRelacionamento.h"
 #include "app/UPrincipalSIOPS.h"
 #include "platform/ui/Messages.h"
@@ -28,23 +29,7 @@ using platform::ui::ScriptedResponder;
 using platform::ui::Shown;
 using platform::ui::ShownKind;
 
-void tecla(QWidget* alvo, int codigo, Qt::KeyboardModifiers modificadores = Qt::NoModifier) {
-    QKeyEvent aperta(QEvent::KeyPress, codigo, modificadores);
-    QApplication::sendEvent(alvo, &aperta);
-}
-
-// "code=relation" for every row in the sheet's order; a null relation reads "<null>".
-QStringList linhas(ClientDataSet& cds, PaginaRelacionamento pagina) {
-    QStringList r;
-    const int c = cds.fieldIndex(CampoCodigoConta(pagina));
-    const int s = cds.fieldIndex(QStringLiteral("CONTA_SIOPS"));
-    for (int i = 0; i < cds.recordCount(); ++i) {
-        const platform::Value& v = cds.valueAt(i, s);
-        r << platform::valueText(cds.valueAt(i, c)) + u'=' +
-                 (platform::isNull(v) ? QStringLiteral("<null>") : platform::valueText(v));
-    }
-    return r;
-}
+using folhas::linhas;
 
 QString relacao(ClientDataSet& cds) {
     const platform::Field& f = cds.fieldByName(QStringLiteral("CONTA_SIOPS"));
@@ -78,6 +63,13 @@ void conferePlain(const Shown& s, const QString& texto) {
     EXPECT_EQ(s.caption, platform::ui::applicationTitle());
 }
 
+// The default error handler's box.
+void confereErro(const Shown& s, const QString& texto) {
+    EXPECT_EQ(s.text, texto);
+    EXPECT_EQ(s.icon, Icon::Error);
+    EXPECT_EQ(s.caption, platform::ui::applicationTitle());
+}
+
 // Revenue 2025 after the automatic relation: fichas 6, 18 and 7 filled by 417213301; 1321000000's
 // candidate has key "N".
 const QStringList receita2025Automatica = {
@@ -91,18 +83,8 @@ const QStringList receita2026Automatica = {
     "1721010200=417210102", "1721330000=417213300", "1721330000=417213300",
     "1721330100=417213301", "1721350000=417213500"};
 
-class URelacionarAcoes : public InstalacaoRelacionamento {
+class URelacionarAcoes : public JanelaRelacionamento {
 protected:
-    std::unique_ptr<TFRelacionar> janela;
-
-    TFRelacionar& abreJanela(PaginaRelacionamento modo) {
-        janela = abre(modo);
-        return *janela;
-    }
-    void TearDown() override {
-        janela.reset();
-        InstalacaoRelacionamento::TearDown();
-    }
     QString arquivo(const char* nome) const { return tmp.path() + u'/' + QLatin1String(nome); }
 };
 
@@ -209,19 +191,43 @@ INSTANTIATE_TEST_SUITE_P(
                 "95101721010200=49721010200", "95101721330000=49721330000"}}),
     [](const auto& info) { return std::string(info.param.caso); });
 
-TEST_F(URelacionarAcoes, f2_missing_list_shows_the_plain_message_and_other_keys_open_nothing) {
+TEST_F(URelacionarAcoes, keys_other_than_f2_open_nothing) {
     monta(false);
     TFRelacionar& j = abreJanela(PaginaRelacionamento::Despesa);
     ScriptedResponder respostas;
-    tecla(j.DBGridD_BIM, Qt::Key_F3);
-    tecla(j.DBGridD_BIM, Qt::Key_F1);
+    for (int k : {int(Qt::Key_F1), int(Qt::Key_F3), int(Qt::Key_Return)})
+        tecla(j.DBGridD_BIM, k, Qt::ShiftModifier);
     EXPECT_TRUE(respostas.shown().empty());
+}
+
+// The code list removed after the opening: the lookup and the automatic relation show the
+// missing-list message and change nothing.
+struct CasoListaAusente {
+    const char* caso;
+    std::function<void(TFRelacionar&)> acao;
+};
+
+class URelacionarListaAusente : public URelacionarAcoes,
+                                public ::testing::WithParamInterface<CasoListaAusente> {};
+
+TEST_P(URelacionarListaAusente, shows_the_plain_message_and_changes_nothing) {
+    monta(false);
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Despesa);
     QFile::remove(tabdef + "SIOPS_DESPESA.XML");
-    tecla(j.DBGridD_BIM, Qt::Key_F2);
+    ScriptedResponder respostas;
+    GetParam().acao(j);
     ASSERT_EQ(respostas.shown().size(), 1u);
     conferePlain(respostas.shown()[0], MsgListaAusente());
     EXPECT_EQ(j.cdsDESPESA.changeCount(), 0);
+    EXPECT_EQ(FLista, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, URelacionarListaAusente,
+    ::testing::Values(
+        CasoListaAusente{"f2", [](TFRelacionar& j) { tecla(j.DBGridD_BIM, Qt::Key_F2); }},
+        CasoListaAusente{"automatico", [](TFRelacionar& j) { j.BitRelacionar->click(); }}),
+    [](const auto& info) { return std::string(info.param.caso); });
 
 TEST_F(URelacionarAcoes, f2_unreadable_list_reaches_the_default_error_handler) {
     monta(false);
@@ -231,9 +237,7 @@ TEST_F(URelacionarAcoes, f2_unreadable_list_reaches_the_default_error_handler) {
     respostas.answerMessage(Button::Ok);
     tecla(j.DBGridR_BIM, Qt::Key_F2);
     ASSERT_EQ(respostas.shown().size(), 1u);
-    EXPECT_EQ(respostas.shown()[0].text, "Mismatch in datapacket.");
-    EXPECT_EQ(respostas.shown()[0].icon, Icon::Error);
-    EXPECT_EQ(respostas.shown()[0].caption, platform::ui::applicationTitle());
+    confereErro(respostas.shown()[0], "Mismatch in datapacket.");
     EXPECT_EQ(j.cdsRECEITA.changeCount(), 0);
     EXPECT_EQ(FLista, nullptr);
 }
@@ -315,17 +319,6 @@ TEST_F(URelacionarAcoes, automatic_relation_does_nothing_on_the_deduction_page) 
     EXPECT_EQ(j.cdsDEDUZ.changeCount(), 0);
 }
 
-TEST_F(URelacionarAcoes, automatic_relation_missing_list_shows_the_message_and_fills_nothing) {
-    monta(false);
-    TFRelacionar& j = abreJanela(PaginaRelacionamento::Despesa);
-    QFile::remove(tabdef + "SIOPS_DESPESA.XML");
-    ScriptedResponder respostas;
-    j.BitRelacionar->click();
-    ASSERT_EQ(respostas.shown().size(), 1u);
-    conferePlain(respostas.shown()[0], MsgListaAusente());
-    EXPECT_EQ(j.cdsDESPESA.changeCount(), 0);
-}
-
 // ---- relation files
 
 TEST_F(URelacionarAcoes, export_then_import_restores_cleared_codes_close_asks_and_save_stores) {
@@ -384,8 +377,7 @@ TEST_F(URelacionarAcoes, import_of_an_unreadable_file_reaches_the_default_error_
     respostas.answerMessage(Button::Ok);
     j.BntImportar->click();
     ASSERT_EQ(respostas.shown().size(), 2u);
-    EXPECT_EQ(respostas.shown()[1].text, "Mismatch in datapacket.");
-    EXPECT_EQ(respostas.shown()[1].icon, Icon::Error);
+    confereErro(respostas.shown()[1], "Mismatch in datapacket.");
     EXPECT_EQ(j.cdsDESPESA.changeCount(), 0);
     EXPECT_EQ(frmAguardeVista, nullptr);
 }

@@ -37,25 +37,10 @@ void clicaAba(PaginaFolhas* controle, int indice) {
     QApplication::sendEvent(barra, &solta);
 }
 
-void tecla(QWidget* alvo, int codigo) {
-    QKeyEvent aperta(QEvent::KeyPress, codigo, Qt::NoModifier);
-    QApplication::sendEvent(alvo, &aperta);
-}
-
 const QString perguntaTexto = QString::fromUtf8(MsgDadosSemGravar);
 
-class URelacionarTest : public InstalacaoRelacionamento {
+class URelacionarTest : public JanelaRelacionamento {
 protected:
-    std::unique_ptr<TFRelacionar> janela;
-
-    TFRelacionar& abreJanela(PaginaRelacionamento modo) {
-        janela = abre(modo);
-        return *janela;
-    }
-    void TearDown() override {
-        janela.reset();
-        InstalacaoRelacionamento::TearDown();
-    }
     // Clears the relation of the row of FICHA `ficha` on the revenue sheet through the popup.
     void limpaReceita(platform::ClientDataSet& cds, int ficha) {
         ASSERT_TRUE(cds.locate("FICHA", ficha));
