@@ -117,8 +117,8 @@ struct Escala {
 
         // The relation file: the short codes' relations, 10,000 rows.
         Silencio silencio;
-        ExecutaRelacionamentoAutomatico(contas, PaginaRelacionamento::Receita, *conexao, "2025", cdsXML,
-                                        lista, silencio);
+        ExecutaRelacionamentoAutomatico(contas, PaginaRelacionamento::Receita, *conexao, "2025",
+                                        cdsXML, lista, silencio);
         platform::ClientDataSet arquivoCheio;
         PreparaArquivoRelacionamento(arquivoCheio);
         const int iConta = contas.fieldIndex("CONTA_SIOPS"), iCodre = contas.fieldIndex("CODRE");
@@ -170,8 +170,9 @@ void recarrega() {
 
 int automatico() {
     Silencio silencio;
-    return ExecutaRelacionamentoAutomatico(escala->contas, PaginaRelacionamento::Receita, *escala->conexao,
-                                           "2025", escala->cdsXML, escala->lista, silencio);
+    return ExecutaRelacionamentoAutomatico(escala->contas, PaginaRelacionamento::Receita,
+                                           *escala->conexao, "2025", escala->cdsXML, escala->lista,
+                                           silencio);
 }
 
 void BM_SoConsultaCandidatos(benchmark::State& state) {
@@ -227,8 +228,8 @@ void BM_ImportacaoArquivo(benchmark::State& state) {
         respostas.clear();
         respostas.answerFile(escala->arquivo);
         state.ResumeTiming();
-        if (!BotaoImportarRelacionamento(escala->contas, PaginaRelacionamento::Receita, escala->dados,
-                                         silencio)) {
+        if (!BotaoImportarRelacionamento(escala->contas, PaginaRelacionamento::Receita,
+                                         escala->dados, silencio)) {
             state.SkipWithError("the import did not succeed");
             break;
         }

@@ -77,9 +77,8 @@ bool ProcuraCodigosValidos(const platform::ClientDataSet& tabela, bool& fixo, Ca
 
 bool CodigoSIOPSValido(const platform::ClientDataSet& tabela, const QString& codigo) {
     bool fixo = false;
-    return ProcuraCodigosValidos(tabela, fixo, [&](QStringView c) {
-        return c == semPreenchimento(codigo, fixo);
-    });
+    return ProcuraCodigosValidos(
+        tabela, fixo, [&](QStringView c) { return c == semPreenchimento(codigo, fixo); });
 }
 
 CodigosSIOPSValidos::CodigosSIOPSValidos(const platform::ClientDataSet& tabela) {

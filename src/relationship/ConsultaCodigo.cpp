@@ -25,7 +25,8 @@ QString texto(platform::ClientDataSet& contas, const QString& campo) {
 
 // Fills the empty relations of the accounts that the filter reaches, then lifts the filter and
 // returns to the edited account. The set's views see nothing of it.
-void propaga(platform::ClientDataSet& contas, PaginaRelacionamento pagina, const QString& codigoSiops) {
+void propaga(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
+             const QString& codigoSiops) {
     const QString codigo = texto(contas, CampoCodigoConta(pagina));
     const bool receita = pagina == PaginaRelacionamento::Receita;
     const QVariant ficha =
@@ -72,7 +73,8 @@ QString TituloListaConsulta(PaginaRelacionamento pagina) {
 }
 
 QString CampoNomeConsulta(PaginaRelacionamento pagina) {
-    return pagina == PaginaRelacionamento::Despesa ? QStringLiteral("NOME") : QStringLiteral("NOMRE");
+    return pagina == PaginaRelacionamento::Despesa ? QStringLiteral("NOME")
+                                                   : QStringLiteral("NOMRE");
 }
 
 QString PrefixoInicialConsulta(PaginaRelacionamento pagina, const QString& codigoConta) {
@@ -126,7 +128,8 @@ ResultadoConsulta ConsultaCodigo(platform::ClientDataSet& contas, PaginaRelacion
         interacao.avisa(QString::fromUtf8(MsgContaTitulo));
         return ResultadoConsulta::Titulo;
     }
-    if (pagina == PaginaRelacionamento::Deducao && !escolha->codigo.startsWith(QStringLiteral("49"))) {
+    if (pagina == PaginaRelacionamento::Deducao &&
+        !escolha->codigo.startsWith(QStringLiteral("49"))) {
         interacao.avisa(QString::fromUtf8(MsgContaNaoDeducao));
         return ResultadoConsulta::NaoDeducao;
     }

@@ -81,7 +81,8 @@ QString SqlCandidatosDespesa(const QString& ano) {
 }
 
 QString SqlCandidatos(PaginaRelacionamento pagina, const QString& ano) {
-    return pagina == PaginaRelacionamento::Receita ? SqlCandidatosReceita(ano) : SqlCandidatosDespesa(ano);
+    return pagina == PaginaRelacionamento::Receita ? SqlCandidatosReceita(ano)
+                                                   : SqlCandidatosDespesa(ano);
 }
 
 void OrdenaCandidatos(std::vector<ParCandidato>& pares) {

@@ -99,7 +99,8 @@ TEST_F(Exportacao, writes_related_accounts_in_code_order_byte_for_byte) {
     const QString caminho = inst.dir.path() + "/relacoes";
     respostas.answerFile(caminho);
     folha->cds.last();
-    EXPECT_TRUE(BotaoExportarRelacionamento(folha->cds, PaginaRelacionamento::Receita, dados, avisos));
+    EXPECT_TRUE(
+        BotaoExportarRelacionamento(folha->cds, PaginaRelacionamento::Receita, dados, avisos));
     EXPECT_EQ(leArquivo(caminho + ".xml"), esperado("exportacao_receita.xml"));
     EXPECT_FALSE(QFile::exists(caminho));
     EXPECT_EQ(avisos.mensagens, QStringList{MsgExportado});
@@ -130,13 +131,15 @@ TEST_F(Exportacao, an_existing_file_is_replaced_without_a_question) {
                           "...................................................................."
                           "....................................................................");
     respostas.answerFile(caminho);
-    EXPECT_TRUE(BotaoExportarRelacionamento(folha->cds, PaginaRelacionamento::Receita, dados, avisos));
+    EXPECT_TRUE(
+        BotaoExportarRelacionamento(folha->cds, PaginaRelacionamento::Receita, dados, avisos));
     EXPECT_EQ(leArquivo(caminho), esperado("exportacao_receita.xml"));
 }
 
 TEST_F(Exportacao, cancel_writes_nothing_and_shows_nothing) {
     platform::ui::ScriptedResponder respostas; // the dialog is cancelled
-    EXPECT_FALSE(BotaoExportarRelacionamento(folha->cds, PaginaRelacionamento::Receita, dados, avisos));
+    EXPECT_FALSE(
+        BotaoExportarRelacionamento(folha->cds, PaginaRelacionamento::Receita, dados, avisos));
     EXPECT_TRUE(avisos.mensagens.isEmpty());
     EXPECT_EQ(QDir(inst.dir.path()).entryList({"*.xml"}, QDir::Files), QStringList{});
     EXPECT_EQ(respostas.count(ShownKind::SaveFile), 1);
@@ -156,8 +159,9 @@ TEST_F(Exportacao, a_missing_folder_shows_the_writers_error_and_no_success) {
     platform::ui::ScriptedResponder respostas;
     const QString caminho = inst.dir.path() + "/nao/existe.xml";
     respostas.answerFile(caminho);
-    platform::ui::guarded(
-        [&] { BotaoExportarRelacionamento(folha->cds, PaginaRelacionamento::Receita, dados, avisos); })();
+    platform::ui::guarded([&] {
+        BotaoExportarRelacionamento(folha->cds, PaginaRelacionamento::Receita, dados, avisos);
+    })();
     EXPECT_TRUE(avisos.mensagens.isEmpty());
     ASSERT_EQ(respostas.shown().size(), 2u);
     EXPECT_EQ(respostas.shown()[1].icon, platform::ui::Icon::Error);
@@ -263,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                        PaginaRelacionamento::Receita,
                        {{"41C", "17213301"}, {"", "1112500100"}, {"<null>", "1113050100"}},
                        {}},
-        CasoImportacao{"receita_aspas", PaginaRelacionamento::Receita, {{"41D", "1112500100'"}}, {}},
+        CasoImportacao{
+            "receita_aspas", PaginaRelacionamento::Receita, {{"41D", "1112500100'"}}, {}},
         // expense: only empty codes are filled ("" counts as empty), by prefix
         CasoImportacao{"despesa_preenche",
                        PaginaRelacionamento::Despesa,
@@ -274,8 +279,10 @@ INSTANTIATE_TEST_SUITE_P(
                        PaginaRelacionamento::Despesa,
                        {{"P", "3.3.90.3"}, {"F", "3.3.90.39"}},
                        {"3.3.90.30.01=P", "3.3.90.39=P"}},
-        CasoImportacao{
-            "despesa_aspas", PaginaRelacionamento::Despesa, {{"Q", "3.3.90.3' OR CATEC LIKE '"}}, {}},
+        CasoImportacao{"despesa_aspas",
+                       PaginaRelacionamento::Despesa,
+                       {{"Q", "3.3.90.3' OR CATEC LIKE '"}},
+                       {}},
         // a revenue file on the expense page: its codes are taken as category codes
         CasoImportacao{"receita_na_despesa",
                        PaginaRelacionamento::Despesa,
@@ -286,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A sheet filtered on its relations: every row of the file lands where it belongs, and the
 // sheet ends unfiltered.
 TEST(ImportFiltered, revenue_and_expense_sheets_are_applied_whole) {
-    for (const PaginaRelacionamento pagina : {PaginaRelacionamento::Receita, PaginaRelacionamento::Despesa}) {
+    for (const PaginaRelacionamento pagina :
+         {PaginaRelacionamento::Receita, PaginaRelacionamento::Despesa}) {
         ClientDataSet contas, dados;
         std::vector<platform::StoredRecord> linhas;
         for (const char* codigo : {"1", "11", "2", "3"})
@@ -310,8 +318,9 @@ TEST(ImportFiltered, revenue_and_expense_sheets_are_applied_whole) {
         QStringList codigos;
         for (int i = 0; i < contas.recordCount(); ++i)
             codigos << platform::valueText(contas.valueAt(i, 0));
-        EXPECT_EQ(codigos, pagina == PaginaRelacionamento::Receita ? QStringList({"S1", "", "S2", "S3"})
-                                                           : QStringList({"S1", "S1", "S2", "S3"}));
+        EXPECT_EQ(codigos, pagina == PaginaRelacionamento::Receita
+                               ? QStringList({"S1", "", "S2", "S3"})
+                               : QStringList({"S1", "S1", "S2", "S3"}));
     }
 }
 

@@ -238,8 +238,8 @@ TEST(ConsultaCodigoRegras, only_f2_runs_the_lookup_whatever_the_modifiers) {
         EXPECT_FALSE(
             TeclaConsultaCodigo(tecla, contas, PaginaRelacionamento::Receita, arquivo, interacao));
     EXPECT_TRUE(interacao.pedidos.empty());
-    EXPECT_TRUE(
-        TeclaConsultaCodigo(comShift.key(), contas, PaginaRelacionamento::Receita, arquivo, interacao));
+    EXPECT_TRUE(TeclaConsultaCodigo(comShift.key(), contas, PaginaRelacionamento::Receita, arquivo,
+                                    interacao));
     EXPECT_EQ(interacao.pedidos.size(), 1u);
 }
 
@@ -308,7 +308,8 @@ TEST_F(ConsultaCodigoTest, cancel_changes_nothing_and_says_nothing) {
 
 TEST_F(ConsultaCodigoTest, empty_sheet_still_opens_the_list_and_nothing_changes) {
     for (const PaginaRelacionamento pagina :
-         {PaginaRelacionamento::Receita, PaginaRelacionamento::Despesa, PaginaRelacionamento::Deducao}) {
+         {PaginaRelacionamento::Receita, PaginaRelacionamento::Despesa,
+          PaginaRelacionamento::Deducao}) {
         ClientDataSet contas;
         carrega(contas, pagina, {});
         interacao_.respostas.push_back(codigo("49721010200"));
@@ -611,7 +612,8 @@ TEST_F(ConsultaPelaListaTest, dialog_opens_narrowed_and_the_pick_relates_the_acc
 
 TEST_F(ConsultaPelaListaTest, ok_on_an_empty_narrowed_list_gives_the_title_message) {
     ClientDataSet contas;
-    carrega(contas, PaginaRelacionamento::Receita, {{QString("411125001"), 1, "1112500100", "IPTU"}});
+    carrega(contas, PaginaRelacionamento::Receita,
+            {{QString("411125001"), 1, "1112500100", "IPTU"}});
     respostas_.answerModal([](QDialog& d) {
         TFLista& l = dialogo(d);
         l.edCodigo->setText(QStringLiteral("999"));
@@ -643,7 +645,8 @@ TEST_F(ConsultaPelaListaTest, deduction_refuses_a_revenue_code_found_by_changing
         return d.result();
     });
     respostas_.answerMessage(platform::ui::Button::Ok);
-    EXPECT_EQ(consultaPelaLista(contas, PaginaRelacionamento::Deducao), ResultadoConsulta::NaoDeducao);
+    EXPECT_EQ(consultaPelaLista(contas, PaginaRelacionamento::Deducao),
+              ResultadoConsulta::NaoDeducao);
     EXPECT_EQ(relacao(contas), QStringLiteral("<null>"));
     ASSERT_EQ(respostas_.shown().size(), 2u);
     EXPECT_EQ(respostas_.shown()[1].text, QString::fromUtf8(MsgContaNaoDeducao));

@@ -17,9 +17,9 @@
 #include "relationship/URelacionar.h"
 #include "settings/Configuracao.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -146,8 +146,7 @@ protected:
 };
 
 // A key pressed on a widget.
-inline void tecla(QWidget* alvo, int codigo,
-                  Qt::KeyboardModifiers modificadores = Qt::NoModifier) {
+inline void tecla(QWidget* alvo, int codigo, Qt::KeyboardModifiers modificadores = Qt::NoModifier) {
     QKeyEvent aperta(QEvent::KeyPress, codigo, modificadores);
     QApplication::sendEvent(alvo, &aperta);
 }

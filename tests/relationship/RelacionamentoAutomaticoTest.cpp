@@ -89,7 +89,8 @@ TEST_P(RunOnFixture, fills_only_empty_relations_with_valid_candidates) {
     ClientDataSet lista;
     AvisosGravados avisos;
     const QString arquivo = CaminhoTabelaParametroSIOPS(
-        inst.tabdef, c.pagina == PaginaRelacionamento::Receita ? AreaSIOPS::Receita : AreaSIOPS::Despesa);
+        inst.tabdef,
+        c.pagina == PaginaRelacionamento::Receita ? AreaSIOPS::Receita : AreaSIOPS::Despesa);
 
     EXPECT_EQ(ExecutaRelacionamentoAutomatico(folha.cds, c.pagina, folha.conexao,
                                               QString::number(c.ano), lista, arquivo, avisos),
@@ -179,8 +180,8 @@ TEST_P(CodeListDecides, which_candidate_fills_the_categories) {
     Folha folha(inst.banco2025, PaginaRelacionamento::Despesa);
     ClientDataSet cdsXML;
     AvisosGravados avisos;
-    ExecutaRelacionamentoAutomatico(folha.cds, PaginaRelacionamento::Despesa, folha.conexao, "2025", cdsXML,
-                                    arquivo, avisos);
+    ExecutaRelacionamentoAutomatico(folha.cds, PaginaRelacionamento::Despesa, folha.conexao, "2025",
+                                    cdsXML, arquivo, avisos);
     const QStringList linhas = folha.linhas();
     EXPECT_TRUE(linhas.contains(QStringLiteral("3.3.90.30=") + c.esperado_3_3_90_30))
         << linhas.join(' ').toStdString();
@@ -212,8 +213,8 @@ TEST(RelacionamentoAutomatico, missing_code_list_ends_the_run_before_the_wait_pa
     ASSERT_TRUE(QFile::remove(arquivo));
     ClientDataSet lista;
     AvisosGravados avisos;
-    EXPECT_EQ(ExecutaRelacionamentoAutomatico(folha.cds, PaginaRelacionamento::Receita, folha.conexao,
-                                              "2025", lista, arquivo, avisos),
+    EXPECT_EQ(ExecutaRelacionamentoAutomatico(folha.cds, PaginaRelacionamento::Receita,
+                                              folha.conexao, "2025", lista, arquivo, avisos),
               -1);
     EXPECT_EQ(avisos.mensagens,
               QStringList{QString::fromUtf8("Tabdef está desatualizado! Atualize o Modulo "
@@ -266,8 +267,8 @@ TEST(RelacionamentoAutomatico, an_error_keeps_what_was_filled_as_pending) {
     // The second category's row cannot be posted: its required name is null.
     folhaEmMemoria(contas, {"1.1", "2.1"}, 1);
     listaValida(lista, {"A", "B"});
-    EXPECT_THROW(PreencheRelacoes(contas, PaginaRelacionamento::Despesa, {{"1.1", "A"}, {"2.1", "B"}},
-                                  CodigosSIOPSValidos(lista)),
+    EXPECT_THROW(PreencheRelacoes(contas, PaginaRelacionamento::Despesa,
+                                  {{"1.1", "A"}, {"2.1", "B"}}, CodigosSIOPSValidos(lista)),
                  platform::Error);
     EXPECT_EQ(contas.state(), ClientDataSet::State::Browse);
     EXPECT_EQ(contas.recNo(), 1);
@@ -367,9 +368,9 @@ TEST(RelacionamentoAutomatico, program_wait_panel_and_plain_message) {
     platform::ui::ScriptedResponder respostas;
     ClientDataSet lista;
     AvisosPadrao avisos;
-    ExecutaRelacionamentoAutomatico(folha.cds, PaginaRelacionamento::Despesa, folha.conexao, "2025", lista,
-                                    CaminhoTabelaParametroSIOPS(inst.tabdef, AreaSIOPS::Despesa),
-                                    avisos);
+    ExecutaRelacionamentoAutomatico(
+        folha.cds, PaginaRelacionamento::Despesa, folha.conexao, "2025", lista,
+        CaminhoTabelaParametroSIOPS(inst.tabdef, AreaSIOPS::Despesa), avisos);
     EXPECT_EQ(frmAguardeVista, nullptr);
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].kind, platform::ui::ShownKind::PlainMessage);

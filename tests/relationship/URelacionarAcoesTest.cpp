@@ -73,15 +73,14 @@ void confereErro(const Shown& s, const QString& texto) {
 // Revenue 2025 after the automatic relation: fichas 6, 18 and 7 filled by 417213301; 1321000000's
 // candidate has key "N".
 const QStringList receita2025Automatica = {
-    "1112500100=411125001", "1112530100=411125301", "1113050100=411130501",
-    "1321000000=<null>",    "1721010200=417210102", "1721330000=417213300",
-    "1721330000=417213300", "1721330100=417213301", "1721330100=417213301",
+    "1112500100=411125001",   "1112530100=411125301", "1113050100=411130501",
+    "1321000000=<null>",      "1721010200=417210102", "1721330000=417213300",
+    "1721330000=417213300",   "1721330100=417213301", "1721330100=417213301",
     "172133010001=417213301", "1922990000=419229900"};
 // Revenue 2026 after it: only 1721330100 was empty with a valid candidate.
 const QStringList receita2026Automatica = {
-    "1112500100=411125001", "1112530100=411125301", "1113050100=411130501",
-    "1721010200=417210102", "1721330000=417213300", "1721330000=417213300",
-    "1721330100=417213301", "1721350000=417213500"};
+    "1112500100=411125001", "1112530100=411125301", "1113050100=411130501", "1721010200=417210102",
+    "1721330000=417213300", "1721330000=417213300", "1721330100=417213301", "1721350000=417213500"};
 
 class URelacionarAcoes : public JanelaRelacionamento {
 protected:
@@ -476,8 +475,8 @@ TEST_F(URelacionarMenuAcoes, export_clear_import_restores_the_codes_and_save_sto
     EXPECT_EQ(respostas.count(ShownKind::ModalWindow), 1);
     EXPECT_EQ(consulta(baseAtual(), "SELECT FICHA || '=' || COALESCE(CONTA_SIOPS, '<null>') FROM "
                                     "RECDIS WHERE FICHA IN (1, 2, 3, 4, 5, 9, 10) ORDER BY FICHA"),
-              (QStringList{"1=411125001", "2=411130501", "3=417210102", "4=417213300",
-                           "5=<null>", "9=419229900", "10=411125301"}));
+              (QStringList{"1=411125001", "2=411130501", "3=417210102", "4=417213300", "5=<null>",
+                           "9=419229900", "10=411125301"}));
 }
 
 } // namespace
