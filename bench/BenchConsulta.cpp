@@ -90,7 +90,7 @@ void BM_PropagacaoReceita(benchmark::State& state) {
         contas.loadData(campos, registros, {});
         contas.locate(QStringLiteral("FICHA"), 1);
         state.ResumeTiming();
-        ConsultaCodigo(contas, PaginaConsulta::Receita, arquivo, escolha);
+        ConsultaCodigo(contas, PaginaRelacionamento::Receita, arquivo, escolha);
         preenchidas = contas.changeCount();
     }
     if (preenchidas != contasAlcancadas)

@@ -61,11 +61,6 @@ SET TERM ; ^
 COMMIT;
 )";
 
-const QString kSqlReceita = QStringLiteral(
-    "SELECT RECDIS.CONTA_SIOPS, RECDIS.FICHA, RECDIS.CODRE, RECTAB.NOMRE FROM RECDIS INNER JOIN "
-    "RECTAB ON RECTAB.CODRE=RECDIS.CODRE WHERE (RECDIS.EXTRA='N') AND (SUBSTRING(RECDIS.CODRE "
-    "FROM 1 FOR 4) <> '9510') order by RECDIS.CODRE");
-
 class Silencio : public AvisosRelacionamento {
 public:
     void mostraEspera() override {}
@@ -113,7 +108,7 @@ struct Escala {
         s.password = QLatin1String(testsupport::kProductPassword);
         conexao = std::make_unique<platform::Connection>(s);
         sql = std::make_unique<platform::Query>(*conexao);
-        sql->setSql(kSqlReceita);
+        sql->setSql(SqlContas(PaginaRelacionamento::Receita));
         dsp = std::make_unique<platform::QueryProvider>(*sql);
         dsp->setKeyFields({QStringLiteral("FICHA")});
         contas.setProvider(dsp.get());
@@ -122,8 +117,8 @@ struct Escala {
 
         // The relation file: the short codes' relations, 10,000 rows.
         Silencio silencio;
-        ExecutaRelacionamentoAutomatico(contas, PaginaContas::Receita, *conexao, "2025", cdsXML,
-                                        lista, silencio);
+        ExecutaRelacionamentoAutomatico(contas, PaginaRelacionamento::Receita, *conexao, "2025",
+                                        cdsXML, lista, silencio);
         platform::ClientDataSet arquivoCheio;
         PreparaArquivoRelacionamento(arquivoCheio);
         const int iConta = contas.fieldIndex("CONTA_SIOPS"), iCodre = contas.fieldIndex("CODRE");
@@ -175,8 +170,9 @@ void recarrega() {
 
 int automatico() {
     Silencio silencio;
-    return ExecutaRelacionamentoAutomatico(escala->contas, PaginaContas::Receita, *escala->conexao,
-                                           "2025", escala->cdsXML, escala->lista, silencio);
+    return ExecutaRelacionamentoAutomatico(escala->contas, PaginaRelacionamento::Receita,
+                                           *escala->conexao, "2025", escala->cdsXML, escala->lista,
+                                           silencio);
 }
 
 void BM_SoConsultaCandidatos(benchmark::State& state) {
@@ -232,8 +228,8 @@ void BM_ImportacaoArquivo(benchmark::State& state) {
         respostas.clear();
         respostas.answerFile(escala->arquivo);
         state.ResumeTiming();
-        if (!BotaoImportarRelacionamento(escala->contas, PaginaContas::Receita, escala->dados,
-                                         silencio)) {
+        if (!BotaoImportarRelacionamento(escala->contas, PaginaRelacionamento::Receita,
+                                         escala->dados, silencio)) {
             state.SkipWithError("the import did not succeed");
             break;
         }
@@ -248,7 +244,7 @@ void BM_PartesDaExecucao(benchmark::State& state) {
     qint64 lista = 0, preenche = 0;
     QElapsedTimer relogio;
     const std::vector<ParCandidato> pares =
-        LeCandidatos(*escala->conexao, PaginaContas::Receita, "2025");
+        LeCandidatos(*escala->conexao, PaginaRelacionamento::Receita, "2025");
     for (auto _ : state) {
         state.PauseTiming();
         recarrega();
@@ -258,7 +254,7 @@ void BM_PartesDaExecucao(benchmark::State& state) {
         CarregaPacoteDadosXML(escala->cdsXML, escala->lista);
         lista += relogio.nsecsElapsed();
         relogio.start();
-        PreencheRelacoes(escala->contas, PaginaContas::Receita, pares,
+        PreencheRelacoes(escala->contas, PaginaRelacionamento::Receita, pares,
                          CodigosSIOPSValidos(escala->cdsXML));
         preenche += relogio.nsecsElapsed();
     }

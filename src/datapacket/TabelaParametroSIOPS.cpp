@@ -52,35 +52,41 @@ void CarregaTabelaParametroSIOPS(platform::ClientDataSet& tabela, const QString&
     CarregaPacoteDadosXML(tabela, CaminhoTabelaParametroSIOPS(pasta, area));
 }
 
-bool CodigoSIOPSValido(const platform::ClientDataSet& tabela, const QString& codigo) {
+namespace {
+
+// The one test of a valid code: calls `cada` with the CODIGO (padding removed) of every current
+// row whose CHAVE begins with "#", until it returns true. Returns whether it did; `fixo` tells
+// whether CODIGO is fixed-length.
+template <class Cada>
+bool ProcuraCodigosValidos(const platform::ClientDataSet& tabela, bool& fixo, Cada cada) {
     const int iCodigo = indiceCampo(tabela, QStringLiteral("CODIGO"));
     const int iChave = indiceCampo(tabela, QStringLiteral("CHAVE"));
-    const bool codigoFixo = tabela.fieldDefs()[size_t(iCodigo)].fixedLength;
-    const QStringView procurado = semPreenchimento(codigo, codigoFixo);
+    fixo = tabela.fieldDefs()[size_t(iCodigo)].fixedLength;
     for (const auto& r : tabela.storedRecords()) {
         if (r.status & (platform::StatusReplaced | platform::StatusDeleted))
             continue;
         const auto* c = std::get_if<QString>(&r.values[size_t(iCodigo)]);
         const auto* k = std::get_if<QString>(&r.values[size_t(iChave)]);
-        if (c && k && k->startsWith(u'#') && semPreenchimento(*c, codigoFixo) == procurado)
+        if (c && k && k->startsWith(u'#') && cada(semPreenchimento(*c, fixo)))
             return true;
     }
     return false;
 }
 
+} // namespace
+
+bool CodigoSIOPSValido(const platform::ClientDataSet& tabela, const QString& codigo) {
+    bool fixo = false;
+    return ProcuraCodigosValidos(
+        tabela, fixo, [&](QStringView c) { return c == semPreenchimento(codigo, fixo); });
+}
+
 CodigosSIOPSValidos::CodigosSIOPSValidos(const platform::ClientDataSet& tabela) {
-    const int iCodigo = indiceCampo(tabela, QStringLiteral("CODIGO"));
-    const int iChave = indiceCampo(tabela, QStringLiteral("CHAVE"));
-    fixo_ = tabela.fieldDefs()[size_t(iCodigo)].fixedLength;
     codigos_.reserve(qsizetype(tabela.storedRecords().size()));
-    for (const auto& r : tabela.storedRecords()) {
-        if (r.status & (platform::StatusReplaced | platform::StatusDeleted))
-            continue;
-        const auto* c = std::get_if<QString>(&r.values[size_t(iCodigo)]);
-        const auto* k = std::get_if<QString>(&r.values[size_t(iChave)]);
-        if (c && k && k->startsWith(u'#'))
-            codigos_.insert(semPreenchimento(*c, fixo_).toString());
-    }
+    ProcuraCodigosValidos(tabela, fixo_, [this](QStringView c) {
+        codigos_.insert(c.toString());
+        return false;
+    });
 }
 
 bool CodigosSIOPSValidos::contem(const QString& codigo) const {

@@ -44,12 +44,12 @@ void PreparaArquivoRelacionamento(platform::ClientDataSet& dados) {
     dados.createDataSet();
 }
 
-int MontaArquivoRelacionamento(platform::ClientDataSet& contas, PaginaContas pagina,
+int MontaArquivoRelacionamento(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
                                platform::ClientDataSet& dados) {
     PreparaArquivoRelacionamento(dados);
     contas.checkBrowseMode();
     const int iConta = contas.fieldByName(kContaSiops).index();
-    const int iCodigo = contas.fieldByName(CampoCodigoPagina(pagina)).index();
+    const int iCodigo = contas.fieldByName(CampoCodigoConta(pagina)).index();
     platform::Field& conta = dados.fieldByName(kContaSiops);
     platform::Field& codigo = dados.fieldByName(kCodigo);
     const int linhas = contas.recordCount();
@@ -66,7 +66,7 @@ int MontaArquivoRelacionamento(platform::ClientDataSet& contas, PaginaContas pag
     return dados.recordCount();
 }
 
-int ExportaRelacionamento(platform::ClientDataSet& contas, PaginaContas pagina,
+int ExportaRelacionamento(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
                           platform::ClientDataSet& dados, const QString& caminho) {
     const int linhas = MontaArquivoRelacionamento(contas, pagina, dados);
     SalvaPacoteDadosXML(dados, caminho);
@@ -74,10 +74,10 @@ int ExportaRelacionamento(platform::ClientDataSet& contas, PaginaContas pagina,
 }
 
 int AplicaArquivoRelacionamento(platform::ClientDataSet& dados, platform::ClientDataSet& contas,
-                                PaginaContas pagina) {
+                                PaginaRelacionamento pagina) {
     const int fConta = dados.fieldByName(kContaSiops).index();
     const int fCodigo = dados.fieldByName(kCodigo).index();
-    const QString campoCodigo = CampoCodigoPagina(pagina);
+    const QString campoCodigo = CampoCodigoConta(pagina);
     const int iConta = contas.fieldByName(kContaSiops).index();
     const int iCodigo = contas.fieldByName(campoCodigo).index();
     contas.checkBrowseMode();
@@ -96,7 +96,7 @@ int AplicaArquivoRelacionamento(platform::ClientDataSet& dados, platform::Client
 
     int alteradas = 0;
     const int linhasArquivo = dados.recordCount();
-    if (pagina == PaginaContas::Receita) {
+    if (pagina == PaginaRelacionamento::Receita) {
         // The first account of each code in the sheet's order.
         const bool fixo = contas.fieldDefs()[size_t(iCodigo)].fixedLength;
         QHash<QString, int> primeira;
@@ -129,7 +129,7 @@ int AplicaArquivoRelacionamento(platform::ClientDataSet& dados, platform::Client
     return alteradas;
 }
 
-bool BotaoExportarRelacionamento(platform::ClientDataSet& contas, PaginaContas pagina,
+bool BotaoExportarRelacionamento(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
                                  platform::ClientDataSet& dados, AvisosRelacionamento& avisos,
                                  QWidget* dono) {
     const QString escolhido =
@@ -142,7 +142,7 @@ bool BotaoExportarRelacionamento(platform::ClientDataSet& contas, PaginaContas p
     return true;
 }
 
-bool BotaoImportarRelacionamento(platform::ClientDataSet& contas, PaginaContas pagina,
+bool BotaoImportarRelacionamento(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
                                  platform::ClientDataSet& dados, AvisosRelacionamento& avisos,
                                  QWidget* dono) {
     const QString arquivo =

@@ -38,12 +38,12 @@ void PreparaArquivoRelacionamento(platform::ClientDataSet& dados);
 // Makes the work set the relation file of the sheet: one row for each account whose CONTA_SIOPS
 // is not empty, in the sheet's order. The sheet's first row is current afterwards. Returns the
 // rows.
-int MontaArquivoRelacionamento(platform::ClientDataSet& contas, PaginaContas pagina,
+int MontaArquivoRelacionamento(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
                                platform::ClientDataSet& dados);
 
 // Builds the work set (MontaArquivoRelacionamento) and writes it to `caminho` as it is named.
 // Raises the writer's error ("Cannot create file ...") with the old file intact.
-int ExportaRelacionamento(platform::ClientDataSet& contas, PaginaContas pagina,
+int ExportaRelacionamento(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
                           platform::ClientDataSet& dados, const QString& caminho);
 
 // Applies the loaded work set to the sheet, file rows in file order, rows with an empty
@@ -53,7 +53,7 @@ int ExportaRelacionamento(platform::ClientDataSet& contas, PaginaContas pagina,
 // not found" (or 'CODIGO') before changing anything. The sheet ends unfiltered on its first
 // row. Returns the accounts changed.
 int AplicaArquivoRelacionamento(platform::ClientDataSet& dados, platform::ClientDataSet& contas,
-                                PaginaContas pagina);
+                                PaginaRelacionamento pagina);
 
 // The editor's buttons, whole. Export: the save dialog (cancel: nothing written or shown), the
 // name rule, the file, "Exportado Com Sucesso!". Import: the open dialog (cancel or a name of no
@@ -62,9 +62,9 @@ int AplicaArquivoRelacionamento(platform::ClientDataSet& dados, platform::Client
 // (writer, reader, a missing field) pass to the caller, for the default error handler, with the
 // wait panel freed and no success message. Both return whether they got to their success
 // message.
-bool BotaoExportarRelacionamento(platform::ClientDataSet& contas, PaginaContas pagina,
+bool BotaoExportarRelacionamento(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
                                  platform::ClientDataSet& dados, AvisosRelacionamento& avisos,
                                  QWidget* dono = nullptr);
-bool BotaoImportarRelacionamento(platform::ClientDataSet& contas, PaginaContas pagina,
+bool BotaoImportarRelacionamento(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
                                  platform::ClientDataSet& dados, AvisosRelacionamento& avisos,
                                  QWidget* dono = nullptr);

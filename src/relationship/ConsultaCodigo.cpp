@@ -25,9 +25,10 @@ QString texto(platform::ClientDataSet& contas, const QString& campo) {
 
 // Fills the empty relations of the accounts that the filter reaches, then lifts the filter and
 // returns to the edited account. The set's views see nothing of it.
-void propaga(platform::ClientDataSet& contas, PaginaConsulta pagina, const QString& codigoSiops) {
-    const QString codigo = texto(contas, CampoCodigoConsulta(pagina));
-    const bool receita = pagina == PaginaConsulta::Receita;
+void propaga(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
+             const QString& codigoSiops) {
+    const QString codigo = texto(contas, CampoCodigoConta(pagina));
+    const bool receita = pagina == PaginaRelacionamento::Receita;
     const QVariant ficha =
         receita ? contas.fieldByName(QStringLiteral("FICHA")).asVariant() : QVariant();
 
@@ -65,77 +66,57 @@ void propaga(platform::ClientDataSet& contas, PaginaConsulta pagina, const QStri
 
 } // namespace
 
-QString MsgListaConsultaAusente() {
-    return QStringLiteral("Tabdef está desatualizado! Atualize o Modulo \"Definição das "
-                          "Tabelas\"!\rO seguinte erro ocorreu: Arquivo XML não Encontrado");
-}
-
-AreaSIOPS AreaConsulta(PaginaConsulta pagina) {
-    return pagina == PaginaConsulta::Despesa ? AreaSIOPS::Despesa : AreaSIOPS::Receita;
-}
-
-QString TituloListaConsulta(PaginaConsulta pagina) {
-    return pagina == PaginaConsulta::Despesa
+QString TituloListaConsulta(PaginaRelacionamento pagina) {
+    return pagina == PaginaRelacionamento::Despesa
                ? QStringLiteral("Lista de Códigos da Despesa do SIOPS")
                : QStringLiteral("Lista de Códigos da Receita do SIOPS");
 }
 
-QString CampoCodigoConsulta(PaginaConsulta pagina) {
-    switch (pagina) {
-    case PaginaConsulta::Receita:
-        return QStringLiteral("CODRE");
-    case PaginaConsulta::Despesa:
-        return QStringLiteral("CATEC");
-    case PaginaConsulta::Deducao:
-        return QStringLiteral("CODRE_REF");
-    }
-    return {};
+QString CampoNomeConsulta(PaginaRelacionamento pagina) {
+    return pagina == PaginaRelacionamento::Despesa ? QStringLiteral("NOME")
+                                                   : QStringLiteral("NOMRE");
 }
 
-QString CampoNomeConsulta(PaginaConsulta pagina) {
-    return pagina == PaginaConsulta::Despesa ? QStringLiteral("NOME") : QStringLiteral("NOMRE");
-}
-
-QString PrefixoInicialConsulta(PaginaConsulta pagina, const QString& codigoConta) {
+QString PrefixoInicialConsulta(PaginaRelacionamento pagina, const QString& codigoConta) {
     switch (pagina) {
-    case PaginaConsulta::Receita:
+    case PaginaRelacionamento::Receita:
         if (codigoConta.startsWith(u'9'))
             return QStringLiteral("49");
         return u'4' + codigoConta.left(4);
-    case PaginaConsulta::Despesa: {
+    case PaginaRelacionamento::Despesa: {
         QString semPontos = codigoConta;
         semPontos.remove(u'.');
         return u'3' + semPontos.left(6);
     }
-    case PaginaConsulta::Deducao:
+    case PaginaRelacionamento::Deducao:
         return QStringLiteral("49");
     }
     return {};
 }
 
-QString FiltroPropagacao(PaginaConsulta pagina, const QString& codigoConta) {
-    return CampoCodigoConsulta(pagina) + QStringLiteral(" LIKE ") +
+QString FiltroPropagacao(PaginaRelacionamento pagina, const QString& codigoConta) {
+    return CampoCodigoConta(pagina) + QStringLiteral(" LIKE ") +
            platform::filterLiteral(codigoConta + u'%');
 }
 
 void MensagensConsulta::avisaListaAusente() {
-    platform::ui::showMessage(MsgListaConsultaAusente());
+    platform::ui::showMessage(MsgListaAusente());
 }
 
 void MensagensConsulta::avisa(const QString& texto) {
-    platform::ui::messageBox(texto, QString::fromUtf8(TituloAtencaoConsulta),
+    platform::ui::messageBox(texto, QString::fromUtf8(TituloAtencao),
                              platform::ui::Icon::Information, platform::ui::Button::Ok,
                              platform::ui::applicationWindow());
 }
 
-ResultadoConsulta ConsultaCodigo(platform::ClientDataSet& contas, PaginaConsulta pagina,
+ResultadoConsulta ConsultaCodigo(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
                                  const QString& arquivoLista, InteracaoConsulta& interacao) {
     if (!QFileInfo(arquivoLista).isFile()) {
         interacao.avisaListaAusente();
         return ResultadoConsulta::ListaAusente;
     }
 
-    const QString codigoConta = texto(contas, CampoCodigoConsulta(pagina));
+    const QString codigoConta = texto(contas, CampoCodigoConta(pagina));
     const PedidoLista pedido{
         arquivoLista, TituloListaConsulta(pagina), PrefixoInicialConsulta(pagina, codigoConta),
         codigoConta + QStringLiteral(" - ") + texto(contas, CampoNomeConsulta(pagina))};
@@ -147,7 +128,8 @@ ResultadoConsulta ConsultaCodigo(platform::ClientDataSet& contas, PaginaConsulta
         interacao.avisa(QString::fromUtf8(MsgContaTitulo));
         return ResultadoConsulta::Titulo;
     }
-    if (pagina == PaginaConsulta::Deducao && !escolha->codigo.startsWith(QStringLiteral("49"))) {
+    if (pagina == PaginaRelacionamento::Deducao &&
+        !escolha->codigo.startsWith(QStringLiteral("49"))) {
         interacao.avisa(QString::fromUtf8(MsgContaNaoDeducao));
         return ResultadoConsulta::NaoDeducao;
     }
@@ -156,12 +138,12 @@ ResultadoConsulta ConsultaCodigo(platform::ClientDataSet& contas, PaginaConsulta
     contas.fieldByName(campoRelacao).setAsString(escolha->codigo);
     contas.post();
 
-    if (pagina != PaginaConsulta::Deducao)
+    if (pagina != PaginaRelacionamento::Deducao)
         propaga(contas, pagina, escolha->codigo);
     return ResultadoConsulta::Relacionada;
 }
 
-bool TeclaConsultaCodigo(int tecla, platform::ClientDataSet& contas, PaginaConsulta pagina,
+bool TeclaConsultaCodigo(int tecla, platform::ClientDataSet& contas, PaginaRelacionamento pagina,
                          const QString& arquivoLista, InteracaoConsulta& interacao) {
     if (tecla != Qt::Key_F2)
         return false;

@@ -10,7 +10,7 @@
 // The rules take the sheet's set, its page and the code-list file; what they show (the pick list,
 // the messages) goes through InteracaoConsulta, so tests drive them without a window. The editor
 // passes EscolhaPelaLista (ULista.h), which shows the real pick list.
-#include "datapacket/TabelaParametroSIOPS.h"
+#include "relationship/ContasRelacionamento.h"
 
 #include <QString>
 #include <optional>
@@ -19,32 +19,22 @@ namespace platform {
 class ClientDataSet;
 }
 
-// The editor's page whose grid the lookup serves; both years of a page behave alike.
-enum class PaginaConsulta { Receita, Despesa, Deducao };
-
 inline constexpr const char* MsgContaTitulo = "A Conta Relacionada Não Pode Ser Título!";
 inline constexpr const char* MsgContaNaoDeducao = "A Conta Relacionada Não é um Conta de Dedução!";
-inline constexpr const char* TituloAtencaoConsulta = "Atenção";
-// The missing code list, in the plain message dialog: two lines separated by a carriage return.
-QString MsgListaConsultaAusente();
 
-// The code list of a page: revenue for the revenue and deduction pages, expense for the expense
-// page.
-AreaSIOPS AreaConsulta(PaginaConsulta pagina);
 // The pick list's title: "Lista de Códigos da Receita do SIOPS" or "... da Despesa ...".
-QString TituloListaConsulta(PaginaConsulta pagina);
-// The account's code and name fields: CODRE / NOMRE, CATEC / NOME, CODRE_REF / NOMRE.
-QString CampoCodigoConsulta(PaginaConsulta pagina);
-QString CampoNomeConsulta(PaginaConsulta pagina);
+QString TituloListaConsulta(PaginaRelacionamento pagina);
+// The account's name field (its code field: CampoCodigoConta): NOMRE, NOME, NOMRE.
+QString CampoNomeConsulta(PaginaRelacionamento pagina);
 
 // The pick list's starting prefix for an account code. Revenue: "49" for a code beginning "9",
 // otherwise "4" + the first four characters; expense: "3" + the first six characters left after
 // every "." is removed; deduction: always "49".
-QString PrefixoInicialConsulta(PaginaConsulta pagina, const QString& codigoConta);
+QString PrefixoInicialConsulta(PaginaRelacionamento pagina, const QString& codigoConta);
 
 // The filter that reaches the accounts a pick on `codigoConta` propagates to: "CODRE LIKE '" or
 // "CATEC LIKE '" + the code + "%'", a quote in the code doubled so that it stays literal.
-QString FiltroPropagacao(PaginaConsulta pagina, const QString& codigoConta);
+QString FiltroPropagacao(PaginaRelacionamento pagina, const QString& codigoConta);
 
 // What the lookup asks of the pick list.
 struct PedidoLista {
@@ -68,7 +58,7 @@ public:
     // current at OK, or nothing on Cancel. A file that cannot be loaded raises the reader's
     // error before anything is shown.
     virtual std::optional<EscolhaLista> escolhe(const PedidoLista& pedido) = 0;
-    // The code-list file is missing (MsgListaConsultaAusente in the plain message dialog).
+    // The code-list file is missing (MsgListaAusente in the plain message dialog).
     virtual void avisaListaAusente() = 0;
     // A refusal: an information box captioned "Atenção", owned by the application window.
     virtual void avisa(const QString& texto) = 0;
@@ -94,10 +84,10 @@ enum class ResultadoConsulta {
 // propagation filters the set; afterwards the set is unfiltered and the edited account (by FICHA
 // and CODRE, or by CATEC) is current again. Errors (a list that cannot be read, a dataset error)
 // pass on to the caller's default error handler; the set is then unfiltered and its views resumed.
-ResultadoConsulta ConsultaCodigo(platform::ClientDataSet& contas, PaginaConsulta pagina,
+ResultadoConsulta ConsultaCodigo(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
                                  const QString& arquivoLista, InteracaoConsulta& interacao);
 
 // The key-down of an account grid: F2, whatever modifier keys are held, runs ConsultaCodigo and
 // returns true; any other key (a Qt::Key value) does nothing and returns false.
-bool TeclaConsultaCodigo(int tecla, platform::ClientDataSet& contas, PaginaConsulta pagina,
+bool TeclaConsultaCodigo(int tecla, platform::ClientDataSet& contas, PaginaRelacionamento pagina,
                          const QString& arquivoLista, InteracaoConsulta& interacao);

@@ -28,6 +28,11 @@ void cdsRECEITABeforeInsert(platform::ClientDataSet&) {
 
 } // namespace
 
+QString MsgListaAusente() {
+    return QStringLiteral("Tabdef está desatualizado! Atualize o Modulo \"Definição das "
+                          "Tabelas\"!\rO seguinte erro ocorreu: Arquivo XML não Encontrado");
+}
+
 QString SqlContas(PaginaRelacionamento pagina) {
     switch (pagina) {
     case PaginaRelacionamento::Receita:

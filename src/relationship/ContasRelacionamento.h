@@ -20,6 +20,12 @@ namespace platform {
 class Connection;
 }
 
+// The caption of the editor's boxes.
+inline constexpr const char* TituloAtencao = "Atenção";
+// The page's code-list file is missing (the editor's opening, the lookup, the automatic
+// relation): two lines separated by a carriage return.
+QString MsgListaAusente();
+
 // The editor's mode: the page it shows.
 enum class PaginaRelacionamento { Receita, Despesa, Deducao };
 // The sheet of a page: 0 the current year, 1 the next year (the sub page control's indexes).

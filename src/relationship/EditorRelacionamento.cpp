@@ -36,11 +36,6 @@ bool codigoVazio(const platform::Value& codigo) {
 
 } // namespace
 
-QString MsgListaAusente() {
-    return QStringLiteral("Tabdef está desatualizado! Atualize o Modulo \"Definição das "
-                          "Tabelas\"!\rO seguinte erro ocorreu: Arquivo XML não Encontrado");
-}
-
 QString MsgGravacaoRecusada(int recusadas, const QString& motivo) {
     return QStringLiteral("Nada foi gravado: o banco de dados recusou %1 %2.\n"
                           "Motivo da primeira recusa: %3\n"
@@ -232,12 +227,9 @@ void EditorRelacionamento::cria() {
 EditorRelacionamento::Abertura EditorRelacionamento::abre() {
     Espera espera(interacao_);
 
-    cliente_.close();
-    cliente_.open();
     Abertura a;
-    a.ano = cliente_.fieldByName(QStringLiteral("mexer")).asString();
+    a.ano = releAno();
     a.anoSeguinte = QString::number(TextoParaInteiro(a.ano) + 1);
-    ano_ = a.ano;
     a.existeSeguinte = TestaConexaoBase(
         QStringLiteral("KLEV") + a.anoSeguinte + QStringLiteral(".FDB"), QStringLiteral("DS"));
     interacao_.mostraAnos(a.ano, a.anoSeguinte, a.existeSeguinte);
@@ -257,6 +249,13 @@ EditorRelacionamento::Abertura EditorRelacionamento::abre() {
         interacao_.avisaListaAusente();
     }
     return a;
+}
+
+QString EditorRelacionamento::releAno() {
+    cliente_.close();
+    cliente_.open();
+    ano_ = cliente_.fieldByName(QStringLiteral("mexer")).asString();
+    return ano_;
 }
 
 bool EditorRelacionamento::grava() {

@@ -26,9 +26,6 @@ inline constexpr const char* MsgSalvoSeguinte =
     "Alteração Salva Com Sucesso [Anual - Exercicio Seguinte]";
 inline constexpr const char* MsgDadosSemGravar =
     "Existem Dados Sem Gravar, Deseja Gravar Antes de Fechar?";
-inline constexpr const char* TituloAtencao = "Atenção";
-// The missing code list: two lines separated by a carriage return.
-QString MsgListaAusente();
 // A save the database refused: how many rows and the reason for the first.
 QString MsgGravacaoRecusada(int recusadas, const QString& motivo);
 
@@ -152,6 +149,9 @@ public:
     // test shown; the current-year sheet made active and loaded, its count shown; the code list
     // loaded, or the missing-list message. Errors pass on; the wait panel is freed in every case.
     Abertura abre();
+
+    // The client record read afresh; its year becomes Y of the sheets. Returns Y.
+    QString releAno();
 
     // Save of the active sheet. Returns whether it committed. PENDENTES is clear afterwards.
     bool grava();

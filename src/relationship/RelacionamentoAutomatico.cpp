@@ -45,10 +45,6 @@ private:
 
 } // namespace
 
-QString CampoCodigoPagina(PaginaContas pagina) {
-    return pagina == PaginaContas::Receita ? QStringLiteral("CODRE") : QStringLiteral("CATEC");
-}
-
 QString SqlCandidatosReceita(const QString& ano) {
     return QStringLiteral("SELECT    TRIM(R.CODRE) AS CODIGO,    REPLACE(('4.'||TRIM(SUBSTRING("
                           "COALESCE(A.N7, '') FROM 1 FOR 13))), '.', '') AS SIOPS  FROM "
@@ -84,8 +80,9 @@ QString SqlCandidatosDespesa(const QString& ano) {
            QStringLiteral("    (NOT D.EXTRA = 'S') ") + QStringLiteral("AND (D.FUNCAO LIKE '10%')");
 }
 
-QString SqlCandidatos(PaginaContas pagina, const QString& ano) {
-    return pagina == PaginaContas::Receita ? SqlCandidatosReceita(ano) : SqlCandidatosDespesa(ano);
+QString SqlCandidatos(PaginaRelacionamento pagina, const QString& ano) {
+    return pagina == PaginaRelacionamento::Receita ? SqlCandidatosReceita(ano)
+                                                   : SqlCandidatosDespesa(ano);
 }
 
 void OrdenaCandidatos(std::vector<ParCandidato>& pares) {
@@ -98,7 +95,7 @@ void OrdenaCandidatos(std::vector<ParCandidato>& pares) {
     });
 }
 
-std::vector<ParCandidato> LeCandidatos(platform::Connection& conexao, PaginaContas pagina,
+std::vector<ParCandidato> LeCandidatos(platform::Connection& conexao, PaginaRelacionamento pagina,
                                        const QString& ano) {
     platform::Query consulta(conexao);
     consulta.setSql(SqlCandidatos(pagina, ano));
@@ -187,7 +184,7 @@ int PreencheVazias(platform::ClientDataSet& contas, const std::vector<int>& linh
     return preenchidas;
 }
 
-int PreencheRelacoes(platform::ClientDataSet& contas, PaginaContas pagina,
+int PreencheRelacoes(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
                      const std::vector<ParCandidato>& pares, const CodigosSIOPSValidos& validos) {
     contas.first();
     contas.disableControls();
@@ -204,7 +201,7 @@ int PreencheRelacoes(platform::ClientDataSet& contas, PaginaContas pagina,
     } restaura{contas};
     TiraFiltro(contas);
 
-    const CodigosOrdenados codigos(contas, CampoCodigoPagina(pagina));
+    const CodigosOrdenados codigos(contas, CampoCodigoConta(pagina));
     contas.fieldByName(kContaSiops); // a sheet without the relation fails before any pair
     int preenchidas = 0;
     for (const ParCandidato& par : pares) {
@@ -215,17 +212,12 @@ int PreencheRelacoes(platform::ClientDataSet& contas, PaginaContas pagina,
     return preenchidas;
 }
 
-QString MsgTabdefDesatualizado() {
-    return QStringLiteral("Tabdef está desatualizado! Atualize o Modulo \"Definição das "
-                          "Tabelas\"!\rO seguinte erro ocorreu: Arquivo XML não Encontrado");
-}
-
-int ExecutaRelacionamentoAutomatico(platform::ClientDataSet& contas, PaginaContas pagina,
+int ExecutaRelacionamentoAutomatico(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
                                     platform::Connection& conexao, const QString& ano,
                                     platform::ClientDataSet& lista, const QString& arquivoLista,
                                     AvisosRelacionamento& avisos) {
     if (!QFileInfo(arquivoLista).isFile()) {
-        avisos.mensagem(MsgTabdefDesatualizado());
+        avisos.mensagem(MsgListaAusente());
         return -1;
     }
     lista.close();

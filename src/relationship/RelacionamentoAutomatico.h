@@ -10,6 +10,8 @@
 // returns them in. Each pair finds its accounts by the sheet's codes in sorted order (a binary
 // search for the prefix), not by a filter over the whole sheet, so codes are compared as plain
 // text and a quote in a code is an ordinary character.
+#include "relationship/ContasRelacionamento.h"
+
 #include <QString>
 #include <QStringView>
 #include <memory>
@@ -25,16 +27,13 @@ class ClientDataSet;
 class Connection;
 } // namespace platform
 
-// The pages of the editor that relations are filled, exported and imported on.
-enum class PaginaContas { Receita, Despesa };
-
-// The field of an account's own code: CODRE on the revenue page, CATEC on the expense page.
-QString CampoCodigoPagina(PaginaContas pagina);
+// Relations are filled, exported and imported on the revenue and expense pages only
+// (PaginaRelacionamento::Receita or Despesa); the account's own code is CampoCodigoConta.
 
 // The candidate statements, with the year's digits in their date literals.
 QString SqlCandidatosReceita(const QString& ano);
 QString SqlCandidatosDespesa(const QString& ano);
-QString SqlCandidatos(PaginaContas pagina, const QString& ano);
+QString SqlCandidatos(PaginaRelacionamento pagina, const QString& ano);
 
 struct ParCandidato {
     QString codigo; // the local account code
@@ -47,7 +46,7 @@ void OrdenaCandidatos(std::vector<ParCandidato>& pares);
 
 // Runs the page's statement for the year on `conexao` and returns its pairs, sorted.
 // Raises the database's error.
-std::vector<ParCandidato> LeCandidatos(platform::Connection& conexao, PaginaContas pagina,
+std::vector<ParCandidato> LeCandidatos(platform::Connection& conexao, PaginaRelacionamento pagina,
                                        const QString& ano);
 
 // What a run or a relation file shows while it works.
@@ -108,15 +107,13 @@ int PreencheVazias(platform::ClientDataSet& contas, const std::vector<int>& linh
 
 inline constexpr const char* MsgAutomaticoSucesso =
     "Relacionamento Automático Executado com Sucesso!";
-// The code-list file is missing: two lines separated by a carriage return.
-QString MsgTabdefDesatualizado();
 
 // Fills the sheet's empty relations from valid pairs. `contas`: the open sheet (revenue fields
 // CODRE, expense CATEC, both CONTA_SIOPS), whose order stays and whose filter is taken off; the
 // first row is current afterwards and its views are updated once at the end. Returns how many
 // accounts were filled. An error stops the run there: the accounts filled until then stay
 // filled, as pending changes.
-int PreencheRelacoes(platform::ClientDataSet& contas, PaginaContas pagina,
+int PreencheRelacoes(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
                      const std::vector<ParCandidato>& pares, const CodigosSIOPSValidos& validos);
 
 // The whole run of the editor's button on one sheet: the code list `lista` (the editor's code
@@ -126,7 +123,7 @@ int PreencheRelacoes(platform::ClientDataSet& contas, PaginaContas pagina,
 // the sheet; the success message follows. Errors pass to the caller (the default error handler),
 // the wait panel freed and no success message shown. Returns the accounts filled, -1 when the
 // file was missing.
-int ExecutaRelacionamentoAutomatico(platform::ClientDataSet& contas, PaginaContas pagina,
+int ExecutaRelacionamentoAutomatico(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
                                     platform::Connection& conexao, const QString& ano,
                                     platform::ClientDataSet& lista, const QString& arquivoLista,
                                     AvisosRelacionamento& avisos);

@@ -350,9 +350,8 @@ void TFLista::edCodigoChange() {
 void TFLista::DBGrid1DblClick() {
     if (LinhaTituloSIOPS(cdsDados)) {
         platform::ui::messageBox(QString::fromUtf8(MsgContaTitulo),
-                                 QString::fromUtf8(TituloAtencaoConsulta),
-                                 platform::ui::Icon::Information, platform::ui::Button::Ok,
-                                 platform::ui::applicationWindow());
+                                 QString::fromUtf8(TituloAtencao), platform::ui::Icon::Information,
+                                 platform::ui::Button::Ok, platform::ui::applicationWindow());
         return;
     }
     btnOK->click();

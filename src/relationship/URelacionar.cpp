@@ -5,6 +5,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorHandler.h"
 #include "platform/ui/Messages.h"
+#include "relationship/ArquivoRelacionamento.h"
+#include "relationship/ConsultaCodigo.h"
+#include "relationship/RelacionamentoAutomatico.h"
+#include "relationship/ULista.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -301,6 +305,7 @@ TFRelacionar::TFRelacionar(QWidget* owner)
       cdsDESPESA(editor_.DESPESA.cds), cdsDESPESA_A(editor_.DESPESA_A.cds),
       cdsDEDUZ(editor_.DEDUZ.cds), cdsDEDUZ_A(editor_.DEDUZ_A.cds), cdsXML(editor_.cdsXML) {
     setObjectName(QStringLiteral("FRelacionar"));
+    cdsDADOS.setObjectName(QStringLiteral("cdsDADOS"));
     setWindowTitle(QStringLiteral("(KLEV - SIOPS)"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -617,17 +622,57 @@ void TFRelacionar::RzPageControlAChanging(int novaFolha, bool& permite) {
     mudaFolha(PaginaRelacionamento::Deducao, novaFolha, permite);
 }
 
-// The automatic relation, the relation files and the code lookup (F2) come with their own
-// steps; until then their buttons and keys do nothing.
-void TFRelacionar::BitRelacionarClick() {}
-void TFRelacionar::BntExportarClick() {}
-void TFRelacionar::BntImportarClick() {}
-void TFRelacionar::DBGridR_BIMKeyDown(QKeyEvent*) {}
-void TFRelacionar::DBGridR_ANUKeyDown(QKeyEvent*) {}
-void TFRelacionar::DBGridD_BIMKeyDown(QKeyEvent*) {}
-void TFRelacionar::DBGridD_ANUKeyDown(QKeyEvent*) {}
-void TFRelacionar::DBGridDEDUZKeyDown(QKeyEvent*) {}
-void TFRelacionar::DBGridDEDUZ_ANUKeyDown(QKeyEvent*) {}
+// Relations are filled, exported and imported on the revenue and expense pages only; the
+// deduction mode hides those buttons.
+void TFRelacionar::BitRelacionarClick() {
+    editor_.releAno();
+    if (editor_.pagina() == PaginaRelacionamento::Deducao)
+        return;
+    const FolhaContas f = editor_.folhaAtual();
+    AvisosPadrao avisos(this);
+    ExecutaRelacionamentoAutomatico(f.contas.cds, f.pagina, f.conexao, f.ano, cdsXML,
+                                    f.arquivoLista, avisos);
+}
+
+void TFRelacionar::BntExportarClick() {
+    const FolhaContas f = editor_.folhaAtual();
+    AvisosPadrao avisos(this);
+    BotaoExportarRelacionamento(f.contas.cds, f.pagina, cdsDADOS, avisos, this);
+}
+
+void TFRelacionar::BntImportarClick() {
+    const FolhaContas f = editor_.folhaAtual();
+    AvisosPadrao avisos(this);
+    BotaoImportarRelacionamento(f.contas.cds, f.pagina, cdsDADOS, avisos, this);
+}
+
+void TFRelacionar::teclaGrid(QKeyEvent* evento, PaginaRelacionamento pagina,
+                             FolhaRelacionamento folha) {
+    if (pagina != editor_.pagina())
+        return;
+    const FolhaContas f = editor_.folha(folha);
+    EscolhaPelaLista escolha(this);
+    TeclaConsultaCodigo(evento->key(), f.contas.cds, f.pagina, f.arquivoLista, escolha);
+}
+
+void TFRelacionar::DBGridR_BIMKeyDown(QKeyEvent* evento) {
+    teclaGrid(evento, PaginaRelacionamento::Receita, FolhaRelacionamento::Atual);
+}
+void TFRelacionar::DBGridR_ANUKeyDown(QKeyEvent* evento) {
+    teclaGrid(evento, PaginaRelacionamento::Receita, FolhaRelacionamento::Seguinte);
+}
+void TFRelacionar::DBGridD_BIMKeyDown(QKeyEvent* evento) {
+    teclaGrid(evento, PaginaRelacionamento::Despesa, FolhaRelacionamento::Atual);
+}
+void TFRelacionar::DBGridD_ANUKeyDown(QKeyEvent* evento) {
+    teclaGrid(evento, PaginaRelacionamento::Despesa, FolhaRelacionamento::Seguinte);
+}
+void TFRelacionar::DBGridDEDUZKeyDown(QKeyEvent* evento) {
+    teclaGrid(evento, PaginaRelacionamento::Deducao, FolhaRelacionamento::Atual);
+}
+void TFRelacionar::DBGridDEDUZ_ANUKeyDown(QKeyEvent* evento) {
+    teclaGrid(evento, PaginaRelacionamento::Deducao, FolhaRelacionamento::Seguinte);
+}
 
 bool TFRelacionar::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() != QEvent::KeyPress)

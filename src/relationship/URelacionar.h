@@ -111,6 +111,8 @@ public:
     platform::ClientDataSet& cdsDEDUZ;
     platform::ClientDataSet& cdsDEDUZ_A;
     platform::ClientDataSet& cdsXML;
+    // The relation file being built or read by the export and the import.
+    platform::ClientDataSet cdsDADOS;
 
     // The sub page control of a page and the grid of a sheet.
     PaginaFolhas* controleFolhas(PaginaRelacionamento pagina) const;
@@ -152,6 +154,8 @@ private:
                              const char* folhaAtual, const char* folhaSeguinte,
                              const char* gridAtual, const char* gridSeguinte);
     void mudaFolha(PaginaRelacionamento pagina, int novaFolha, bool& permite);
+    // F2 in a grid of the mode's page: the code lookup on that sheet.
+    void teclaGrid(QKeyEvent* evento, PaginaRelacionamento pagina, FolhaRelacionamento folha);
 
     QLabel* painelStatus_;
     bool mostrada_ = false;

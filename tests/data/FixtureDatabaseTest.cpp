@@ -9,6 +9,8 @@
 #include "generation/ConsultasBimestral.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Query.h"
+#include "relationship/ContasRelacionamento.h"
+#include "relationship/RelacionamentoAutomatico.h"
 
 #include <QDate>
 #include <QDir>
@@ -32,60 +34,19 @@ QString bimestral(AreaSIOPS area, bool umaEntidade) {
     return SqlBlocoBimestral(area, umaEntidade);
 }
 
-// ---- Statements of the relationship editor and the link-group dialog, whose code does not exist
-// yet: one line each, runs of blanks as they will be sent.
+// ---- Statements of the relationship editor, as its code builds them, and the link-group dialog.
 
-// Candidate pairs of the automatic relation.
 QString automaticoReceita(const QString& y) {
-    return QStringLiteral("SELECT    TRIM(R.CODRE) AS CODIGO,    REPLACE(('4.'||TRIM(SUBSTRING("
-                          "COALESCE(A.N7, '') FROM 1 FOR 13))), '.', '') AS SIOPS  FROM "
-                          "RECEITA_NIVEL('01.01.") +
-           y + QStringLiteral("','31.12.") + y + QStringLiteral("') A ") +
-           QStringLiteral(" INNER JOIN RECDIS R ON R.FICHA = A.FICHA ") +
-           QStringLiteral(" WHERE ") + QStringLiteral("     (R.EXTRA = 'N') ") +
-           QStringLiteral(" AND (A.MES <> 0) ") +
-           QStringLiteral(" AND (SUBSTRING(R.CODRE FROM 1 FOR 4) <> '9510') ") +
-           QStringLiteral("GROUP BY R.CODRE, SUBSTRING(COALESCE(A.N7, '') FROM 1 FOR 13) ") +
-           QStringLiteral("UNION ") + QStringLiteral("SELECT ") +
-           QStringLiteral("   TRIM(R.CODRE) AS CODIGO, ") +
-           QStringLiteral("   REPLACE(('4.'||CAST('9'||TRIM(SUBSTRING(D.CODRE FROM 2 FOR 14)) AS "
-                          "VARCHAR(15))), '.', '') AS SIOPS ") +
-           QStringLiteral("FROM RECEIT A ") +
-           QStringLiteral("INNER JOIN RECORC_DEDUCOES D ON D.FICHA = A.FICHADEDUZ ") +
-           QStringLiteral("INNER JOIN RECDIS R ON R.FICHA  = D.FICHA ") +
-           QStringLiteral("INNER JOIN RECTAB T ON T.CODRE  = D.CODRE ") + QStringLiteral("WHERE ") +
-           QStringLiteral("    (R.EXTRA = 'N') ") +
-           QStringLiteral("AND (SUBSTRING(D.CODRE_REF FROM 1 FOR 4) = '9510') ") +
-           QStringLiteral("AND (T.VALIDO = 'S') ") + QStringLiteral("AND (A.DTLAN >= '01.01.") + y +
-           QStringLiteral("' AND A.DTLAN <= '31.12.") + y + QStringLiteral("') ") +
-           QStringLiteral("GROUP BY R.CODRE, ('4.'||CAST('9'||TRIM(SUBSTRING(D.CODRE FROM 2 FOR "
-                          "14)) AS VARCHAR(15)))");
+    return SqlCandidatosReceita(y);
 }
 
 QString automaticoDespesa(const QString& y) {
-    return QStringLiteral("SELECT   DISTINCT   TRIM(A.CATEC) AS CODIGO,   "
-                          "REPLACE(('3.'||TRIM(A.CATEC)||'00'), '.', '') AS SIOPS from "
-                          "DESPESA_NIVEL('01.01.") +
-           y + QStringLiteral("','31.12.") + y + QStringLiteral("') AS A ") +
-           QStringLiteral("INNER JOIN DESDIS AS D ON D.FICHA=A.FICHA ") + QStringLiteral("WHERE ") +
-           QStringLiteral("    (NOT D.EXTRA = 'S') ") + QStringLiteral("AND (D.FUNCAO LIKE '10%')");
+    return SqlCandidatosDespesa(y);
 }
 
-// Account sets of the relationship editor and the link-group list.
-const QString kEditorReceita = QStringLiteral(
-    "SELECT RECDIS.CONTA_SIOPS, RECDIS.FICHA, RECDIS.CODRE, RECTAB.NOMRE FROM RECDIS INNER JOIN "
-    "RECTAB ON RECTAB.CODRE=RECDIS.CODRE WHERE (RECDIS.EXTRA='N') AND (SUBSTRING(RECDIS.CODRE "
-    "FROM 1 FOR 4) <> '9510') order by RECDIS.CODRE");
-const QString kEditorDespesa = QStringLiteral(
-    "SELECT T.CONTA_SIOPS, T.CATEC, UPPER(T.NOME) AS NOME FROM TABCATEC AS T WHERE ( (EXISTS "
-    "(SELECT Z.CATEC FROM DESDIS Z WHERE (Z.CATEC = T.CATEC) AND (NOT Z.EXTRA = 'S') AND "
-    "(Z.FUNCAO LIKE '10%'))) or (EXISTS (SELECT Z.CATEC FROM DESPES Z INNER JOIN DESDIS D ON "
-    "D.FICHA = Z.FICHA WHERE (Z.CATEC = T.CATEC) AND (NOT D.EXTRA = 'S') AND (D.FUNCAO LIKE "
-    "'10%'))) ) ORDER BY T.CATEC");
-const QString kEditorDeducao = QStringLiteral(
-    "SELECT D.CONTA_SIOPS, D.FICHA, D.CODRE_REF, T.NOMRE FROM RECORC_DEDUCOES D INNER JOIN "
-    "RECDIS R ON R.FICHA  = D.FICHA INNER JOIN RECTAB T ON T.CODRE  = D.CODRE WHERE (R.EXTRA = "
-    "'N') AND (SUBSTRING(D.CODRE_REF FROM 1 FOR 4) = '9510')");
+const QString kEditorReceita = SqlContas(PaginaRelacionamento::Receita);
+const QString kEditorDespesa = SqlContas(PaginaRelacionamento::Despesa);
+const QString kEditorDeducao = SqlContas(PaginaRelacionamento::Deducao);
 const QString kVinculos = QStringLiteral(
     "SELECT DISTINCT RECDIS.VINGRUPO, VINGRUPO.VINGRUPONOME FROM RECDIS INNER JOIN VINGRUPO ON "
     "VINGRUPO.VINGRUPO = RECDIS.VINGRUPO ORDER BY RECDIS.VINGRUPO");

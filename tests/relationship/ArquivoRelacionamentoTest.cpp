@@ -86,7 +86,7 @@ protected:
         // Five revenue accounts: three related, two not.
         testsupport::executeSql(
             inst.banco2025, "UPDATE RECDIS SET EXTRA = 'S' WHERE FICHA IN (10, 4, 5, 18, 7, 9)");
-        folha = std::make_unique<Folha>(inst.banco2025, PaginaContas::Receita);
+        folha = std::make_unique<Folha>(inst.banco2025, PaginaRelacionamento::Receita);
     }
     Instalacao inst;
     std::unique_ptr<Folha> folha;
@@ -99,7 +99,8 @@ TEST_F(Exportacao, writes_related_accounts_in_code_order_byte_for_byte) {
     const QString caminho = inst.dir.path() + "/relacoes";
     respostas.answerFile(caminho);
     folha->cds.last();
-    EXPECT_TRUE(BotaoExportarRelacionamento(folha->cds, PaginaContas::Receita, dados, avisos));
+    EXPECT_TRUE(
+        BotaoExportarRelacionamento(folha->cds, PaginaRelacionamento::Receita, dados, avisos));
     EXPECT_EQ(leArquivo(caminho + ".xml"), esperado("exportacao_receita.xml"));
     EXPECT_FALSE(QFile::exists(caminho));
     EXPECT_EQ(avisos.mensagens, QStringList{MsgExportado});
@@ -114,10 +115,10 @@ TEST_F(Exportacao, writes_related_accounts_in_code_order_byte_for_byte) {
 
 TEST(ExportacaoDespesa, writes_categories_with_codes_and_leaves_empty_ones_out) {
     Instalacao inst;
-    Folha folha(inst.banco2025, PaginaContas::Despesa);
+    Folha folha(inst.banco2025, PaginaRelacionamento::Despesa);
     ClientDataSet dados;
     const QString caminho = inst.dir.path() + "/despesa.xml";
-    EXPECT_EQ(ExportaRelacionamento(folha.cds, PaginaContas::Despesa, dados, caminho), 6);
+    EXPECT_EQ(ExportaRelacionamento(folha.cds, PaginaRelacionamento::Despesa, dados, caminho), 6);
     EXPECT_EQ(leArquivo(caminho), esperado("exportacao_despesa.xml"));
 }
 
@@ -130,13 +131,15 @@ TEST_F(Exportacao, an_existing_file_is_replaced_without_a_question) {
                           "...................................................................."
                           "....................................................................");
     respostas.answerFile(caminho);
-    EXPECT_TRUE(BotaoExportarRelacionamento(folha->cds, PaginaContas::Receita, dados, avisos));
+    EXPECT_TRUE(
+        BotaoExportarRelacionamento(folha->cds, PaginaRelacionamento::Receita, dados, avisos));
     EXPECT_EQ(leArquivo(caminho), esperado("exportacao_receita.xml"));
 }
 
 TEST_F(Exportacao, cancel_writes_nothing_and_shows_nothing) {
     platform::ui::ScriptedResponder respostas; // the dialog is cancelled
-    EXPECT_FALSE(BotaoExportarRelacionamento(folha->cds, PaginaContas::Receita, dados, avisos));
+    EXPECT_FALSE(
+        BotaoExportarRelacionamento(folha->cds, PaginaRelacionamento::Receita, dados, avisos));
     EXPECT_TRUE(avisos.mensagens.isEmpty());
     EXPECT_EQ(QDir(inst.dir.path()).entryList({"*.xml"}, QDir::Files), QStringList{});
     EXPECT_EQ(respostas.count(ShownKind::SaveFile), 1);
@@ -148,7 +151,7 @@ TEST_F(Exportacao, a_sheet_without_relations_gives_a_file_without_rows) {
     folha->cds.close();
     folha->cds.open();
     const QString caminho = inst.dir.path() + "/vazio.xml";
-    EXPECT_EQ(ExportaRelacionamento(folha->cds, PaginaContas::Receita, dados, caminho), 0);
+    EXPECT_EQ(ExportaRelacionamento(folha->cds, PaginaRelacionamento::Receita, dados, caminho), 0);
     EXPECT_EQ(leArquivo(caminho), esperado("exportacao_vazia.xml"));
 }
 
@@ -156,8 +159,9 @@ TEST_F(Exportacao, a_missing_folder_shows_the_writers_error_and_no_success) {
     platform::ui::ScriptedResponder respostas;
     const QString caminho = inst.dir.path() + "/nao/existe.xml";
     respostas.answerFile(caminho);
-    platform::ui::guarded(
-        [&] { BotaoExportarRelacionamento(folha->cds, PaginaContas::Receita, dados, avisos); })();
+    platform::ui::guarded([&] {
+        BotaoExportarRelacionamento(folha->cds, PaginaRelacionamento::Receita, dados, avisos);
+    })();
     EXPECT_TRUE(avisos.mensagens.isEmpty());
     ASSERT_EQ(respostas.shown().size(), 2u);
     EXPECT_EQ(respostas.shown()[1].icon, platform::ui::Icon::Error);
@@ -176,7 +180,7 @@ TEST_F(Exportacao, an_unwritable_target_keeps_the_old_file) {
     chmod(QFile::encodeName(inst.dir.path()).constData(), 0755);
     auto exporta = [&]() -> int {
         try {
-            ExportaRelacionamento(folha->cds, PaginaContas::Receita, dados, caminho);
+            ExportaRelacionamento(folha->cds, PaginaRelacionamento::Receita, dados, caminho);
             return 0;
         } catch (const platform::Error& e) {
             return e.message().startsWith(
@@ -210,7 +214,7 @@ TEST_F(Exportacao, an_unwritable_target_keeps_the_old_file) {
 
 struct CasoImportacao {
     const char* caso;
-    PaginaContas pagina;
+    PaginaRelacionamento pagina;
     QList<std::pair<const char*, const char*>> linhas; // CONTA_SIOPS, CODIGO
     QStringList mudancas;                              // rows of the sheet that change
 };
@@ -250,35 +254,38 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // revenue: the account of that exact code gets the file's code, replacing its own
         CasoImportacao{"receita_substitui",
-                       PaginaContas::Receita,
+                       PaginaRelacionamento::Receita,
                        {{"499999999", "1112500100"}, {"4111", "1321000000"}},
                        {"1112500100=499999999", "1321000000=4111"}},
         // two accounts of one code: only the first in the sheet's order; later rows land there too
         CasoImportacao{"receita_mesmo_codre",
-                       PaginaContas::Receita,
+                       PaginaRelacionamento::Receita,
                        {{"41A", "1721330100"}, {"41B", "1721330100"}},
                        {"1721330100=41B"}},
         // exact code only: no prefix, no longer code; empty file codes are skipped
         CasoImportacao{"receita_exato",
-                       PaginaContas::Receita,
+                       PaginaRelacionamento::Receita,
                        {{"41C", "17213301"}, {"", "1112500100"}, {"<null>", "1113050100"}},
                        {}},
-        CasoImportacao{"receita_aspas", PaginaContas::Receita, {{"41D", "1112500100'"}}, {}},
+        CasoImportacao{
+            "receita_aspas", PaginaRelacionamento::Receita, {{"41D", "1112500100'"}}, {}},
         // expense: only empty codes are filled ("" counts as empty), by prefix
         CasoImportacao{"despesa_preenche",
-                       PaginaContas::Despesa,
+                       PaginaRelacionamento::Despesa,
                        {{"X1", "3.3.90.14"}, {"X2", "3.3.90.30"}, {"X3", "3.1.90.11"}},
                        {"3.3.90.14=X1", "3.3.90.30.01=X2"}},
         // a prefix row fills every empty category under it; the later full code changes nothing
         CasoImportacao{"despesa_prefixo_depois_codigo",
-                       PaginaContas::Despesa,
+                       PaginaRelacionamento::Despesa,
                        {{"P", "3.3.90.3"}, {"F", "3.3.90.39"}},
                        {"3.3.90.30.01=P", "3.3.90.39=P"}},
-        CasoImportacao{
-            "despesa_aspas", PaginaContas::Despesa, {{"Q", "3.3.90.3' OR CATEC LIKE '"}}, {}},
+        CasoImportacao{"despesa_aspas",
+                       PaginaRelacionamento::Despesa,
+                       {{"Q", "3.3.90.3' OR CATEC LIKE '"}},
+                       {}},
         // a revenue file on the expense page: its codes are taken as category codes
         CasoImportacao{"receita_na_despesa",
-                       PaginaContas::Despesa,
+                       PaginaRelacionamento::Despesa,
                        {{"411125001", "1112500100"}, {"417213301", "3"}},
                        {"3.3.90.14=417213301", "3.3.90.30.01=417213301", "3.3.90.39=417213301"}}),
     [](const auto& info) { return info.param.caso; });
@@ -286,16 +293,17 @@ INSTANTIATE_TEST_SUITE_P(
 // A sheet filtered on its relations: every row of the file lands where it belongs, and the
 // sheet ends unfiltered.
 TEST(ImportFiltered, revenue_and_expense_sheets_are_applied_whole) {
-    for (const PaginaContas pagina : {PaginaContas::Receita, PaginaContas::Despesa}) {
+    for (const PaginaRelacionamento pagina :
+         {PaginaRelacionamento::Receita, PaginaRelacionamento::Despesa}) {
         ClientDataSet contas, dados;
         std::vector<platform::StoredRecord> linhas;
         for (const char* codigo : {"1", "11", "2", "3"})
-            linhas.push_back({0, pagina == PaginaContas::Receita
+            linhas.push_back({0, pagina == PaginaRelacionamento::Receita
                                      ? std::vector<platform::Value>{platform::Value{}, qint64(1),
                                                                     QString(codigo), QString("N")}
                                      : std::vector<platform::Value>{
                                            platform::Value{}, QString(codigo), QString("N")}});
-        contas.loadData(camposContas(pagina), std::move(linhas), {});
+        contas.loadData(CamposContas(pagina), std::move(linhas), {});
         contas.setFilter("CONTA_SIOPS IS NULL");
         contas.setFiltered(true);
         PreparaArquivoRelacionamento(dados);
@@ -310,8 +318,9 @@ TEST(ImportFiltered, revenue_and_expense_sheets_are_applied_whole) {
         QStringList codigos;
         for (int i = 0; i < contas.recordCount(); ++i)
             codigos << platform::valueText(contas.valueAt(i, 0));
-        EXPECT_EQ(codigos, pagina == PaginaContas::Receita ? QStringList({"S1", "", "S2", "S3"})
-                                                           : QStringList({"S1", "S1", "S2", "S3"}));
+        EXPECT_EQ(codigos, pagina == PaginaRelacionamento::Receita
+                               ? QStringList({"S1", "", "S2", "S3"})
+                               : QStringList({"S1", "S1", "S2", "S3"}));
     }
 }
 
@@ -337,7 +346,7 @@ protected:
 
 TEST_F(Importacao, a_file_without_rows_shows_its_message_and_changes_nothing) {
     arquivoRelacao(caminho, {});
-    Folha folha(inst.banco2025, PaginaContas::Receita);
+    Folha folha(inst.banco2025, PaginaRelacionamento::Receita);
     EXPECT_TRUE(importa(folha).empty());
     EXPECT_EQ(avisos.mensagens, QStringList{MsgArquivoSemContas});
     EXPECT_EQ(avisos.esperas, 0);
@@ -345,7 +354,7 @@ TEST_F(Importacao, a_file_without_rows_shows_its_message_and_changes_nothing) {
 }
 
 TEST_F(Importacao, cancel_or_a_name_of_no_file_ends_silently) {
-    Folha folha(inst.banco2025, PaginaContas::Receita);
+    Folha folha(inst.banco2025, PaginaRelacionamento::Receita);
     for (const QString& escolha : {QString(), inst.dir.path() + "/nao_existe.xml"}) {
         platform::ui::ScriptedResponder respostas;
         respostas.answerFile(escolha);
@@ -369,7 +378,7 @@ TEST_P(BadFile, reaches_the_default_error_handler_and_applies_nothing) {
     Instalacao inst;
     const QString caminho = inst.dir.path() + "/ruim.xml";
     gravaArquivo(caminho, GetParam().conteudo);
-    Folha folha(inst.banco2025, PaginaContas::Despesa);
+    Folha folha(inst.banco2025, PaginaRelacionamento::Despesa);
     platform::ui::ScriptedResponder respostas;
     respostas.answerFile(caminho);
     ClientDataSet dados;
@@ -410,9 +419,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Export, clear, import: the codes come back, pending, and the sheet's write-back stores them.
 TEST_F(Importacao, export_clear_import_restores_the_codes_and_a_save_stores_them) {
-    Folha folha(inst.banco2025, PaginaContas::Receita);
+    Folha folha(inst.banco2025, PaginaRelacionamento::Receita);
     const QStringList original = folha.linhas();
-    ExportaRelacionamento(folha.cds, PaginaContas::Receita, dados, caminho);
+    ExportaRelacionamento(folha.cds, PaginaRelacionamento::Receita, dados, caminho);
 
     folha.conexao.disconnect(); // the embedded engine holds the file while connected
     testsupport::executeSql(inst.banco2025, "UPDATE RECDIS SET CONTA_SIOPS = NULL");

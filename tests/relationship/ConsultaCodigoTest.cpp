@@ -44,17 +44,17 @@ FieldDef campo(const char* nome, FieldType tipo, int largura, bool somenteLeitur
     return d;
 }
 
-std::vector<FieldDef> camposDe(PaginaConsulta pagina) {
+std::vector<FieldDef> camposDe(PaginaRelacionamento pagina) {
     const FieldDef conta = campo("CONTA_SIOPS", FieldType::String, 25, false, false);
     switch (pagina) {
-    case PaginaConsulta::Receita:
+    case PaginaRelacionamento::Receita:
         return {conta, campo("FICHA", FieldType::Integer, 0, true, true),
                 campo("CODRE", FieldType::String, 25, true, true),
                 campo("NOMRE", FieldType::String, 60, true, true)};
-    case PaginaConsulta::Despesa:
+    case PaginaRelacionamento::Despesa:
         return {conta, campo("CATEC", FieldType::String, 12, false, false),
                 campo("NOME", FieldType::String, 60, false, true)};
-    case PaginaConsulta::Deducao:
+    case PaginaRelacionamento::Deducao:
         return {conta, campo("FICHA", FieldType::Integer, 0, true, true),
                 campo("CODRE_REF", FieldType::String, 25, true, true),
                 campo("NOMRE", FieldType::String, 60, true, true)};
@@ -72,18 +72,18 @@ struct Conta {
 
 // Loads the accounts as unchanged records, as a fill from the database leaves them, in the
 // editor's row order (index on CODRE or CODRE_REF; the expense set as given).
-void carrega(ClientDataSet& contas, PaginaConsulta pagina, const std::vector<Conta>& linhas) {
+void carrega(ClientDataSet& contas, PaginaRelacionamento pagina, const std::vector<Conta>& linhas) {
     std::vector<StoredRecord> registros;
     for (const Conta& c : linhas) {
         const Value relacao = c.relacao ? Value(*c.relacao) : Value();
-        if (pagina == PaginaConsulta::Despesa)
+        if (pagina == PaginaRelacionamento::Despesa)
             registros.push_back({platform::StatusUnchanged, {relacao, c.codigo, c.nome}});
         else
             registros.push_back(
                 {platform::StatusUnchanged, {relacao, qint64(c.ficha), c.codigo, c.nome}});
     }
-    if (pagina != PaginaConsulta::Despesa)
-        contas.setIndexFieldNames(CampoCodigoConsulta(pagina));
+    if (pagina != PaginaRelacionamento::Despesa)
+        contas.setIndexFieldNames(CampoCodigoConta(pagina));
     contas.loadData(camposDe(pagina), std::move(registros), {});
 }
 
@@ -94,13 +94,13 @@ QString relacao(ClientDataSet& contas) {
 
 // Every row as "ficha code=relation" (revenue, deduction) or "code=relation" (expense), in the
 // set's order; the cursor is put back where it was.
-QStringList linhas(ClientDataSet& contas, PaginaConsulta pagina) {
+QStringList linhas(ClientDataSet& contas, PaginaRelacionamento pagina) {
     const int atual = contas.recNo();
     QStringList out;
     for (contas.first(); !contas.eof(); contas.next()) {
         QString s =
-            contas.fieldByName(CampoCodigoConsulta(pagina)).asString() + u'=' + relacao(contas);
-        if (pagina != PaginaConsulta::Despesa)
+            contas.fieldByName(CampoCodigoConta(pagina)).asString() + u'=' + relacao(contas);
+        if (pagina != PaginaRelacionamento::Despesa)
             s = contas.fieldByName(QStringLiteral("FICHA")).asString() + u' ' + s;
         out << s;
     }
@@ -110,8 +110,8 @@ QStringList linhas(ClientDataSet& contas, PaginaConsulta pagina) {
 }
 
 // Puts the cursor on a row by ficha (revenue, deduction) or by code (expense).
-void vaiPara(ClientDataSet& contas, PaginaConsulta pagina, const QVariant& chave) {
-    const bool achou = pagina == PaginaConsulta::Despesa
+void vaiPara(ClientDataSet& contas, PaginaRelacionamento pagina, const QVariant& chave) {
+    const bool achou = pagina == PaginaRelacionamento::Despesa
                            ? contas.locate(QStringLiteral("CATEC"), chave)
                            : contas.locate(QStringLiteral("FICHA"), chave);
     ASSERT_TRUE(achou) << chave.toString().toStdString();
@@ -149,10 +149,10 @@ protected:
         ASSERT_TRUE(pasta_.isValid());
         testsupport::copyParameterTables(pasta_.path());
     }
-    QString lista(PaginaConsulta pagina) const {
-        return CaminhoTabelaParametroSIOPS(pasta_.path(), AreaConsulta(pagina));
+    QString lista(PaginaRelacionamento pagina) const {
+        return CaminhoTabelaParametroSIOPS(pasta_.path(), AreaListaContas(pagina));
     }
-    ResultadoConsulta consulta(ClientDataSet& contas, PaginaConsulta pagina) {
+    ResultadoConsulta consulta(ClientDataSet& contas, PaginaRelacionamento pagina) {
         return ConsultaCodigo(contas, pagina, lista(pagina), interacao_);
     }
 
@@ -177,22 +177,22 @@ const std::vector<Conta> receitas = {
 
 TEST(ConsultaCodigoRegras, starting_prefixes) {
     struct Caso {
-        PaginaConsulta pagina;
+        PaginaRelacionamento pagina;
         const char* conta;
         const char* prefixo;
     } casos[] = {
-        {PaginaConsulta::Receita, "9510172101", "49"},
-        {PaginaConsulta::Receita, "9", "49"},
-        {PaginaConsulta::Receita, "111204", "41112"},
-        {PaginaConsulta::Receita, "1721330100", "41721"},
-        {PaginaConsulta::Receita, "123", "4123"}, // shorter than four: the whole code
-        {PaginaConsulta::Receita, "", "4"},       // a sheet without rows
-        {PaginaConsulta::Despesa, "3.3.90.30", "3339030"},
-        {PaginaConsulta::Despesa, "3.3.90.30.01", "3339030"},
-        {PaginaConsulta::Despesa, "3.1", "331"}, // fewer than six left: all of them
-        {PaginaConsulta::Despesa, "", "3"},
-        {PaginaConsulta::Deducao, "95101721010200", "49"},
-        {PaginaConsulta::Deducao, "", "49"},
+        {PaginaRelacionamento::Receita, "9510172101", "49"},
+        {PaginaRelacionamento::Receita, "9", "49"},
+        {PaginaRelacionamento::Receita, "111204", "41112"},
+        {PaginaRelacionamento::Receita, "1721330100", "41721"},
+        {PaginaRelacionamento::Receita, "123", "4123"}, // shorter than four: the whole code
+        {PaginaRelacionamento::Receita, "", "4"},       // a sheet without rows
+        {PaginaRelacionamento::Despesa, "3.3.90.30", "3339030"},
+        {PaginaRelacionamento::Despesa, "3.3.90.30.01", "3339030"},
+        {PaginaRelacionamento::Despesa, "3.1", "331"}, // fewer than six left: all of them
+        {PaginaRelacionamento::Despesa, "", "3"},
+        {PaginaRelacionamento::Deducao, "95101721010200", "49"},
+        {PaginaRelacionamento::Deducao, "", "49"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(PrefixoInicialConsulta(c.pagina, QString::fromLatin1(c.conta)),
@@ -201,23 +201,23 @@ TEST(ConsultaCodigoRegras, starting_prefixes) {
 }
 
 TEST(ConsultaCodigoRegras, lists_titles_fields_and_propagation_filters_by_page) {
-    EXPECT_EQ(AreaConsulta(PaginaConsulta::Receita), AreaSIOPS::Receita);
-    EXPECT_EQ(AreaConsulta(PaginaConsulta::Deducao), AreaSIOPS::Receita);
-    EXPECT_EQ(AreaConsulta(PaginaConsulta::Despesa), AreaSIOPS::Despesa);
-    EXPECT_EQ(TituloListaConsulta(PaginaConsulta::Receita),
+    EXPECT_EQ(AreaListaContas(PaginaRelacionamento::Receita), AreaSIOPS::Receita);
+    EXPECT_EQ(AreaListaContas(PaginaRelacionamento::Deducao), AreaSIOPS::Receita);
+    EXPECT_EQ(AreaListaContas(PaginaRelacionamento::Despesa), AreaSIOPS::Despesa);
+    EXPECT_EQ(TituloListaConsulta(PaginaRelacionamento::Receita),
               QStringLiteral("Lista de Códigos da Receita do SIOPS"));
-    EXPECT_EQ(TituloListaConsulta(PaginaConsulta::Deducao),
+    EXPECT_EQ(TituloListaConsulta(PaginaRelacionamento::Deducao),
               QStringLiteral("Lista de Códigos da Receita do SIOPS"));
-    EXPECT_EQ(TituloListaConsulta(PaginaConsulta::Despesa),
+    EXPECT_EQ(TituloListaConsulta(PaginaRelacionamento::Despesa),
               QStringLiteral("Lista de Códigos da Despesa do SIOPS"));
-    EXPECT_EQ(FiltroPropagacao(PaginaConsulta::Receita, "1112"),
+    EXPECT_EQ(FiltroPropagacao(PaginaRelacionamento::Receita, "1112"),
               QStringLiteral("CODRE LIKE '1112%'"));
-    EXPECT_EQ(FiltroPropagacao(PaginaConsulta::Despesa, "3.3.90.30"),
+    EXPECT_EQ(FiltroPropagacao(PaginaRelacionamento::Despesa, "3.3.90.30"),
               QStringLiteral("CATEC LIKE '3.3.90.30%'"));
     // A quote in a code from the database stays literal.
-    EXPECT_EQ(FiltroPropagacao(PaginaConsulta::Receita, "11'2"),
+    EXPECT_EQ(FiltroPropagacao(PaginaRelacionamento::Receita, "11'2"),
               QStringLiteral("CODRE LIKE '11''2%'"));
-    EXPECT_EQ(MsgListaConsultaAusente(),
+    EXPECT_EQ(MsgListaAusente(),
               QStringLiteral("Tabdef está desatualizado! Atualize o Modulo \"Definição das "
                              "Tabelas\"!\rO seguinte erro ocorreu: Arquivo XML não Encontrado"));
 }
@@ -227,7 +227,7 @@ TEST(ConsultaCodigoRegras, only_f2_runs_the_lookup_whatever_the_modifiers) {
     QKeyEvent comShift(QEvent::KeyPress, Qt::Key_F2,
                        Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     ClientDataSet contas;
-    carrega(contas, PaginaConsulta::Receita, receitas);
+    carrega(contas, PaginaRelacionamento::Receita, receitas);
     InteracaoRoteirizada interacao;
     interacao.respostas.push_back(std::nullopt);
     QTemporaryDir pasta;
@@ -236,10 +236,10 @@ TEST(ConsultaCodigoRegras, only_f2_runs_the_lookup_whatever_the_modifiers) {
     for (const int tecla : {int(Qt::Key_F3), int(Qt::Key_Return), int(Qt::Key_Delete),
                             int(Qt::Key_1), int(Qt::Key_F12)})
         EXPECT_FALSE(
-            TeclaConsultaCodigo(tecla, contas, PaginaConsulta::Receita, arquivo, interacao));
+            TeclaConsultaCodigo(tecla, contas, PaginaRelacionamento::Receita, arquivo, interacao));
     EXPECT_TRUE(interacao.pedidos.empty());
-    EXPECT_TRUE(
-        TeclaConsultaCodigo(comShift.key(), contas, PaginaConsulta::Receita, arquivo, interacao));
+    EXPECT_TRUE(TeclaConsultaCodigo(comShift.key(), contas, PaginaRelacionamento::Receita, arquivo,
+                                    interacao));
     EXPECT_EQ(interacao.pedidos.size(), 1u);
 }
 
@@ -247,20 +247,20 @@ TEST(ConsultaCodigoRegras, only_f2_runs_the_lookup_whatever_the_modifiers) {
 
 TEST_F(ConsultaCodigoTest, pick_list_gets_file_title_prefix_and_status_of_the_account) {
     struct Caso {
-        PaginaConsulta pagina;
+        PaginaRelacionamento pagina;
         std::vector<Conta> contas;
         QVariant onde;
         const char* prefixo;
         const char* status;
     } casos[] = {
-        {PaginaConsulta::Receita, receitas, 3, "41112", "111204 - IPTU"},
-        {PaginaConsulta::Receita, receitas, 8, "49", "9111200 - RESTITUICAO"},
-        {PaginaConsulta::Despesa,
+        {PaginaRelacionamento::Receita, receitas, 3, "41112", "111204 - IPTU"},
+        {PaginaRelacionamento::Receita, receitas, 8, "49", "9111200 - RESTITUICAO"},
+        {PaginaRelacionamento::Despesa,
          {{std::nullopt, 0, "3.3.90.30", "MATERIAL DE CONSUMO"}},
          "3.3.90.30",
          "3339030",
          "3.3.90.30 - MATERIAL DE CONSUMO"},
-        {PaginaConsulta::Deducao,
+        {PaginaRelacionamento::Deducao,
          {{std::nullopt, 15, "95101112500100", "IPTU"}},
          15,
          "49",
@@ -287,9 +287,9 @@ TEST_F(ConsultaCodigoTest, pick_list_gets_file_title_prefix_and_status_of_the_ac
 
 TEST_F(ConsultaCodigoTest, missing_list_file_shows_the_message_and_nothing_else) {
     ClientDataSet contas;
-    carrega(contas, PaginaConsulta::Despesa, {{std::nullopt, 0, "3.3.90.30", "MATERIAL"}});
-    QFile::remove(lista(PaginaConsulta::Despesa));
-    EXPECT_EQ(consulta(contas, PaginaConsulta::Despesa), ResultadoConsulta::ListaAusente);
+    carrega(contas, PaginaRelacionamento::Despesa, {{std::nullopt, 0, "3.3.90.30", "MATERIAL"}});
+    QFile::remove(lista(PaginaRelacionamento::Despesa));
+    EXPECT_EQ(consulta(contas, PaginaRelacionamento::Despesa), ResultadoConsulta::ListaAusente);
     EXPECT_EQ(interacao_.listaAusente, 1);
     EXPECT_TRUE(interacao_.pedidos.empty());
     EXPECT_EQ(contas.changeCount(), 0);
@@ -297,18 +297,19 @@ TEST_F(ConsultaCodigoTest, missing_list_file_shows_the_message_and_nothing_else)
 
 TEST_F(ConsultaCodigoTest, cancel_changes_nothing_and_says_nothing) {
     ClientDataSet contas;
-    carrega(contas, PaginaConsulta::Receita, receitas);
-    const QStringList antes = linhas(contas, PaginaConsulta::Receita);
+    carrega(contas, PaginaRelacionamento::Receita, receitas);
+    const QStringList antes = linhas(contas, PaginaRelacionamento::Receita);
     interacao_.respostas.push_back(std::nullopt);
-    EXPECT_EQ(consulta(contas, PaginaConsulta::Receita), ResultadoConsulta::Cancelada);
-    EXPECT_EQ(linhas(contas, PaginaConsulta::Receita), antes);
+    EXPECT_EQ(consulta(contas, PaginaRelacionamento::Receita), ResultadoConsulta::Cancelada);
+    EXPECT_EQ(linhas(contas, PaginaRelacionamento::Receita), antes);
     EXPECT_EQ(contas.changeCount(), 0);
     EXPECT_TRUE(interacao_.avisos.isEmpty());
 }
 
 TEST_F(ConsultaCodigoTest, empty_sheet_still_opens_the_list_and_nothing_changes) {
-    for (const PaginaConsulta pagina :
-         {PaginaConsulta::Receita, PaginaConsulta::Despesa, PaginaConsulta::Deducao}) {
+    for (const PaginaRelacionamento pagina :
+         {PaginaRelacionamento::Receita, PaginaRelacionamento::Despesa,
+          PaginaRelacionamento::Deducao}) {
         ClientDataSet contas;
         carrega(contas, pagina, {});
         interacao_.respostas.push_back(codigo("49721010200"));
@@ -329,10 +330,10 @@ TEST_F(ConsultaCodigoTest, title_row_or_no_row_is_refused_and_the_old_relation_s
     };
     for (const auto& escolha : escolhas) {
         ClientDataSet contas;
-        carrega(contas, PaginaConsulta::Receita, receitas);
-        vaiPara(contas, PaginaConsulta::Receita, 2);
+        carrega(contas, PaginaRelacionamento::Receita, receitas);
+        vaiPara(contas, PaginaRelacionamento::Receita, 2);
         interacao_.respostas.push_back(escolha);
-        EXPECT_EQ(consulta(contas, PaginaConsulta::Receita), ResultadoConsulta::Titulo);
+        EXPECT_EQ(consulta(contas, PaginaRelacionamento::Receita), ResultadoConsulta::Titulo);
         EXPECT_EQ(interacao_.avisos, QStringList{QString::fromUtf8(MsgContaTitulo)});
         EXPECT_EQ(relacao(contas), QStringLiteral("411125001"));
         EXPECT_EQ(contas.changeCount(), 0);
@@ -349,28 +350,28 @@ TEST_F(ConsultaCodigoTest, deduction_takes_only_a_code_beginning_49_and_only_the
         {std::nullopt, 16, "95101112500101", "IPTU - OUTRA"},
     };
     ClientDataSet contas;
-    carrega(contas, PaginaConsulta::Deducao, deducoes);
-    vaiPara(contas, PaginaConsulta::Deducao, 15);
+    carrega(contas, PaginaRelacionamento::Deducao, deducoes);
+    vaiPara(contas, PaginaRelacionamento::Deducao, 15);
 
     for (const char* recusado : {"411125001", "4", "94", ""}) {
         interacao_.respostas.push_back(codigo(recusado));
-        EXPECT_EQ(consulta(contas, PaginaConsulta::Deducao), ResultadoConsulta::NaoDeducao);
+        EXPECT_EQ(consulta(contas, PaginaRelacionamento::Deducao), ResultadoConsulta::NaoDeducao);
         EXPECT_EQ(interacao_.avisos, QStringList{QString::fromUtf8(MsgContaNaoDeducao)});
         interacao_.avisos.clear();
     }
     EXPECT_EQ(contas.changeCount(), 0);
 
     interacao_.respostas.push_back(codigo("49721330000"));
-    EXPECT_EQ(consulta(contas, PaginaConsulta::Deducao), ResultadoConsulta::Relacionada);
-    EXPECT_EQ(linhas(contas, PaginaConsulta::Deducao),
+    EXPECT_EQ(consulta(contas, PaginaRelacionamento::Deducao), ResultadoConsulta::Relacionada);
+    EXPECT_EQ(linhas(contas, PaginaRelacionamento::Deducao),
               (QStringList{"15 95101112500100=49721330000", "16 95101112500101=<null>",
                            "13 95101721010200=49721010200"}));
     EXPECT_EQ(contas.fieldByName(QStringLiteral("FICHA")).asInteger(), 15);
 
     // An account that has a relation gets the new one.
-    vaiPara(contas, PaginaConsulta::Deducao, 13);
+    vaiPara(contas, PaginaRelacionamento::Deducao, 13);
     interacao_.respostas.push_back(codigo("49721330000"));
-    consulta(contas, PaginaConsulta::Deducao);
+    consulta(contas, PaginaRelacionamento::Deducao);
     EXPECT_EQ(relacao(contas), QStringLiteral("49721330000"));
     EXPECT_EQ(contas.changeCount(), 2); // pending until saved
     EXPECT_TRUE(interacao_.avisos.isEmpty());
@@ -380,11 +381,11 @@ TEST_F(ConsultaCodigoTest, deduction_takes_only_a_code_beginning_49_and_only_the
 
 TEST_F(ConsultaCodigoTest, revenue_pick_fills_the_empty_relations_of_the_codes_it_begins) {
     ClientDataSet contas;
-    carrega(contas, PaginaConsulta::Receita, receitas);
-    vaiPara(contas, PaginaConsulta::Receita, 1);
+    carrega(contas, PaginaRelacionamento::Receita, receitas);
+    vaiPara(contas, PaginaRelacionamento::Receita, 1);
     interacao_.respostas.push_back(codigo("411125001"));
-    EXPECT_EQ(consulta(contas, PaginaConsulta::Receita), ResultadoConsulta::Relacionada);
-    EXPECT_EQ(linhas(contas, PaginaConsulta::Receita),
+    EXPECT_EQ(consulta(contas, PaginaRelacionamento::Receita), ResultadoConsulta::Relacionada);
+    EXPECT_EQ(linhas(contas, PaginaRelacionamento::Receita),
               (QStringList{
                   "1 1112=411125001",     // the account
                   "2 1112=411125001",     // same code, had its own relation: kept
@@ -401,11 +402,11 @@ TEST_F(ConsultaCodigoTest, revenue_pick_fills_the_empty_relations_of_the_codes_i
 
 TEST_F(ConsultaCodigoTest, pick_replaces_the_accounts_relation_but_never_a_propagated_one) {
     ClientDataSet contas;
-    carrega(contas, PaginaConsulta::Receita, receitas);
-    vaiPara(contas, PaginaConsulta::Receita, 2); // 1112 related to 411125001
+    carrega(contas, PaginaRelacionamento::Receita, receitas);
+    vaiPara(contas, PaginaRelacionamento::Receita, 2); // 1112 related to 411125001
     interacao_.respostas.push_back(codigo("417210102"));
-    consulta(contas, PaginaConsulta::Receita);
-    const QStringList depois = linhas(contas, PaginaConsulta::Receita);
+    consulta(contas, PaginaRelacionamento::Receita);
+    const QStringList depois = linhas(contas, PaginaRelacionamento::Receita);
     EXPECT_EQ(depois[0], QStringLiteral("1 1112=417210102")); // was empty: filled
     EXPECT_EQ(depois[1], QStringLiteral("2 1112=417210102")); // the account: replaced
     EXPECT_EQ(depois[3], QStringLiteral("4 11120401=411125301"));
@@ -413,10 +414,10 @@ TEST_F(ConsultaCodigoTest, pick_replaces_the_accounts_relation_but_never_a_propa
 
 TEST_F(ConsultaCodigoTest, cursor_returns_to_the_edited_account_among_twins_of_its_code) {
     ClientDataSet contas;
-    carrega(contas, PaginaConsulta::Receita, receitas);
-    vaiPara(contas, PaginaConsulta::Receita, 2); // the second allocation of 1112
+    carrega(contas, PaginaRelacionamento::Receita, receitas);
+    vaiPara(contas, PaginaRelacionamento::Receita, 2); // the second allocation of 1112
     interacao_.respostas.push_back(codigo("417210102"));
-    consulta(contas, PaginaConsulta::Receita);
+    consulta(contas, PaginaRelacionamento::Receita);
     EXPECT_EQ(contas.fieldByName(QStringLiteral("FICHA")).asInteger(), 2);
     EXPECT_EQ(contas.recNo(), 2);
     EXPECT_FALSE(contas.filtered());
@@ -426,11 +427,11 @@ TEST_F(ConsultaCodigoTest, cursor_returns_to_the_edited_account_among_twins_of_i
 
 TEST_F(ConsultaCodigoTest, views_see_nothing_of_the_propagation_but_one_reset_at_the_end) {
     ClientDataSet contas;
-    carrega(contas, PaginaConsulta::Receita, receitas);
+    carrega(contas, PaginaRelacionamento::Receita, receitas);
     platform::DataSetModel modelo(&contas);
     QTableView grid;
     modelo.attachView(&grid);
-    vaiPara(contas, PaginaConsulta::Receita, 2);
+    vaiPara(contas, PaginaRelacionamento::Receita, 2);
     ASSERT_EQ(grid.currentIndex().row(), 1);
     int resets = 0, linhasMudadas = 0;
     bool nuncaFiltrada = true;
@@ -440,7 +441,7 @@ TEST_F(ConsultaCodigoTest, views_see_nothing_of_the_propagation_but_one_reset_at
     });
     QObject::connect(&contas, &ClientDataSet::rowChanged, [&](int) { ++linhasMudadas; });
     interacao_.respostas.push_back(codigo("417210102"));
-    consulta(contas, PaginaConsulta::Receita);
+    consulta(contas, PaginaRelacionamento::Receita);
     EXPECT_TRUE(nuncaFiltrada);
     EXPECT_EQ(linhasMudadas, 1); // the account's own post, before the propagation
     EXPECT_EQ(resets, 1);        // when the views are resumed
@@ -461,11 +462,11 @@ TEST_F(ConsultaCodigoTest, expense_pick_propagates_by_category_and_returns_by_ca
         {std::nullopt, 0, "4.3.3.90.30", "CONTEM ADIANTE"},
     };
     ClientDataSet contas;
-    carrega(contas, PaginaConsulta::Despesa, despesas);
-    vaiPara(contas, PaginaConsulta::Despesa, QStringLiteral("3.3.90.30"));
+    carrega(contas, PaginaRelacionamento::Despesa, despesas);
+    vaiPara(contas, PaginaRelacionamento::Despesa, QStringLiteral("3.3.90.30"));
     interacao_.respostas.push_back(codigo("333903000"));
-    EXPECT_EQ(consulta(contas, PaginaConsulta::Despesa), ResultadoConsulta::Relacionada);
-    EXPECT_EQ(linhas(contas, PaginaConsulta::Despesa),
+    EXPECT_EQ(consulta(contas, PaginaRelacionamento::Despesa), ResultadoConsulta::Relacionada);
+    EXPECT_EQ(linhas(contas, PaginaRelacionamento::Despesa),
               (QStringList{"3.1.90.11=331901100", "3.3.90.30=333903000", "3.3.90.30.01=333903000",
                            "3.3.90.30.02=339999999", "3.3.90.39=<null>", "4.3.3.90.30=<null>"}));
     EXPECT_EQ(contas.fieldByName(QStringLiteral("CATEC")).asString(), QStringLiteral("3.3.90.30"));
@@ -474,22 +475,22 @@ TEST_F(ConsultaCodigoTest, expense_pick_propagates_by_category_and_returns_by_ca
 
 TEST_F(ConsultaCodigoTest, a_code_holding_a_quote_propagates_to_its_own_sub_accounts) {
     ClientDataSet contas;
-    carrega(contas, PaginaConsulta::Receita,
+    carrega(contas, PaginaRelacionamento::Receita,
             {{std::nullopt, 1, "11'2", "COM ASPA"},
              {std::nullopt, 2, "11'21", "SUB"},
              {std::nullopt, 3, "1121", "SEM ASPA"}});
-    vaiPara(contas, PaginaConsulta::Receita, 1);
+    vaiPara(contas, PaginaRelacionamento::Receita, 1);
     interacao_.respostas.push_back(codigo("411125001"));
-    EXPECT_EQ(consulta(contas, PaginaConsulta::Receita), ResultadoConsulta::Relacionada);
-    EXPECT_EQ(linhas(contas, PaginaConsulta::Receita),
+    EXPECT_EQ(consulta(contas, PaginaRelacionamento::Receita), ResultadoConsulta::Relacionada);
+    EXPECT_EQ(linhas(contas, PaginaRelacionamento::Receita),
               (QStringList{"1 11'2=411125001", "2 11'21=411125001", "3 1121=<null>"}));
     EXPECT_EQ(contas.fieldByName(QStringLiteral("FICHA")).asInteger(), 1);
 }
 
 TEST_F(ConsultaCodigoTest, a_failure_during_the_propagation_leaves_the_set_unfiltered) {
     ClientDataSet contas;
-    carrega(contas, PaginaConsulta::Receita, receitas);
-    vaiPara(contas, PaginaConsulta::Receita, 1);
+    carrega(contas, PaginaRelacionamento::Receita, receitas);
+    vaiPara(contas, PaginaRelacionamento::Receita, 1);
     // A sub-account that cannot be posted (a required field without value).
     ASSERT_TRUE(contas.fieldDefs()[3].required);
     StoredRecord semNome{platform::StatusUnchanged,
@@ -497,9 +498,9 @@ TEST_F(ConsultaCodigoTest, a_failure_during_the_propagation_leaves_the_set_unfil
     std::vector<StoredRecord> registros = contas.storedRecords();
     registros.push_back(semNome);
     contas.loadData(contas.fieldDefs(), registros, {});
-    vaiPara(contas, PaginaConsulta::Receita, 1);
+    vaiPara(contas, PaginaRelacionamento::Receita, 1);
     interacao_.respostas.push_back(codigo("411125001"));
-    EXPECT_THROW(consulta(contas, PaginaConsulta::Receita), platform::Error);
+    EXPECT_THROW(consulta(contas, PaginaRelacionamento::Receita), platform::Error);
     EXPECT_FALSE(contas.filtered());
     EXPECT_FALSE(contas.controlsDisabled());
     EXPECT_EQ(contas.state(), ClientDataSet::State::Browse);
@@ -542,10 +543,10 @@ TEST_F(ConsultaCodigoBancoTest, propagation_on_both_years_sheets_returns_to_the_
             Folha folha(banco);
             // 1721330100 has allocations 6 and 18 in 2025 and the longer 172133010001 (ficha
             // 7); in 2026 ficha 6 alone.
-            vaiPara(folha.cds, PaginaConsulta::Receita, 6);
+            vaiPara(folha.cds, PaginaRelacionamento::Receita, 6);
             interacao_.respostas.push_back(codigo("417213301"));
-            EXPECT_EQ(ConsultaCodigo(folha.cds, PaginaConsulta::Receita,
-                                     lista(PaginaConsulta::Receita), interacao_),
+            EXPECT_EQ(ConsultaCodigo(folha.cds, PaginaRelacionamento::Receita,
+                                     lista(PaginaRelacionamento::Receita), interacao_),
                       ResultadoConsulta::Relacionada);
             EXPECT_EQ(interacao_.pedidos.back().prefixo, QStringLiteral("41721"));
             EXPECT_EQ(folha.cds.fieldByName(QStringLiteral("FICHA")).asInteger(), 6);
@@ -579,7 +580,7 @@ protected:
             out << l.dsDados->index(r, 0).data().toString().trimmed();
         return out;
     }
-    ResultadoConsulta consultaPelaLista(ClientDataSet& contas, PaginaConsulta pagina) {
+    ResultadoConsulta consultaPelaLista(ClientDataSet& contas, PaginaRelacionamento pagina) {
         return ConsultaCodigo(contas, pagina, lista(pagina), escolha_);
     }
 
@@ -589,7 +590,7 @@ protected:
 
 TEST_F(ConsultaPelaListaTest, dialog_opens_narrowed_and_the_pick_relates_the_account) {
     ClientDataSet contas;
-    carrega(contas, PaginaConsulta::Receita, {{std::nullopt, 6, "1721330100", "SUS"}});
+    carrega(contas, PaginaRelacionamento::Receita, {{std::nullopt, 6, "1721330100", "SUS"}});
     respostas_.answerModal([](QDialog& d) {
         TFLista& l = dialogo(d);
         EXPECT_EQ(FLista, &l);
@@ -602,8 +603,8 @@ TEST_F(ConsultaPelaListaTest, dialog_opens_narrowed_and_the_pick_relates_the_acc
         l.btnOK->click();
         return d.result();
     });
-    EXPECT_TRUE(TeclaConsultaCodigo(Qt::Key_F2, contas, PaginaConsulta::Receita,
-                                    lista(PaginaConsulta::Receita), escolha_));
+    EXPECT_TRUE(TeclaConsultaCodigo(Qt::Key_F2, contas, PaginaRelacionamento::Receita,
+                                    lista(PaginaRelacionamento::Receita), escolha_));
     EXPECT_EQ(FLista, nullptr);
     EXPECT_EQ(relacao(contas), QStringLiteral("417213301"));
     EXPECT_EQ(respostas_.count(platform::ui::ShownKind::ModalWindow), 1);
@@ -611,7 +612,8 @@ TEST_F(ConsultaPelaListaTest, dialog_opens_narrowed_and_the_pick_relates_the_acc
 
 TEST_F(ConsultaPelaListaTest, ok_on_an_empty_narrowed_list_gives_the_title_message) {
     ClientDataSet contas;
-    carrega(contas, PaginaConsulta::Receita, {{QString("411125001"), 1, "1112500100", "IPTU"}});
+    carrega(contas, PaginaRelacionamento::Receita,
+            {{QString("411125001"), 1, "1112500100", "IPTU"}});
     respostas_.answerModal([](QDialog& d) {
         TFLista& l = dialogo(d);
         l.edCodigo->setText(QStringLiteral("999"));
@@ -620,7 +622,7 @@ TEST_F(ConsultaPelaListaTest, ok_on_an_empty_narrowed_list_gives_the_title_messa
         return d.result();
     });
     respostas_.answerMessage(platform::ui::Button::Ok);
-    consultaPelaLista(contas, PaginaConsulta::Receita);
+    consultaPelaLista(contas, PaginaRelacionamento::Receita);
     EXPECT_EQ(relacao(contas), QStringLiteral("411125001"));
     ASSERT_EQ(respostas_.shown().size(), 2u);
     const platform::ui::Shown& aviso = respostas_.shown()[1];
@@ -632,7 +634,7 @@ TEST_F(ConsultaPelaListaTest, ok_on_an_empty_narrowed_list_gives_the_title_messa
 
 TEST_F(ConsultaPelaListaTest, deduction_refuses_a_revenue_code_found_by_changing_the_search) {
     ClientDataSet contas;
-    carrega(contas, PaginaConsulta::Deducao, {{std::nullopt, 15, "95101112500100", "IPTU"}});
+    carrega(contas, PaginaRelacionamento::Deducao, {{std::nullopt, 15, "95101112500100", "IPTU"}});
     respostas_.answerModal([](QDialog& d) {
         TFLista& l = dialogo(d);
         EXPECT_EQ(l.edCodigo->text(), QStringLiteral("49"));
@@ -643,7 +645,8 @@ TEST_F(ConsultaPelaListaTest, deduction_refuses_a_revenue_code_found_by_changing
         return d.result();
     });
     respostas_.answerMessage(platform::ui::Button::Ok);
-    EXPECT_EQ(consultaPelaLista(contas, PaginaConsulta::Deducao), ResultadoConsulta::NaoDeducao);
+    EXPECT_EQ(consultaPelaLista(contas, PaginaRelacionamento::Deducao),
+              ResultadoConsulta::NaoDeducao);
     EXPECT_EQ(relacao(contas), QStringLiteral("<null>"));
     ASSERT_EQ(respostas_.shown().size(), 2u);
     EXPECT_EQ(respostas_.shown()[1].text, QString::fromUtf8(MsgContaNaoDeducao));
@@ -652,27 +655,27 @@ TEST_F(ConsultaPelaListaTest, deduction_refuses_a_revenue_code_found_by_changing
 
 TEST_F(ConsultaPelaListaTest, missing_list_file_uses_the_plain_message_dialog) {
     ClientDataSet contas;
-    carrega(contas, PaginaConsulta::Despesa, {{std::nullopt, 0, "3.3.90.30", "MATERIAL"}});
-    QFile::remove(lista(PaginaConsulta::Despesa));
-    consultaPelaLista(contas, PaginaConsulta::Despesa);
+    carrega(contas, PaginaRelacionamento::Despesa, {{std::nullopt, 0, "3.3.90.30", "MATERIAL"}});
+    QFile::remove(lista(PaginaRelacionamento::Despesa));
+    consultaPelaLista(contas, PaginaRelacionamento::Despesa);
     ASSERT_EQ(respostas_.shown().size(), 1u);
     EXPECT_EQ(respostas_.shown()[0].kind, platform::ui::ShownKind::PlainMessage);
-    EXPECT_EQ(respostas_.shown()[0].text, MsgListaConsultaAusente());
+    EXPECT_EQ(respostas_.shown()[0].text, MsgListaAusente());
     EXPECT_EQ(respostas_.shown()[0].caption, platform::ui::applicationTitle());
 }
 
 TEST_F(ConsultaPelaListaTest, unreadable_list_reaches_the_default_error_handler_and_shows_no_list) {
     ClientDataSet contas;
-    carrega(contas, PaginaConsulta::Receita, receitas);
-    QFile arquivo(lista(PaginaConsulta::Receita));
+    carrega(contas, PaginaRelacionamento::Receita, receitas);
+    QFile arquivo(lista(PaginaRelacionamento::Receita));
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
     arquivo.write("not a packet");
     arquivo.close();
     respostas_.answerMessage(platform::ui::Button::Ok);
     // As the editor's key handler runs it: an exception goes to the default error handler.
     platform::ui::guarded([&] {
-        TeclaConsultaCodigo(Qt::Key_F2, contas, PaginaConsulta::Receita,
-                            lista(PaginaConsulta::Receita), escolha_);
+        TeclaConsultaCodigo(Qt::Key_F2, contas, PaginaRelacionamento::Receita,
+                            lista(PaginaRelacionamento::Receita), escolha_);
     })();
     ASSERT_EQ(respostas_.shown().size(), 1u);
     EXPECT_EQ(respostas_.shown()[0].text, QStringLiteral("Mismatch in datapacket."));

@@ -19,37 +19,6 @@
 
 namespace folhas {
 
-inline const QString kSqlReceita = QStringLiteral(
-    "SELECT RECDIS.CONTA_SIOPS, RECDIS.FICHA, RECDIS.CODRE, RECTAB.NOMRE FROM RECDIS INNER JOIN "
-    "RECTAB ON RECTAB.CODRE=RECDIS.CODRE WHERE (RECDIS.EXTRA='N') AND (SUBSTRING(RECDIS.CODRE "
-    "FROM 1 FOR 4) <> '9510') order by RECDIS.CODRE");
-inline const QString kSqlDespesa = QStringLiteral(
-    "SELECT T.CONTA_SIOPS, T.CATEC, UPPER(T.NOME) AS NOME FROM TABCATEC AS T WHERE ( (EXISTS "
-    "(SELECT Z.CATEC FROM DESDIS Z WHERE (Z.CATEC = T.CATEC) AND (NOT Z.EXTRA = 'S') AND "
-    "(Z.FUNCAO LIKE '10%'))) or (EXISTS (SELECT Z.CATEC FROM DESPES Z INNER JOIN DESDIS D ON "
-    "D.FICHA = Z.FICHA WHERE (Z.CATEC = T.CATEC) AND (NOT D.EXTRA = 'S') AND (D.FUNCAO LIKE "
-    "'10%'))) ) ORDER BY T.CATEC");
-
-inline platform::FieldDef campo(const char* nome, platform::FieldType tipo, int tamanho,
-                                bool somenteLeitura, bool obrigatorio) {
-    platform::FieldDef f(QString::fromLatin1(nome), tipo, tamanho);
-    f.readOnly = somenteLeitura;
-    f.required = obrigatorio;
-    return f;
-}
-
-inline std::vector<platform::FieldDef> camposContas(PaginaContas pagina) {
-    using platform::FieldType;
-    if (pagina == PaginaContas::Receita)
-        return {campo("CONTA_SIOPS", FieldType::String, 25, false, false),
-                campo("FICHA", FieldType::Integer, 0, true, true),
-                campo("CODRE", FieldType::String, 25, true, true),
-                campo("NOMRE", FieldType::String, 60, true, true)};
-    return {campo("CONTA_SIOPS", FieldType::String, 25, false, false),
-            campo("CATEC", FieldType::String, 12, false, false),
-            campo("NOME", FieldType::String, 60, false, true)};
-}
-
 inline platform::ConnectionSettings acesso(const QString& banco) {
     platform::ConnectionSettings s;
     s.database = banco;
@@ -58,34 +27,34 @@ inline platform::ConnectionSettings acesso(const QString& banco) {
     return s;
 }
 
+// "code=relation" for every row of a sheet in its order; a null relation reads "<null>".
+inline QStringList linhas(const platform::ClientDataSet& cds, PaginaRelacionamento pagina) {
+    QStringList r;
+    const int c = cds.fieldIndex(CampoCodigoConta(pagina));
+    const int s = cds.fieldIndex(QStringLiteral("CONTA_SIOPS"));
+    for (int i = 0; i < cds.recordCount(); ++i) {
+        const platform::Value& v = cds.valueAt(i, s);
+        r << platform::valueText(cds.valueAt(i, c)) + u'=' +
+                 (platform::isNull(v) ? QStringLiteral("<null>") : platform::valueText(v));
+    }
+    return r;
+}
+
 // One account set on its own connection.
 struct Folha {
-    Folha(const QString& banco, PaginaContas pagina)
+    Folha(const QString& banco, PaginaRelacionamento pagina)
         : pagina(pagina), conexao(acesso(banco)), sql(conexao), dsp(sql) {
-        sql.setSql(pagina == PaginaContas::Receita ? kSqlReceita : kSqlDespesa);
-        dsp.setKeyFields(pagina == PaginaContas::Receita ? QStringList{"FICHA"}
-                                                         : QStringList{"CATEC"});
-        cds.setDeclaredFields(camposContas(pagina));
+        sql.setSql(SqlContas(pagina));
+        dsp.setKeyFields(ChavesContas(pagina));
+        cds.setDeclaredFields(CamposContas(pagina));
         cds.setProvider(&dsp);
-        if (pagina == PaginaContas::Receita)
-            cds.setIndexFieldNames(QStringLiteral("CODRE"));
+        cds.setIndexFieldNames(OrdemContas(pagina));
         cds.open();
     }
 
-    // "code=relation" for every row in the sheet's order; a null relation reads "<null>".
-    QStringList linhas() {
-        QStringList r;
-        const int c = cds.fieldIndex(CampoCodigoPagina(pagina));
-        const int s = cds.fieldIndex(QStringLiteral("CONTA_SIOPS"));
-        for (int i = 0; i < cds.recordCount(); ++i) {
-            const platform::Value& v = cds.valueAt(i, s);
-            r << platform::valueText(cds.valueAt(i, c)) + u'=' +
-                     (platform::isNull(v) ? QStringLiteral("<null>") : platform::valueText(v));
-        }
-        return r;
-    }
+    QStringList linhas() { return folhas::linhas(cds, pagina); }
 
-    PaginaContas pagina;
+    PaginaRelacionamento pagina;
     platform::Connection conexao;
     platform::Query sql;
     platform::QueryProvider dsp;

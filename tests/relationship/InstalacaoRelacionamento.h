@@ -17,9 +17,11 @@
 #include "relationship/URelacionar.h"
 #include "settings/Configuracao.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -155,3 +157,24 @@ private:
     bool montada_ = false;
     QString seguinte_;
 };
+
+// The editor's window on the installation, freed before the installation is taken down.
+class JanelaRelacionamento : public InstalacaoRelacionamento {
+protected:
+    std::unique_ptr<TFRelacionar> janela;
+
+    TFRelacionar& abreJanela(PaginaRelacionamento modo) {
+        janela = abre(modo);
+        return *janela;
+    }
+    void TearDown() override {
+        janela.reset();
+        InstalacaoRelacionamento::TearDown();
+    }
+};
+
+// A key pressed on a widget.
+inline void tecla(QWidget* alvo, int codigo, Qt::KeyboardModifiers modificadores = Qt::NoModifier) {
+    QKeyEvent aperta(QEvent::KeyPress, codigo, modificadores);
+    QApplication::sendEvent(alvo, &aperta);
+}

@@ -38,8 +38,8 @@ TEST(CandidatosAutomaticos, the_year_goes_into_every_date_literal_as_text) {
                              "DESPESA_NIVEL('01.01.2013','31.12.2013') AS A INNER JOIN DESDIS AS "
                              "D ON D.FICHA=A.FICHA WHERE     (NOT D.EXTRA = 'S') AND (D.FUNCAO "
                              "LIKE '10%')"));
-    EXPECT_EQ(SqlCandidatos(PaginaContas::Receita, "2014"), SqlCandidatosReceita("2014"));
-    EXPECT_EQ(SqlCandidatos(PaginaContas::Despesa, "2014"), SqlCandidatosDespesa("2014"));
+    EXPECT_EQ(SqlCandidatos(PaginaRelacionamento::Receita, "2014"), SqlCandidatosReceita("2014"));
+    EXPECT_EQ(SqlCandidatos(PaginaRelacionamento::Despesa, "2014"), SqlCandidatosDespesa("2014"));
 }
 
 TEST(CandidatosAutomaticos, longest_code_first_then_code_then_siops) {
@@ -55,25 +55,25 @@ TEST(CandidatosAutomaticos, longest_code_first_then_code_then_siops) {
 TEST(CandidatosAutomaticos, fixture_pairs_come_sorted_from_each_years_database) {
     Instalacao inst;
     platform::Connection atual(acesso(inst.banco2025)), seguinte(acesso(inst.banco2026));
-    EXPECT_EQ(textos(LeCandidatos(atual, PaginaContas::Receita, "2025")),
+    EXPECT_EQ(textos(LeCandidatos(atual, PaginaRelacionamento::Receita, "2025")),
               (QStringList{"1112500100|411125001", "1113050100|411130501", "1321000000|413210000",
                            "1721010200|417210102", "1721330000|417213300", "1721330100|417213301",
                            "9510111250|49112500100", "9510172101|49721010200"}));
-    EXPECT_EQ(textos(LeCandidatos(atual, PaginaContas::Despesa, "2025")),
+    EXPECT_EQ(textos(LeCandidatos(atual, PaginaRelacionamento::Despesa, "2025")),
               (QStringList{"3.3.90.30.01|33390300100", "3.1.90.11|331901100", "3.3.90.14|333901400",
                            "3.3.90.30|333903000", "3.3.90.36|333903600", "3.3.90.39|333903900",
                            "4.4.90.52|344905200"}));
-    EXPECT_EQ(textos(LeCandidatos(seguinte, PaginaContas::Receita, "2026")),
+    EXPECT_EQ(textos(LeCandidatos(seguinte, PaginaRelacionamento::Receita, "2026")),
               (QStringList{"1112500100|411125001", "1721330100|417213301"}));
     // The next year's dates on this year's database find no posting.
-    EXPECT_TRUE(LeCandidatos(atual, PaginaContas::Receita, "2026").empty());
+    EXPECT_TRUE(LeCandidatos(atual, PaginaRelacionamento::Receita, "2026").empty());
 }
 
 // ---- whole runs on the fixture sheets
 
 struct CasoFixture {
     const char* caso;
-    PaginaContas pagina;
+    PaginaRelacionamento pagina;
     int ano;
     int preenchidas;
     QStringList codigos; // the sheet after the run, in its order
@@ -89,7 +89,8 @@ TEST_P(RunOnFixture, fills_only_empty_relations_with_valid_candidates) {
     ClientDataSet lista;
     AvisosGravados avisos;
     const QString arquivo = CaminhoTabelaParametroSIOPS(
-        inst.tabdef, c.pagina == PaginaContas::Receita ? AreaSIOPS::Receita : AreaSIOPS::Despesa);
+        inst.tabdef,
+        c.pagina == PaginaRelacionamento::Receita ? AreaSIOPS::Receita : AreaSIOPS::Despesa);
 
     EXPECT_EQ(ExecutaRelacionamentoAutomatico(folha.cds, c.pagina, folha.conexao,
                                               QString::number(c.ano), lista, arquivo, avisos),
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 1321000000's candidate has key "N"; 1721330100 fills fichas 6 and 18 and the longer
         // 172133010001; related accounts keep their codes; the 9510 pairs reach no account.
         CasoFixture{"receita_2025",
-                    PaginaContas::Receita,
+                    PaginaRelacionamento::Receita,
                     2025,
                     3,
                     {"1112500100=411125001", "1112530100=411125301", "1113050100=411130501",
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "172133010001=417213301", "1922990000=419229900"}},
         // 3.3.90.14 is empty but its candidate is not listed; 3.3.90.36 keeps its invalid code.
         CasoFixture{"despesa_2025",
-                    PaginaContas::Despesa,
+                    PaginaRelacionamento::Despesa,
                     2025,
                     1,
                     {"3.1.90.11=331901100", "3.3.90.14=", "3.3.90.30=333903000",
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "3.3.90.40=333904000", "4.4.90.52=344905200"}},
         // the next year's database and dates, the same code list
         CasoFixture{"receita_2026",
-                    PaginaContas::Receita,
+                    PaginaRelacionamento::Receita,
                     2026,
                     1,
                     {"1112500100=411125001", "1112530100=411125301", "1113050100=411130501",
@@ -176,11 +177,11 @@ TEST_P(CodeListDecides, which_candidate_fills_the_categories) {
     const QString arquivo = CaminhoTabelaParametroSIOPS(inst.tabdef, AreaSIOPS::Despesa);
     SalvaPacoteDadosXML(lista, arquivo);
 
-    Folha folha(inst.banco2025, PaginaContas::Despesa);
+    Folha folha(inst.banco2025, PaginaRelacionamento::Despesa);
     ClientDataSet cdsXML;
     AvisosGravados avisos;
-    ExecutaRelacionamentoAutomatico(folha.cds, PaginaContas::Despesa, folha.conexao, "2025", cdsXML,
-                                    arquivo, avisos);
+    ExecutaRelacionamentoAutomatico(folha.cds, PaginaRelacionamento::Despesa, folha.conexao, "2025",
+                                    cdsXML, arquivo, avisos);
     const QStringList linhas = folha.linhas();
     EXPECT_TRUE(linhas.contains(QStringLiteral("3.3.90.30=") + c.esperado_3_3_90_30))
         << linhas.join(' ').toStdString();
@@ -207,13 +208,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RelacionamentoAutomatico, missing_code_list_ends_the_run_before_the_wait_panel) {
     Instalacao inst;
-    Folha folha(inst.banco2025, PaginaContas::Receita);
+    Folha folha(inst.banco2025, PaginaRelacionamento::Receita);
     const QString arquivo = CaminhoTabelaParametroSIOPS(inst.tabdef, AreaSIOPS::Receita);
     ASSERT_TRUE(QFile::remove(arquivo));
     ClientDataSet lista;
     AvisosGravados avisos;
-    EXPECT_EQ(ExecutaRelacionamentoAutomatico(folha.cds, PaginaContas::Receita, folha.conexao,
-                                              "2025", lista, arquivo, avisos),
+    EXPECT_EQ(ExecutaRelacionamentoAutomatico(folha.cds, PaginaRelacionamento::Receita,
+                                              folha.conexao, "2025", lista, arquivo, avisos),
               -1);
     EXPECT_EQ(avisos.mensagens,
               QStringList{QString::fromUtf8("Tabdef está desatualizado! Atualize o Modulo "
@@ -226,12 +227,12 @@ TEST(RelacionamentoAutomatico, missing_code_list_ends_the_run_before_the_wait_pa
 
 TEST(RelacionamentoAutomatico, database_error_frees_the_wait_panel_and_shows_no_success) {
     Instalacao inst;
-    Folha folha(inst.banco2025, PaginaContas::Receita);
+    Folha folha(inst.banco2025, PaginaRelacionamento::Receita);
     platform::Connection perdida(acesso(inst.dir.path() + "/NAO_EXISTE.FDB"));
     ClientDataSet lista;
     AvisosGravados avisos;
     EXPECT_THROW(ExecutaRelacionamentoAutomatico(
-                     folha.cds, PaginaContas::Receita, perdida, "2025", lista,
+                     folha.cds, PaginaRelacionamento::Receita, perdida, "2025", lista,
                      CaminhoTabelaParametroSIOPS(inst.tabdef, AreaSIOPS::Receita), avisos),
                  platform::Error);
     EXPECT_EQ(avisos.esperas, 1);
@@ -248,7 +249,7 @@ void folhaEmMemoria(ClientDataSet& cds, const QStringList& codigos, int semNome 
                           {platform::Value{},
                            codigos[i] == "<null>" ? platform::Value{} : platform::Value{codigos[i]},
                            i == semNome ? platform::Value{} : platform::Value{QString("N")}}});
-    cds.loadData(camposContas(PaginaContas::Despesa), std::move(linhas), {});
+    cds.loadData(CamposContas(PaginaRelacionamento::Despesa), std::move(linhas), {});
 }
 
 ClientDataSet& listaValida(ClientDataSet& lista, const QStringList& codigos) {
@@ -266,8 +267,8 @@ TEST(RelacionamentoAutomatico, an_error_keeps_what_was_filled_as_pending) {
     // The second category's row cannot be posted: its required name is null.
     folhaEmMemoria(contas, {"1.1", "2.1"}, 1);
     listaValida(lista, {"A", "B"});
-    EXPECT_THROW(PreencheRelacoes(contas, PaginaContas::Despesa, {{"1.1", "A"}, {"2.1", "B"}},
-                                  CodigosSIOPSValidos(lista)),
+    EXPECT_THROW(PreencheRelacoes(contas, PaginaRelacionamento::Despesa,
+                                  {{"1.1", "A"}, {"2.1", "B"}}, CodigosSIOPSValidos(lista)),
                  platform::Error);
     EXPECT_EQ(contas.state(), ClientDataSet::State::Browse);
     EXPECT_EQ(contas.recNo(), 1);
@@ -285,7 +286,7 @@ TEST(RelacionamentoAutomatico, a_filtered_sheet_is_filled_whole_and_left_unfilte
     contas.setFilter("CONTA_SIOPS IS NULL AND CATEC <> '12'");
     contas.setFiltered(true);
     listaValida(lista, {"A", "B"});
-    EXPECT_EQ(PreencheRelacoes(contas, PaginaContas::Despesa, {{"1", "A"}, {"2", "B"}},
+    EXPECT_EQ(PreencheRelacoes(contas, PaginaRelacionamento::Despesa, {{"1", "A"}, {"2", "B"}},
                                CodigosSIOPSValidos(lista)),
               5);
     EXPECT_FALSE(contas.filtered());
@@ -316,7 +317,7 @@ TEST_P(PrefixIsPlainText, fills_the_accounts_beginning_with_the_code) {
                        {"17", "17'2", "17'21", "<null>", "17'3", "172", "17%", "1_2", "18"});
         contas.setIndexFieldNames(ordem);
         listaValida(lista, {"S"});
-        PreencheRelacoes(contas, PaginaContas::Despesa, {{GetParam().codigo, "S"}},
+        PreencheRelacoes(contas, PaginaRelacionamento::Despesa, {{GetParam().codigo, "S"}},
                          CodigosSIOPSValidos(lista));
         QStringList preenchidas;
         for (int i = 0; i < contas.recordCount(); ++i)
@@ -346,15 +347,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RelacionamentoAutomatico, views_see_one_reset_at_the_end_and_no_row_on_its_own) {
     Instalacao inst;
-    Folha folha(inst.banco2025, PaginaContas::Receita);
+    Folha folha(inst.banco2025, PaginaRelacionamento::Receita);
     folha.cds.first();
     int resets = 0, linhas = 0;
     QObject::connect(&folha.cds, &ClientDataSet::viewReset, [&] { ++resets; });
     QObject::connect(&folha.cds, &ClientDataSet::rowChanged, [&] { ++linhas; });
     ClientDataSet lista;
     CarregaTabelaParametroSIOPS(lista, inst.tabdef, AreaSIOPS::Receita);
-    EXPECT_EQ(PreencheRelacoes(folha.cds, PaginaContas::Receita,
-                               LeCandidatos(folha.conexao, PaginaContas::Receita, "2025"),
+    EXPECT_EQ(PreencheRelacoes(folha.cds, PaginaRelacionamento::Receita,
+                               LeCandidatos(folha.conexao, PaginaRelacionamento::Receita, "2025"),
                                CodigosSIOPSValidos(lista)),
               3);
     EXPECT_EQ(resets, 1);
@@ -363,13 +364,13 @@ TEST(RelacionamentoAutomatico, views_see_one_reset_at_the_end_and_no_row_on_its_
 
 TEST(RelacionamentoAutomatico, program_wait_panel_and_plain_message) {
     Instalacao inst;
-    Folha folha(inst.banco2025, PaginaContas::Despesa);
+    Folha folha(inst.banco2025, PaginaRelacionamento::Despesa);
     platform::ui::ScriptedResponder respostas;
     ClientDataSet lista;
     AvisosPadrao avisos;
-    ExecutaRelacionamentoAutomatico(folha.cds, PaginaContas::Despesa, folha.conexao, "2025", lista,
-                                    CaminhoTabelaParametroSIOPS(inst.tabdef, AreaSIOPS::Despesa),
-                                    avisos);
+    ExecutaRelacionamentoAutomatico(
+        folha.cds, PaginaRelacionamento::Despesa, folha.conexao, "2025", lista,
+        CaminhoTabelaParametroSIOPS(inst.tabdef, AreaSIOPS::Despesa), avisos);
     EXPECT_EQ(frmAguardeVista, nullptr);
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].kind, platform::ui::ShownKind::PlainMessage);

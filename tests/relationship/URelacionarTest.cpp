@@ -37,25 +37,10 @@ void clicaAba(PaginaFolhas* controle, int indice) {
     QApplication::sendEvent(barra, &solta);
 }
 
-void tecla(QWidget* alvo, int codigo) {
-    QKeyEvent aperta(QEvent::KeyPress, codigo, Qt::NoModifier);
-    QApplication::sendEvent(alvo, &aperta);
-}
-
 const QString perguntaTexto = QString::fromUtf8(MsgDadosSemGravar);
 
-class URelacionarTest : public InstalacaoRelacionamento {
+class URelacionarTest : public JanelaRelacionamento {
 protected:
-    std::unique_ptr<TFRelacionar> janela;
-
-    TFRelacionar& abreJanela(PaginaRelacionamento modo) {
-        janela = abre(modo);
-        return *janela;
-    }
-    void TearDown() override {
-        janela.reset();
-        InstalacaoRelacionamento::TearDown();
-    }
     // Clears the relation of the row of FICHA `ficha` on the revenue sheet through the popup.
     void limpaReceita(platform::ClientDataSet& cds, int ficha) {
         ASSERT_TRUE(cds.locate("FICHA", ficha));
@@ -368,8 +353,9 @@ TEST_F(URelacionarTest, popup_entry_clears_the_current_row_to_null) {
 TEST_F(URelacionarTest, grid_keys_add_remove_or_type_nothing) {
     monta(false);
     TFRelacionar& j = abreJanela(PaginaRelacionamento::Receita);
-    for (int k : {int(Qt::Key_Insert), int(Qt::Key_Delete), int(Qt::Key_A), int(Qt::Key_F2),
-                  int(Qt::Key_Return), int(Qt::Key_Down)})
+    // F2 opens the code lookup: see the lookup's wiring below.
+    for (int k : {int(Qt::Key_Insert), int(Qt::Key_Delete), int(Qt::Key_A), int(Qt::Key_Return),
+                  int(Qt::Key_Down)})
         tecla(j.DBGridR_BIM, k);
     EXPECT_EQ(j.cdsRECEITA.recordCount(), 11);
     EXPECT_EQ(j.cdsRECEITA.changeCount(), 0);
