@@ -109,14 +109,16 @@ TEST_P(URelacionarF2, opens_the_page_list_at_the_prefix_and_the_pick_fills_the_s
     const CasoF2& c = GetParam();
     monta();
     TFRelacionar& j = abreJanela(c.modo);
-    if (c.folha == FolhaRelacionamento::Seguinte)
+    if (c.folha == FolhaRelacionamento::Seguinte) {
         ASSERT_TRUE(j.controleFolhas(c.modo)->mudaPara(1));
+    }
     QTableView* grid = j.grid(c.modo, c.folha);
     ClientDataSet& cds = j.editor().conjunto(c.modo, c.folha).cds;
-    if (c.modo == PaginaRelacionamento::Despesa)
+    if (c.modo == PaginaRelacionamento::Despesa) {
         ASSERT_TRUE(cds.locate("CATEC", QString::fromLatin1(c.chave)));
-    else
+    } else {
         ASSERT_TRUE(cds.locate("FICHA", QString::fromLatin1(c.chave).toInt()));
+    }
     const int linha = cds.recNo();
 
     ScriptedResponder respostas;
