@@ -189,6 +189,7 @@ void PintaGridLista::paint(QPainter* painter, const QStyleOptionViewItem& option
 // ---------------------------------------------------------------- the dialog
 
 TFLista::TFLista(QWidget* owner) : QDialog(owner) {
+    cdsDados.setObjectName(QStringLiteral("cdsDados"));
     cdsDados.setDeclaredFields({campoFixo("TIPO", 30), campoFixo("CODIGO", 30),
                                 campoFixo("DESCRICAO", 255), campoFixo("CHAVE", 30),
                                 campoFixo("TAG", 30)});

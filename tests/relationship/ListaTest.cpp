@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using platform::ClientDataSet;
 using platform::FieldDef;
 using platform::FieldType;
@@ -307,6 +309,8 @@ TEST_F(ListaDialogoTest, window_as_the_users_know_it) {
     EXPECT_EQ(grid()->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_TRUE(grid()->horizontalHeader()->isVisible());
     EXPECT_TRUE(grid()->verticalHeader()->isVisible());
+    EXPECT_EQ(l.cdsDados.objectName(), QStringLiteral("cdsDados"));
+    EXPECT_EQ(l.dsDados->objectName(), QStringLiteral("dsDados"));
     EXPECT_EQ(l.cdsDados.indexFieldNames(), QStringLiteral("CODIGO"));
     ASSERT_EQ(l.cdsDados.declaredFields().size(), 5u);
     for (const FieldDef& d : l.cdsDados.declaredFields())
@@ -360,21 +364,35 @@ TEST_F(ListaDialogoTest, enter_in_the_grid_presses_ok) {
 }
 
 TEST_F(ListaDialogoTest, double_click_on_a_title_row_keeps_the_dialog_open_and_ok_closes_it) {
-    dialogo_.edCodigo->setText(QStringLiteral("417"));
-    respostas_.answerMessage(platform::ui::Button::Ok);
-    clicaDuasVezes(0); // "417", a title row
-    EXPECT_TRUE(dialogo_.isVisible());
-    ASSERT_EQ(respostas_.shown().size(), 1u);
-    const platform::ui::Shown& aviso = respostas_.shown()[0];
-    EXPECT_EQ(aviso.text, QStringLiteral("A Conta Relacionada Não Pode Ser Título!"));
-    EXPECT_EQ(aviso.caption, QStringLiteral("Atenção"));
-    EXPECT_EQ(aviso.icon, platform::ui::Icon::Information);
-    EXPECT_EQ(aviso.buttons, platform::ui::Buttons(platform::ui::Button::Ok));
-    EXPECT_EQ(aviso.owner, platform::ui::applicationWindow());
+    // After the refusal, "&OK" or Enter in the grid closes with OK on the same title row: the
+    // dialog does not check what OK hands back.
+    const std::pair<const char*, std::function<void(TFLista&)>> fechos[] = {
+        {"&OK", [](TFLista& l) { l.btnOK->click(); }},
+        {"Enter", [](TFLista& l) { QTest::keyClick(l.DBGrid1, Qt::Key_Return); }},
+    };
+    for (const auto& [nome, fecha] : fechos) {
+        SCOPED_TRACE(nome);
+        dialogo_.show();
+        dialogo_.setResult(QDialog::Rejected);
+        dialogo_.edCodigo->clear();
+        dialogo_.edCodigo->setText(QStringLiteral("417"));
+        respostas_.answerMessage(platform::ui::Button::Ok);
+        clicaDuasVezes(0); // "417", a title row
+        EXPECT_TRUE(dialogo_.isVisible());
+        ASSERT_EQ(respostas_.shown().size(), 1u);
+        const platform::ui::Shown& aviso = respostas_.shown()[0];
+        EXPECT_EQ(aviso.text, QStringLiteral("A Conta Relacionada Não Pode Ser Título!"));
+        EXPECT_EQ(aviso.caption, QStringLiteral("Atenção"));
+        EXPECT_EQ(aviso.icon, platform::ui::Icon::Information);
+        EXPECT_EQ(aviso.buttons, platform::ui::Buttons(platform::ui::Button::Ok));
+        EXPECT_EQ(aviso.owner, platform::ui::applicationWindow());
+        respostas_.clear();
 
-    dialogo_.btnOK->click(); // the dialog does not check what OK hands back
-    EXPECT_EQ(dialogo_.result(), QDialog::Accepted);
-    EXPECT_EQ(codigoAtual(), QStringLiteral("417"));
+        fecha(dialogo_);
+        EXPECT_FALSE(dialogo_.isVisible());
+        EXPECT_EQ(dialogo_.result(), QDialog::Accepted);
+        EXPECT_EQ(codigoAtual(), QStringLiteral("417"));
+    }
 }
 
 TEST_F(ListaDialogoTest, double_click_on_a_code_row_closes_with_ok) {
@@ -395,7 +413,8 @@ TEST_F(ListaDialogoTest, double_click_on_an_empty_list_shows_the_title_message) 
 
 TEST_F(ListaDialogoTest, escape_cancels_from_every_control) {
     for (QWidget* w : std::initializer_list<QWidget*>{dialogo_.edCodigo, dialogo_.edPesquisa,
-                                                      grid(), dialogo_.btnOK}) {
+                                                      dialogo_.BitPesquisar, grid(),
+                                                      dialogo_.btnOK, dialogo_.spHelp}) {
         dialogo_.show();
         dialogo_.setResult(QDialog::Accepted);
         QTest::keyClick(w, Qt::Key_Escape);
