@@ -413,8 +413,8 @@ TEST_F(ListaDialogoTest, double_click_on_an_empty_list_shows_the_title_message) 
 
 TEST_F(ListaDialogoTest, escape_cancels_from_every_control) {
     for (QWidget* w : std::initializer_list<QWidget*>{dialogo_.edCodigo, dialogo_.edPesquisa,
-                                                      dialogo_.BitPesquisar, grid(),
-                                                      dialogo_.btnOK, dialogo_.spHelp}) {
+                                                      dialogo_.BitPesquisar, grid(), dialogo_.btnOK,
+                                                      dialogo_.spHelp}) {
         dialogo_.show();
         dialogo_.setResult(QDialog::Accepted);
         QTest::keyClick(w, Qt::Key_Escape);
