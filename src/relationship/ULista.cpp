@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
 #include <QPushButton>
@@ -399,8 +400,9 @@ bool TFLista::eventFilter(QObject* objeto, QEvent* evento) {
                 return true;
             }
         }
-    } else if (evento->type() == QEvent::MouseButtonDblClick && objeto == DBGrid1->viewport()) {
-        DBGrid1DblClick();
+    } else if (evento->type() == QEvent::MouseButtonDblClick && objeto == DBGrid1->viewport() &&
+               static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
+        DBGrid1DblClick(); // a double click of the other buttons picks nothing
         return true;
     }
     return QDialog::eventFilter(objeto, evento);

@@ -403,6 +403,23 @@ TEST_F(ListaDialogoTest, double_click_on_a_code_row_closes_with_ok) {
     EXPECT_EQ(codigoAtual(), QStringLiteral("417213301"));
 }
 
+TEST_F(ListaDialogoTest, only_the_left_button_double_click_picks) {
+    const std::pair<Qt::MouseButton, bool> casos[] = {
+        {Qt::RightButton, false}, {Qt::MiddleButton, false}, {Qt::LeftButton, true}};
+    for (const auto& [botao, fecha] : casos) {
+        SCOPED_TRACE(int(botao));
+        dialogo_.show();
+        dialogo_.setResult(QDialog::Rejected);
+        dialogo_.edCodigo->setText(QStringLiteral("417"));
+        const QPoint ponto = grid()->visualRect(dialogo_.dsDados->index(2, 1)).center();
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, ponto);
+        QTest::mouseDClick(grid()->viewport(), botao, {}, ponto);
+        EXPECT_EQ(dialogo_.isVisible(), !fecha);
+        EXPECT_EQ(dialogo_.result(), fecha ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_TRUE(respostas_.shown().empty());
+    }
+}
+
 TEST_F(ListaDialogoTest, double_click_on_an_empty_list_shows_the_title_message) {
     dialogo_.edCodigo->setText(QStringLiteral("999"));
     respostas_.answerMessage(platform::ui::Button::Ok);
