@@ -5,11 +5,15 @@
 
 #include <QByteArrayView>
 #include <QHash>
+#include <QStringList>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -141,8 +145,140 @@ const std::array<char16_t, 256>& tabela1252() {
 }
 
 QString decodificaValor(QByteArrayView valor, bool utf8, bool umByte);
+qsizetype decodifica1252(QByteArrayView valor, bool umByte, char16_t* destino);
 
 } // namespace
+
+// Texts of the ROW values of one packet. Decoded texts live in large shared blocks (a QString
+// per block, each text a slice of it holding a reference to the block), so a table of 100,000
+// rows does not make 400,000 small allocations; the block lives while any text of it does.
+// A text met before in the same field is handed back as the first one (fields of codes, keys
+// and tags repeat a few texts); a field whose texts keep differing stops being looked up.
+class TextosLidos {
+public:
+    explicit TextosLidos(qsizetype campos) : campos_(size_t(campos)) {}
+
+    QString texto(qsizetype campo, QByteArrayView bruto, bool umByte);
+
+private:
+    struct Entrada {
+        const char* bytes = nullptr; // the value in the file, which outlives the reading
+        qsizetype tamanho = 0;
+        QString texto;
+    };
+    struct Campo {
+        std::vector<Entrada> tabela; // open addressing, a power of two in size
+        qsizetype usadas = 0;
+        qsizetype achados = 0;
+        qsizetype perdidos = 0; // misses once the table is full
+        bool desligado = false;
+    };
+    // Texts remembered per field, and the longest text that goes into a block.
+    static constexpr qsizetype MaximoDeTextos = 4096;
+    static constexpr qsizetype MaiorNoBloco = 1024;
+
+    static quint64 espalha(QByteArrayView b);
+    Entrada* procura(Campo& c, QByteArrayView bruto, quint64 h);
+    void cresce(Campo& c);
+    char16_t* reserva(qsizetype n);
+    QString confirma(char16_t* inicio, qsizetype n);
+
+    std::vector<Campo> campos_;
+    QString bloco_;
+    char16_t* livre_ = nullptr;
+    char16_t* fimBloco_ = nullptr;
+    qsizetype proximoBloco_ = 2048;
+};
+
+// A plain multiplicative hash of the bytes: the texts are short, and Qt's seeded hash costs
+// several times the rest of reading a value.
+quint64 TextosLidos::espalha(QByteArrayView b) {
+    const char* p = b.data();
+    qsizetype n = b.size();
+    quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(n);
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
+    }
+    quint64 w = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        w |= quint64(static_cast<unsigned char>(p[i])) << (8 * i);
+    h = (h ^ w) * 0x94D049BB133111EBull;
+    return h ^ (h >> 32);
+}
+
+TextosLidos::Entrada* TextosLidos::procura(Campo& c, QByteArrayView bruto, quint64 h) {
+    const size_t mascara = c.tabela.size() - 1;
+    for (size_t i = size_t(h) & mascara;; i = (i + 1) & mascara) {
+        Entrada& e = c.tabela[i];
+        if (!e.bytes || (e.tamanho == bruto.size() &&
+                         std::memcmp(e.bytes, bruto.data(), size_t(bruto.size())) == 0))
+            return &e;
+    }
+}
+
+void TextosLidos::cresce(Campo& c) {
+    std::vector<Entrada> antiga = std::exchange(c.tabela, std::vector<Entrada>(
+                                                              c.tabela.empty() ? 64 : c.tabela.size() * 2));
+    for (Entrada& e : antiga)
+        if (e.bytes)
+            *procura(c, QByteArrayView(e.bytes, e.tamanho), espalha(QByteArrayView(e.bytes, e.tamanho))) =
+                std::move(e);
+}
+
+char16_t* TextosLidos::reserva(qsizetype n) {
+    if (fimBloco_ - livre_ < n + 1) {
+        const qsizetype tamanho = std::max(proximoBloco_, n + 1);
+        proximoBloco_ = std::min<qsizetype>(proximoBloco_ * 2, 256 * 1024);
+        bloco_ = QString(tamanho, Qt::Uninitialized);
+        livre_ = reinterpret_cast<char16_t*>(bloco_.data());
+        fimBloco_ = livre_ + tamanho;
+    }
+    return livre_;
+}
+
+QString TextosLidos::confirma(char16_t* inicio, qsizetype n) {
+    inicio[n] = u'\0'; // every QString's text ends in a NUL
+    livre_ = inicio + n + 1;
+    QString::DataPointer fatia = bloco_.data_ptr(); // one more reference to the block
+    fatia.ptr = inicio;
+    fatia.size = n;
+    return QString(std::move(fatia));
+}
+
+QString TextosLidos::texto(qsizetype campo, QByteArrayView bruto, bool umByte) {
+    if (bruto.size() > MaiorNoBloco)
+        return decodificaValor(bruto, false, umByte);
+    Campo& c = campos_[size_t(campo)];
+    quint64 h = 0;
+    Entrada* e = nullptr;
+    if (!c.desligado) {
+        if (c.tabela.empty())
+            cresce(c);
+        h = espalha(bruto);
+        e = procura(c, bruto, h);
+        if (e->bytes) {
+            ++c.achados;
+            return e->texto;
+        }
+    }
+    char16_t* destino = reserva(bruto.size());
+    QString t = confirma(destino, decodifica1252(bruto, umByte, destino));
+    if (!e)
+        return t;
+    if (c.usadas < MaximoDeTextos) {
+        *e = {bruto.data(), bruto.size(), t};
+        if (++c.usadas * 2 > qsizetype(c.tabela.size()))
+            cresce(c);
+    } else if (++c.perdidos > MaximoDeTextos && c.achados < c.perdidos) {
+        // Mostly new texts: looking them up costs more than it saves.
+        c.desligado = true;
+        c.tabela = {};
+    }
+    return t;
+}
 
 class LeitorPacote {
 public:
@@ -206,6 +342,8 @@ private:
     PacoteDadosXML pacote_;
     QList<QByteArray> chaves_; // attribute name of each field's values in a ROW
     QList<bool> umByte_;       // single-byte text field: its values go through the code page
+    QList<bool> numerico_;     // number field: its values are read from the file's bytes
+    std::optional<TextosLidos> textos_;
     ReceptorPacote& receptor_;
     int linhas_ = 0;
 };
@@ -397,88 +535,140 @@ bool LeitorPacote::declaracaoUtf8() const {
 
 namespace {
 
+// What a reference "&...;" that starts at `c` stands for: its end (past ";") and a character, or
+// nullptr when it is malformed, unknown or out of range (then it stays as it stands).
+struct Referencia {
+    const char* fim = nullptr;
+    char32_t codigo = 0;
+    bool numerica = false;
+};
+
+Referencia leReferencia(const char* c, const char* fim) {
+    const char* pv =
+        static_cast<const char*>(std::memchr(c, ';', std::min<qsizetype>(fim - c, 12)));
+    if (!pv)
+        return {};
+    const QByteArrayView nome(c + 1, pv - c - 1);
+    Referencia r;
+    if (nome == "lt")
+        r.codigo = u'<';
+    else if (nome == "gt")
+        r.codigo = u'>';
+    else if (nome == "amp")
+        r.codigo = u'&';
+    else if (nome == "apos")
+        r.codigo = u'\'';
+    else if (nome == "quot")
+        r.codigo = u'"';
+    else if (nome.size() >= 2 && nome[0] == '#') {
+        const bool hexa = nome[1] == 'x' || nome[1] == 'X';
+        const QByteArrayView digitos = nome.sliced(hexa ? 2 : 1);
+        unsigned long n = 0;
+        const auto res =
+            std::from_chars(digitos.data(), digitos.data() + digitos.size(), n, hexa ? 16 : 10);
+        if (digitos.isEmpty() || res.ec != std::errc() ||
+            res.ptr != digitos.data() + digitos.size() || n < 1 || n > 0x10FFFF ||
+            (n >= 0xD800 && n <= 0xDFFF))
+            return {};
+        r.codigo = char32_t(n);
+        r.numerica = true;
+    } else {
+        return {};
+    }
+    r.fim = pv + 1;
+    return r;
+}
+
+// Whether a character above 0xFF is one of the code page's.
+bool noCodigo(char32_t c) {
+    static const QList<char16_t> altos = [] {
+        QList<char16_t> t;
+        for (char16_t x : tabela1252())
+            if (x > 0xFF)
+                t.append(x);
+        std::sort(t.begin(), t.end());
+        return t;
+    }();
+    return c <= 0xFFFF && std::binary_search(altos.begin(), altos.end(), char16_t(c));
+}
+
+// Decodes a value of a single-byte file into `destino`, which has room for one character per
+// byte of the value (no value decodes longer); returns the length. "&#N;" up to 255 is the byte
+// N; larger numbers are characters, and a single-byte text field (`umByte`) keeps only what the
+// code page has: any other character becomes "?".
+qsizetype decodifica1252(QByteArrayView valor, bool umByte, char16_t* destino) {
+    const auto& tabela = tabela1252();
+    const char* c = valor.data();
+    const char* fim = c + valor.size();
+    char16_t* d = destino;
+    while (c < fim) {
+        const auto b = static_cast<unsigned char>(*c);
+        if (b != '&') {
+            *d++ = tabela[b];
+            ++c;
+            continue;
+        }
+        const Referencia r = leReferencia(c, fim);
+        if (!r.fim) {
+            *d++ = u'&';
+            ++c;
+            continue;
+        }
+        c = r.fim;
+        if (!r.numerica || r.codigo <= 0xFF)
+            *d++ = r.numerica ? tabela[r.codigo] : char16_t(r.codigo);
+        else if (umByte)
+            *d++ = noCodigo(r.codigo) ? char16_t(r.codigo) : u'?';
+        else if (r.codigo <= 0xFFFF)
+            *d++ = char16_t(r.codigo);
+        else {
+            *d++ = QChar::highSurrogate(r.codigo);
+            *d++ = QChar::lowSurrogate(r.codigo);
+        }
+    }
+    return d - destino;
+}
+
 // The text of an attribute value with its references decoded. In single-byte files "&#N;"
 // up to 255 is the byte N; larger numbers, and every number in UTF-8 files, are characters.
 // A reference that is malformed, unknown or out of range stays as it stands.
 QString decodificaValor(QByteArrayView valor, bool utf8_, bool umByte) {
+    if (!utf8_) {
+        QString r(valor.size(), Qt::Uninitialized);
+        r.resize(decodifica1252(valor, umByte, reinterpret_cast<char16_t*>(r.data())));
+        return r;
+    }
     const char* s = valor.data();
     const char* fim = s + valor.size();
-    const bool temReferencia = std::memchr(s, '&', valor.size()) != nullptr;
-    if (!temReferencia) {
+    if (!std::memchr(s, '&', valor.size())) {
         bool ascii = true;
         for (const char* c = s; c < fim && ascii; ++c)
             ascii = static_cast<unsigned char>(*c) < 0x80;
         if (ascii)
             return QString::fromLatin1(valor);
     }
-    const auto& tabela = tabela1252();
     QString r;
     r.reserve(valor.size());
-    bool foraDoCodigo = utf8_;
-    const char* trecho = s; // start of the bytes not yet converted (UTF-8)
-    auto descarrega = [&](const char* ate) {
-        if (utf8_)
-            r += QString::fromUtf8(trecho, ate - trecho);
-        else
-            for (const char* c = trecho; c < ate; ++c)
-                r += QChar(tabela[static_cast<unsigned char>(*c)]);
-    };
+    const char* trecho = s; // start of the bytes not yet converted
     const char* c = s;
     while (c < fim) {
         if (*c != '&') {
             ++c;
             continue;
         }
-        const char* pv =
-            static_cast<const char*>(std::memchr(c, ';', std::min<qsizetype>(fim - c, 12)));
-        if (!pv) {
+        const Referencia ref = leReferencia(c, fim);
+        if (!ref.fim) {
             ++c;
             continue;
         }
-        const QByteArrayView nome(c + 1, pv - c - 1);
-        char16_t simples = 0;
-        char32_t codigo = 0;
-        bool numerico = false;
-        if (nome == "lt")
-            simples = u'<';
-        else if (nome == "gt")
-            simples = u'>';
-        else if (nome == "amp")
-            simples = u'&';
-        else if (nome == "apos")
-            simples = u'\'';
-        else if (nome == "quot")
-            simples = u'"';
-        else if (nome.size() >= 2 && nome[0] == '#') {
-            const bool hexa = nome[1] == 'x' || nome[1] == 'X';
-            const QByteArrayView digitos = nome.sliced(hexa ? 2 : 1);
-            unsigned long n = 0;
-            const auto res =
-                std::from_chars(digitos.data(), digitos.data() + digitos.size(), n, hexa ? 16 : 10);
-            numerico = !digitos.isEmpty() && res.ec == std::errc() &&
-                       res.ptr == digitos.data() + digitos.size() && n >= 1 && n <= 0x10FFFF &&
-                       !(n >= 0xD800 && n <= 0xDFFF);
-            codigo = char32_t(n);
-        }
-        if (!simples && !numerico) {
-            ++c;
-            continue;
-        }
-        descarrega(c);
-        if (simples)
-            r += QChar(simples);
-        else if (!utf8_ && codigo <= 255)
-            r += QChar(tabela[codigo]);
-        else {
-            r += QString::fromUcs4(&codigo, 1);
-            foraDoCodigo = true;
-        }
-        c = pv + 1;
+        r += QString::fromUtf8(trecho, c - trecho);
+        r += QString::fromUcs4(&ref.codigo, 1);
+        c = ref.fim;
         trecho = c;
     }
-    descarrega(fim);
+    r += QString::fromUtf8(trecho, fim - trecho);
     // Single-byte text fields hold only what the code page has.
-    if (umByte && foraDoCodigo)
+    if (umByte)
         r = platform::fromWin1252(platform::toWin1252(r));
     return r;
 }
@@ -610,6 +800,10 @@ void LeitorPacote::leCampo(const Tag& tag) {
                        ? (utf8_ ? nomeChave.toUtf8() : platform::toWin1252(nomeChave))
                        : chave->toByteArray());
     umByte_.append(campo.tipo == u"string");
+    static const QStringList numeros = {u"r8"_s,  u"r4"_s,  u"i1"_s,  u"i2"_s,    u"i4"_s,
+                                        u"i8"_s,  u"ui1"_s, u"ui2"_s, u"ui4"_s,   u"ui8"_s,
+                                        u"int"_s, u"uint"_s, u"fixed"_s, u"fixedFMT"_s};
+    numerico_.append(numeros.contains(campo.tipo));
     pacote_.campos.append(std::move(campo));
 }
 
@@ -687,6 +881,9 @@ void LeitorPacote::leLinhas() {
     LinhaPacoteLida linha;
     linha.utf8_ = utf8_;
     linha.umByte_ = &umByte_;
+    linha.numerico_ = &numerico_;
+    textos_.emplace(nCampos);
+    linha.textos_ = &*textos_;
     Tag tag;
     for (;;) {
         pulaExtras();
@@ -938,12 +1135,14 @@ QByteArray PacoteDadosXML::escreve() const {
 }
 
 QString LinhaPacoteLida::texto(qsizetype campo) const {
-    return decodificaValor(brutos_[campo], utf8_, (*umByte_)[campo]);
+    if (utf8_ || brutos_[campo].data() == nullptr)
+        return decodificaValor(brutos_[campo], utf8_, (*umByte_)[campo]);
+    return textos_->texto(campo, brutos_[campo], (*umByte_)[campo]);
 }
 
 std::optional<QByteArrayView> LinhaPacoteLida::bytes(qsizetype campo) const {
     const QByteArrayView b = brutos_[campo];
-    if (b.data() == nullptr || b.contains('&'))
+    if (!(*numerico_)[campo] || b.data() == nullptr || b.contains('&'))
         return std::nullopt;
     return b;
 }
