@@ -175,6 +175,20 @@ BENCHMARK(BM_CarregaReceitaArquivo)
     ->Arg(1)
     ->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The reader alone, its rows handed to a receiver that keeps nothing: what of the load is the
+// parser's.
+void BM_LeitorReceita(benchmark::State& state) {
+    struct Nada : ReceptorPacote {
+        void metadados(const PacoteDadosXML&) override {}
+        void linha(const LinhaPacoteLida&) override {}
+    } nada;
+    const QByteArray& dados = bytesDaReceita(state.range(0) != 0);
+    for (auto _ : state)
+        PacoteDadosXML::le(dados, nada);
+    contadores(state, double(dados.size()), 0);
+}
+BENCHMARK(BM_LeitorReceita)->ArgName("distintos")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // Anchor of the load: pugixml (a general-purpose DOM parser, default options) parses the same
 // bytes, then every ROW's VALOR1 is read as a number.
 void BM_PugixmlReceita(benchmark::State& state) {

@@ -91,6 +91,35 @@ inline bool branco(char c) {
     return u >= 1 && u <= 32;
 }
 
+// Short names compared in line: a library call costs more than the comparison.
+inline bool iguais(QByteArrayView a, QByteArrayView b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// Bytes that end an attribute name: blanks, "=", ">" and "/".
+const std::array<bool, 256> FimDeNome = [] {
+    std::array<bool, 256> t{};
+    for (int c = 1; c <= 32; ++c)
+        t[size_t(c)] = true;
+    t['='] = t['>'] = t['/'] = true;
+    return t;
+}();
+
+// The next double quote from `p`, or nullptr; values are short, so the first bytes are looked at
+// in line.
+inline const char* proximaAspa(const char* p, const char* fim) {
+    const char* perto = std::min(fim, p + 16);
+    for (; p < perto; ++p)
+        if (*p == '"')
+            return p;
+    return p < fim ? static_cast<const char*>(std::memchr(p, '"', size_t(fim - p))) : nullptr;
+}
+
 bool validoUtf8(QByteArrayView d) {
     const auto* s = reinterpret_cast<const unsigned char*>(d.data());
     const auto* fim = s + d.size();
@@ -396,7 +425,7 @@ void LeitorPacote::leTag(Tag& tag) {
             falha();
         }
         s = p_;
-        while (p_ < fim_ && !branco(*p_) && *p_ != '=' && *p_ != '>' && *p_ != '/')
+        while (p_ < fim_ && !FimDeNome[static_cast<unsigned char>(*p_)])
             ++p_;
         const QByteArrayView nome(s, p_ - s);
         pulaBrancos();
@@ -405,7 +434,7 @@ void LeitorPacote::leTag(Tag& tag) {
             pulaBrancos();
             if (p_ < fim_ && *p_ == '"') {
                 ++p_;
-                const auto* q = static_cast<const char*>(std::memchr(p_, '"', fim_ - p_));
+                const char* q = proximaAspa(p_, fim_);
                 if (!q)
                     falha();
                 tag.atributos.append({nome, QByteArrayView(p_, q - p_)});
@@ -868,10 +897,10 @@ void LeitorPacote::leParametros(const Tag& tag) {
 // The field whose values a ROW attribute of this name holds, or -1; `proximo` is tried first.
 qsizetype LeitorPacote::indiceDaChave(QByteArrayView nome, qsizetype proximo) const {
     const qsizetype n = chaves_.size();
-    if (proximo < n && chaves_[proximo] == nome)
+    if (proximo < n && iguais(chaves_[proximo], nome))
         return proximo;
     for (qsizetype k = 0; k < n; ++k)
-        if (chaves_[k] == nome)
+        if (iguais(chaves_[k], nome))
             return k;
     return -1;
 }
@@ -892,17 +921,22 @@ void LeitorPacote::leLinhas() {
             return;
         }
         leElemento(tag);
-        if (tag.nome != "ROW")
+        if (!iguais(tag.nome, "ROW"))
             falha();
         linha.estado_ = 0;
         linha.brutos_.fill(QByteArrayView(), nCampos);
         bool estadoLido = false;
         qsizetype proximo = 0; // attributes usually follow the field order
         for (const auto& a : tag.atributos) {
-            if (a.nome == "RowState") {
+            if (iguais(a.nome, "RowState")) {
                 if (estadoLido)
                     continue;
                 estadoLido = true;
+                const QByteArrayView v = a.valor;
+                if (v.size() == 1 && v[0] >= '0' && v[0] <= '9') { // "4", "5", "8" ...
+                    linha.estado_ = v[0] - '0';
+                    continue;
+                }
                 int estado = 0;
                 const auto res =
                     std::from_chars(a.valor.data(), a.valor.data() + a.valor.size(), estado);
