@@ -33,21 +33,66 @@ const char16_t* const TiposConhecidos[] = {
 
 // ---------------------------------------------------------------- writing
 
-// The code page byte of each character above 0x7F that it holds (taken from the platform's
-// codec, so both directions agree).
-const QHash<char16_t, char>& bytesDoCodigo() {
-    static const QHash<char16_t, char> tabela = [] {
-        QHash<char16_t, char> t;
-        QByteArray altos(128, '\0');
-        for (int i = 0; i < 128; ++i)
-            altos[i] = char(0x80 + i);
-        const QString s = platform::fromWin1252(altos);
-        for (int i = 0; i < 128 && i < s.size(); ++i)
-            t.insert(s[i].unicode(), char(0x80 + i));
-        return t;
-    }();
+// The code page byte of each character, or -1 for a character outside it (taken from the
+// platform's codec, so both directions agree): a table for the first 256 characters, a sorted
+// list for the few above.
+struct BytesDoCodigo {
+    std::array<short, 256> baixos;
+    std::vector<std::pair<char16_t, char>> altos;
+
+    BytesDoCodigo() {
+        baixos.fill(-1);
+        QByteArray todos(256, '\0');
+        for (int i = 0; i < 256; ++i)
+            todos[i] = char(i);
+        const QString s = platform::fromWin1252(todos);
+        for (int i = 0; i < 256 && i < s.size(); ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < 256)
+                baixos[c] = short(i);
+            else
+                altos.emplace_back(c, char(i));
+        }
+        std::sort(altos.begin(), altos.end());
+    }
+
+    char byte(char16_t c) const {
+        if (c < 256)
+            return baixos[c] < 0 ? '?' : char(baixos[c]);
+        const auto it = std::lower_bound(altos.begin(), altos.end(), std::pair(c, char(0)),
+                                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        return it != altos.end() && it->first == c ? it->second : '?';
+    }
+};
+
+const BytesDoCodigo& bytesDoCodigo() {
+    static const BytesDoCodigo tabela;
     return tabela;
 }
+
+// What the writer puts for each ASCII character that a value cannot hold as it is.
+struct Escape {
+    char tamanho = 0; // 0: the character itself
+    char texto[7] = {};
+};
+
+const std::array<Escape, 128> Escapes = [] {
+    std::array<Escape, 128> t{};
+    auto poe = [&](char c, const char* e) {
+        t[size_t(c)].tamanho = char(std::strlen(e));
+        std::memcpy(t[size_t(c)].texto, e, std::strlen(e));
+    };
+    poe('<', "&lt;");
+    poe('>', "&gt;");
+    poe('&', "&amp;");
+    poe('\'', "&apos;");
+    poe('"', "&quot;");
+    poe('\r', "&#013;");
+    poe('\n', "&#010;");
+    poe('\t', "&#009;");
+    poe('\\', "&#092;");
+    return t;
+}();
 
 // The name a field's values carry in a ROW: characters that cannot stand in an attribute name
 // become "_" (the name as defined then goes into fieldname). "/", "=" and control characters
@@ -995,94 +1040,88 @@ QString FormataR8(double valor) {
     return QString::fromLatin1(buf, EscreveR8(buf, valor));
 }
 
+char* EscritorPacote::garante(qsizetype n) {
+    if (saida_.size() - usado_ < n)
+        saida_.resize(std::max(usado_ + n, saida_.size() * 2));
+    return saida_.data() + usado_;
+}
+
+void EscritorPacote::poe(QByteArrayView bytes) {
+    char* o = garante(bytes.size());
+    std::memcpy(o, bytes.data(), size_t(bytes.size()));
+    avanca(o + bytes.size());
+}
+
+void EscritorPacote::numero(int n) {
+    char* o = garante(12);
+    avanca(std::to_chars(o, o + 12, n).ptr);
+}
+
 void EscritorPacote::escapa(QStringView texto) {
     const char16_t* c = texto.utf16();
     const char16_t* fim = c + texto.size();
+    char* o = garante(6 * texto.size()); // "&#013;" is the longest a character becomes
     for (; c < fim; ++c) {
-        switch (*c) {
-        case '<':
-            saida_ += "&lt;";
-            break;
-        case '>':
-            saida_ += "&gt;";
-            break;
-        case '&':
-            saida_ += "&amp;";
-            break;
-        case '\'':
-            saida_ += "&apos;";
-            break;
-        case '"':
-            saida_ += "&quot;";
-            break;
-        case '\r':
-            saida_ += "&#013;";
-            break;
-        case '\n':
-            saida_ += "&#010;";
-            break;
-        case '\t':
-            saida_ += "&#009;";
-            break;
-        case '\\':
-            saida_ += "&#092;";
-            break;
-        default:
-            if (*c < 0x80) {
-                saida_ += char(*c);
+        if (*c < 0x80) {
+            const Escape& e = Escapes[*c];
+            if (e.tamanho == 0) {
+                *o++ = char(*c);
             } else {
-                // A character outside the code page becomes "?", a surrogate pair one "?".
-                if (QChar::isHighSurrogate(*c) && c + 1 < fim && QChar::isLowSurrogate(c[1]))
-                    ++c;
-                const auto& tabela = bytesDoCodigo();
-                const auto b = tabela.constFind(*c);
-                saida_ += b == tabela.constEnd() ? '?' : b.value();
+                std::memcpy(o, e.texto, 6);
+                o += e.tamanho;
             }
+            continue;
         }
+        // A character outside the code page becomes "?", a surrogate pair one "?".
+        if (QChar::isHighSurrogate(*c) && c + 1 < fim && QChar::isLowSurrogate(c[1]))
+            ++c;
+        *o++ = bytesDoCodigo().byte(*c);
     }
+    avanca(o);
 }
 
 void EscritorPacote::atributo(const char* nome, QStringView valor) {
-    saida_ += ' ';
-    saida_ += nome;
-    saida_ += "=\"";
+    poe(" ");
+    poe(nome);
+    poe("=\"");
     escapa(valor);
-    saida_ += '"';
+    poe("\"");
 }
 
 void EscritorPacote::inicio(const QList<PacoteDadosXML::Campo>& campos,
                             const QList<PacoteDadosXML::EntradaLog>& log,
                             qsizetype linhasPrevistas) {
-    saida_.clear();
+    saida_ = QByteArray(256 + 64 * campos.size() + 16 * log.size() +
+                            linhasPrevistas * (16 + 20 * campos.size()),
+                        Qt::Uninitialized);
+    usado_ = 0;
     prefixos_.clear();
-    saida_.reserve(256 + 64 * campos.size() + 16 * log.size() +
-                   linhasPrevistas * (16 + 20 * campos.size()));
-    saida_ += "<?xml version=\"1.0\" standalone=\"yes\"?>  "
-              "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
+    poe("<?xml version=\"1.0\" standalone=\"yes\"?>  "
+        "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>");
     static const char* const conhecidas[] = {"SUBTYPE", "DECIMALS", "WIDTH", "CALCULATED"};
     for (const auto& campo : campos) {
         // Named after the name as the code page holds it, so that a reload names it alike.
         const QString nome = nomeAtributo(platform::fromWin1252(platform::toWin1252(campo.nome)));
-        QByteArray prefixo = " ";
-        const qsizetype inicioNome = saida_.size();
+        const qsizetype inicioNome = usado_;
         escapa(nome);
-        prefixo += saida_.sliced(inicioNome);
-        saida_.truncate(inicioNome);
+        QByteArray prefixo = " ";
+        prefixo.append(saida_.constData() + inicioNome, usado_ - inicioNome);
         prefixos_.append(prefixo + "=\"");
+        usado_ = inicioNome;
 
-        saida_ += "<FIELD";
+        poe("<FIELD");
         if (nome != campo.nome)
             atributo("fieldname", campo.nome);
         atributo("attrname", nome);
         atributo("fieldtype", campo.tipo);
         if (campo.somenteLeitura)
-            saida_ += " readonly=\"true\"";
+            poe(" readonly=\"true\"");
         if (campo.obrigatorio)
-            saida_ += " required=\"true\"";
+            poe(" required=\"true\"");
         if (campo.oculto)
-            saida_ += " hidden=\"true\"";
+            poe(" hidden=\"true\"");
         if (campo.ligacao)
-            saida_ += " linkfield=\"true\"";
+            poe(" linkfield=\"true\"");
         for (const char* nomeProp : conhecidas)
             if (const auto v = campo.propriedade(QString::fromLatin1(nomeProp)))
                 atributo(nomeProp, *v);
@@ -1091,66 +1130,66 @@ void EscritorPacote::inicio(const QList<PacoteDadosXML::Campo>& campos,
                             [&](const char* k) { return p.nome == QLatin1StringView(k); }))
                 continue;
             // A name is written as it was read: the reader takes no references in names.
-            saida_ += ' ';
-            saida_ += platform::toWin1252(p.nome);
-            saida_ += "=\"";
+            poe(" ");
+            poe(platform::toWin1252(p.nome));
+            poe("=\"");
             escapa(p.valor);
-            saida_ += '"';
+            poe("\"");
         }
-        saida_ += "/>";
+        poe("/>");
     }
-    saida_ += "</FIELDS>";
+    poe("</FIELDS>");
     if (log.isEmpty()) {
-        saida_ += "<PARAMS/>";
+        poe("<PARAMS/>");
     } else {
-        saida_ += "<PARAMS CHANGE_LOG=\"";
+        poe("<PARAMS CHANGE_LOG=\"");
         bool primeiro = true;
         for (const auto& e : log) {
             for (int n : {e.registro, e.substituido, e.tipo}) {
                 if (!primeiro)
-                    saida_ += ' ';
+                    poe(" ");
                 primeiro = false;
-                saida_ += QByteArray::number(n);
+                numero(n);
             }
         }
-        saida_ += "\"/>";
+        poe("\"/>");
     }
-    saida_ += "</METADATA><ROWDATA>";
+    poe("</METADATA><ROWDATA>");
 }
 
 void EscritorPacote::inicioLinha(int estado) {
-    saida_ += "<ROW";
-    if (estado != 0) {
-        saida_ += " RowState=\"";
-        saida_ += QByteArray::number(estado);
-        saida_ += '"';
+    if (estado == 0) {
+        poe("<ROW");
+        return;
     }
-}
-
-void EscritorPacote::prefixo(qsizetype campo) {
-    saida_ += prefixos_.at(campo);
+    poe("<ROW RowState=\"");
+    numero(estado);
+    poe("\"");
 }
 
 void EscritorPacote::valor(qsizetype campo, QStringView texto) {
-    prefixo(campo);
+    poe(prefixos_.at(campo));
     escapa(texto);
-    saida_ += '"';
+    poe("\"");
 }
 
 void EscritorPacote::valorR8(qsizetype campo, double valor) {
-    prefixo(campo);
-    char buf[64];
-    saida_.append(buf, EscreveR8(buf, valor));
-    saida_ += '"';
+    poe(prefixos_.at(campo));
+    char* o = garante(33);
+    o += EscreveR8(o, valor);
+    *o++ = '"';
+    avanca(o);
 }
 
 void EscritorPacote::fimLinha() {
-    saida_ += "/>";
+    poe("/>");
 }
 
 QByteArray EscritorPacote::fim() {
-    saida_ += "</ROWDATA></DATAPACKET>";
+    poe("</ROWDATA></DATAPACKET>");
     prefixos_.clear();
+    saida_.truncate(usado_);
+    usado_ = 0;
     return std::exchange(saida_, QByteArray());
 }
 

@@ -129,11 +129,17 @@ public:
     QByteArray fim();
 
 private:
-    void prefixo(qsizetype campo);
+    // Room for `n` more bytes: where they go. Bytes are written through the pointer and then
+    // counted with avanca(); the buffer grows ahead of them, not byte by byte.
+    char* garante(qsizetype n);
+    void avanca(char* ate) { usado_ = ate - saida_.data(); }
+    void poe(QByteArrayView bytes);
     void escapa(QStringView texto);
     void atributo(const char* nome, QStringView valor);
+    void numero(int n);
 
-    QByteArray saida_;
+    QByteArray saida_; // its size is the room; usado_ bytes of it are written
+    qsizetype usado_ = 0;
     QList<QByteArray> prefixos_; // ` NAME="` of each field in a ROW
 };
 
