@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstring>
 #include <optional>
 
 struct PacoteDadosXML {
@@ -131,9 +132,18 @@ public:
 private:
     // Room for `n` more bytes: where they go. Bytes are written through the pointer and then
     // counted with avanca(); the buffer grows ahead of them, not byte by byte.
-    char* garante(qsizetype n);
+    char* garante(qsizetype n) {
+        if (saida_.size() - usado_ < n)
+            cresce(n);
+        return saida_.data() + usado_;
+    }
+    void cresce(qsizetype n);
     void avanca(char* ate) { usado_ = ate - saida_.data(); }
-    void poe(QByteArrayView bytes);
+    void poe(QByteArrayView bytes) {
+        char* o = garante(bytes.size());
+        std::memcpy(o, bytes.data(), size_t(bytes.size()));
+        avanca(o + bytes.size());
+    }
     void escapa(QStringView texto);
     void atributo(const char* nome, QStringView valor);
     void numero(int n);
