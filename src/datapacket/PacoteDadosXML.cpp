@@ -445,52 +445,60 @@ void LeitorPacote::pulaExtras() {
 
 // Reads a start tag at "<": its name and its attributes up to ">" or "/>".
 void LeitorPacote::leTag(Tag& tag) {
+    // The position is kept in a local, not in p_, while the tag is walked: a member written at
+    // every byte costs a store per byte.
     const char* inicio = p_;
-    ++p_;
-    const char* s = p_;
-    while (p_ < fim_ && !branco(*p_) && *p_ != '/' && *p_ != '>' && *p_ != '\0')
-        ++p_;
-    if (p_ == s)
+    const char* p = p_ + 1;
+    const char* const fim = fim_;
+    const char* s = p;
+    while (p < fim && !branco(*p) && *p != '/' && *p != '>' && *p != '\0')
+        ++p;
+    if (p == s)
         falha();
-    tag.nome = QByteArrayView(s, p_ - s);
+    tag.nome = QByteArrayView(s, p - s);
     tag.atributos.clear();
     tag.vazia = false;
+    auto pulaBrancosAqui = [&] {
+        while (p < fim && branco(*p))
+            ++p;
+    };
     for (;;) {
-        pulaBrancos();
-        if (p_ >= fim_)
+        pulaBrancosAqui();
+        if (p >= fim)
             falha();
-        if (*p_ == '>') {
-            ++p_;
+        if (*p == '>') {
+            p_ = p + 1;
             return;
         }
-        if (*p_ == '/') {
-            if (p_ + 1 < fim_ && p_[1] == '>') {
-                p_ += 2;
+        if (*p == '/') {
+            if (p + 1 < fim && p[1] == '>') {
+                p_ = p + 2;
                 tag.vazia = true;
                 return;
             }
             falha();
         }
-        s = p_;
-        while (p_ < fim_ && !FimDeNome[static_cast<unsigned char>(*p_)])
-            ++p_;
-        const QByteArrayView nome(s, p_ - s);
-        pulaBrancos();
-        if (p_ < fim_ && *p_ == '=') {
-            ++p_;
-            pulaBrancos();
-            if (p_ < fim_ && *p_ == '"') {
-                ++p_;
-                const char* q = proximaAspa(p_, fim_);
+        s = p;
+        while (p < fim && !FimDeNome[static_cast<unsigned char>(*p)])
+            ++p;
+        const QByteArrayView nome(s, p - s);
+        pulaBrancosAqui();
+        if (p < fim && *p == '=') {
+            ++p;
+            pulaBrancosAqui();
+            if (p < fim && *p == '"') {
+                ++p;
+                const char* q = proximaAspa(p, fim);
                 if (!q)
                     falha();
-                tag.atributos.append({nome, QByteArrayView(p_, q - p_)});
-                p_ = q + 1;
+                tag.atributos.append({nome, QByteArrayView(p, q - p)});
+                p = q + 1;
                 continue;
             }
         }
         // A value that is not in double quotes ends the attribute list: it and whatever
         // follows it up to the end of the tag are ignored.
+        p_ = p;
         terminaTag(tag, inicio);
         return;
     }
@@ -899,12 +907,19 @@ void LeitorPacote::leParametros(const Tag& tag) {
                 ++c;
             if (c >= fim)
                 break;
+            // Up to nine plain digits read in line; anything else through from_chars.
+            const char* d = c;
             int n = 0;
-            const auto res = std::from_chars(c, fim, n);
-            if (res.ec != std::errc() || (res.ptr < fim && !branco(*res.ptr)))
-                falha();
+            while (d < fim && d - c < 9 && *d >= '0' && *d <= '9')
+                n = n * 10 + (*d++ - '0');
+            if (d == c || (d < fim && !branco(*d))) {
+                const auto res = std::from_chars(c, fim, n);
+                if (res.ec != std::errc() || (res.ptr < fim && !branco(*res.ptr)))
+                    falha();
+                d = res.ptr;
+            }
             numeros.append(n);
-            c = res.ptr;
+            c = d;
         }
         if (numeros.size() % 3 != 0)
             falha();
