@@ -146,7 +146,8 @@ void BM_InicioSobreDuasConexoes(benchmark::State& state) {
     std::vector<double> programa, ancora;
     for (auto _ : state) {
         state.PauseTiming();
-        ancora.push_back(lanca(instalacao->ancora, {instalacao->base, instalacao->seguinte}, state));
+        ancora.push_back(
+            lanca(instalacao->ancora, {instalacao->base, instalacao->seguinte}, state));
         state.ResumeTiming();
         programa.push_back(lanca(instalacao->executavel, {"--programa"}, state));
         state.SetIterationTime(programa.back());
@@ -155,7 +156,10 @@ void BM_InicioSobreDuasConexoes(benchmark::State& state) {
     state.counters["ancora_ms"] = mediana(ancora) * 1e3;
     state.counters["razao"] = mediana(programa) / mediana(ancora);
 }
-BENCHMARK(BM_InicioSobreDuasConexoes)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InicioSobreDuasConexoes)
+    ->UseManualTime()
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

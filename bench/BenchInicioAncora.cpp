@@ -3,19 +3,25 @@
 #include <ibase.h>
 
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
     if (argc != 3)
         return 1;
-    const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 8,   'Z', 'K', 'M', 'K', 'L', 'E',
-                        'V',              '8',               isc_dpb_password, 4, 'k', 'l', 'e',
-                        'v'};
+    std::string dpb(1, char(isc_dpb_version1));
+    auto parametro = [&](char item, const char* texto) {
+        dpb += item;
+        dpb += char(std::strlen(texto));
+        dpb += texto;
+    };
+    parametro(isc_dpb_user_name, "ZKMKLEV8");
+    parametro(isc_dpb_password, "klev");
     for (int i = 1; i <= 2; ++i) {
         ISC_STATUS_ARRAY status;
         isc_db_handle db = 0;
         if (isc_attach_database(status, short(std::strlen(argv[i])), argv[i], &db,
-                                short(sizeof dpb), dpb)) {
+                                short(dpb.size()), dpb.data())) {
             isc_print_status(status);
             return 2;
         }

@@ -104,6 +104,12 @@ void contadores(benchmark::State& state, double tamanho, double maiorPico) {
     state.counters["pico_sobre_arquivo"] = maiorPico / tamanho;
 }
 
+// Each benchmark runs on both tables, timed by the clock on the wall (a write waits for the disk
+// cache, not only for the processor).
+void nasDuasTabelas(benchmark::internal::Benchmark* b) {
+    b->ArgName("distintos")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
 // ---- save
 
 void BM_SalvaReceita(benchmark::State& state) {
@@ -116,7 +122,7 @@ void BM_SalvaReceita(benchmark::State& state) {
         maior = std::max(maior, pico([&] { SalvaPacoteDadosXML(t, caminho); }));
     contadores(state, double(QFileInfo(caminho).size()), maior);
 }
-BENCHMARK(BM_SalvaReceita)->ArgName("distintos")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalvaReceita)->Apply(nasDuasTabelas);
 
 // Anchor of the save: the same number of bytes written to a new file with one write().
 void BM_EscritaSimples(benchmark::State& state) {
@@ -132,7 +138,7 @@ void BM_EscritaSimples(benchmark::State& state) {
     }
     contadores(state, double(dados.size()), 0);
 }
-BENCHMARK(BM_EscritaSimples)->ArgName("distintos")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EscritaSimples)->Apply(nasDuasTabelas);
 
 // ---- load
 
@@ -149,7 +155,7 @@ void BM_CarregaReceita(benchmark::State& state) {
     }
     contadores(state, double(dados.size()), maior);
 }
-BENCHMARK(BM_CarregaReceita)->ArgName("distintos")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CarregaReceita)->Apply(nasDuasTabelas);
 
 // From the file: its reading, whose bytes count in the peak, included.
 void BM_CarregaReceitaArquivo(benchmark::State& state) {
@@ -169,11 +175,7 @@ void BM_CarregaReceitaArquivo(benchmark::State& state) {
     }
     contadores(state, double(QFileInfo(caminho).size()), maior);
 }
-BENCHMARK(BM_CarregaReceitaArquivo)
-    ->ArgName("distintos")
-    ->Arg(0)
-    ->Arg(1)
-    ->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CarregaReceitaArquivo)->Apply(nasDuasTabelas);
 
 // The reader alone, its rows handed to a receiver that keeps nothing: what of the load is the
 // parser's.
@@ -187,7 +189,7 @@ void BM_LeitorReceita(benchmark::State& state) {
         PacoteDadosXML::le(dados, nada);
     contadores(state, double(dados.size()), 0);
 }
-BENCHMARK(BM_LeitorReceita)->ArgName("distintos")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeitorReceita)->Apply(nasDuasTabelas);
 
 // Anchor of the load: pugixml (a general-purpose DOM parser, default options) parses the same
 // bytes, then every ROW's VALOR1 is read as a number.
@@ -197,16 +199,17 @@ void BM_PugixmlReceita(benchmark::State& state) {
     for (auto _ : state) {
         double soma = 0;
         maior = std::max(maior, pico([&] {
-            pugi::xml_document doc;
-            if (!doc.load_buffer(dados.constData(), size_t(dados.size())))
-                state.SkipWithError("pugixml refused the packet");
-            for (const pugi::xml_node linha : doc.child("DATAPACKET").child("ROWDATA").children("ROW"))
-                soma += linha.attribute("VALOR1").as_double();
-        }));
+                             pugi::xml_document doc;
+                             if (!doc.load_buffer(dados.constData(), size_t(dados.size())))
+                                 state.SkipWithError("pugixml refused the packet");
+                             for (const pugi::xml_node linha :
+                                  doc.child("DATAPACKET").child("ROWDATA").children("ROW"))
+                                 soma += linha.attribute("VALOR1").as_double();
+                         }));
         benchmark::DoNotOptimize(soma);
     }
     contadores(state, double(dados.size()), maior);
 }
-BENCHMARK(BM_PugixmlReceita)->ArgName("distintos")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlReceita)->Apply(nasDuasTabelas);
 
 } // namespace

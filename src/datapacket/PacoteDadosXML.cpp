@@ -12,8 +12,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <cstring>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -61,8 +61,9 @@ struct BytesDoCodigo {
     char byte(char16_t c) const {
         if (c < 256)
             return baixos[c] < 0 ? '?' : char(baixos[c]);
-        const auto it = std::lower_bound(altos.begin(), altos.end(), std::pair(c, char(0)),
-                                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        const auto it =
+            std::lower_bound(altos.begin(), altos.end(), std::pair(c, char(0)),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
         return it != altos.end() && it->first == c ? it->second : '?';
     }
 };
@@ -296,12 +297,12 @@ TextosLidos::Entrada* TextosLidos::procura(Campo& c, QByteArrayView bruto, quint
 }
 
 void TextosLidos::cresce(Campo& c) {
-    std::vector<Entrada> antiga = std::exchange(c.tabela, std::vector<Entrada>(
-                                                              c.tabela.empty() ? 64 : c.tabela.size() * 2));
+    std::vector<Entrada> antiga =
+        std::exchange(c.tabela, std::vector<Entrada>(c.tabela.empty() ? 64 : c.tabela.size() * 2));
     for (Entrada& e : antiga)
         if (e.bytes)
-            *procura(c, QByteArrayView(e.bytes, e.tamanho), espalha(QByteArrayView(e.bytes, e.tamanho))) =
-                std::move(e);
+            *procura(c, QByteArrayView(e.bytes, e.tamanho),
+                     espalha(QByteArrayView(e.bytes, e.tamanho))) = std::move(e);
 }
 
 char16_t* TextosLidos::reserva(qsizetype n) {
@@ -884,8 +885,8 @@ void LeitorPacote::leCampo(const Tag& tag) {
                        ? (utf8_ ? nomeChave.toUtf8() : platform::toWin1252(nomeChave))
                        : chave->toByteArray());
     umByte_.append(campo.tipo == u"string");
-    static const QStringList numeros = {u"r8"_s,  u"r4"_s,  u"i1"_s,  u"i2"_s,    u"i4"_s,
-                                        u"i8"_s,  u"ui1"_s, u"ui2"_s, u"ui4"_s,   u"ui8"_s,
+    static const QStringList numeros = {u"r8"_s,  u"r4"_s,   u"i1"_s,    u"i2"_s,      u"i4"_s,
+                                        u"i8"_s,  u"ui1"_s,  u"ui2"_s,   u"ui4"_s,     u"ui8"_s,
                                         u"int"_s, u"uint"_s, u"fixed"_s, u"fixedFMT"_s};
     numerico_.append(numeros.contains(campo.tipo));
     pacote_.campos.append(std::move(campo));
@@ -1056,9 +1057,9 @@ bool escreveCurto(char* destino, double valor, int& tamanho) {
     if (!std::isfinite(valor) || absoluto < std::numeric_limits<double>::min())
         return false;
     char cientifica[32];
-    const char* fim =
-        std::to_chars(cientifica, cientifica + sizeof cientifica, valor, std::chars_format::scientific)
-            .ptr;
+    const char* fim = std::to_chars(cientifica, cientifica + sizeof cientifica, valor,
+                                    std::chars_format::scientific)
+                          .ptr;
     // [-]d[.ddd]e(+|-)XX
     const char* c = cientifica + (valor < 0 ? 1 : 0);
     char digitos[20];
