@@ -4,7 +4,6 @@
 #include "platform/text/Win1252.h"
 
 #include <QByteArrayView>
-#include <QHash>
 #include <QStringList>
 #include <QVarLengthArray>
 
