@@ -4,27 +4,21 @@
 // detaches. Both are fresh processes, so both pay for loading the libraries and the engine.
 // Goal: the start-up takes at most 2 times the anchor (counter "razao").
 //
-// The program is this benchmark itself, hard-linked into the installation's program folder and
-// started with --programa: it runs as main() does and reports when the main window is exposed.
-// The anchor is bench_inicio_ancora, which links the Firebird client library alone.
+// The program is bench_inicio_programa (the program's main() and the same libraries, reporting
+// when the main window is exposed), hard-linked into the installation's program folder; the
+// anchor is bench_inicio_ancora, which links the Firebird client library alone. Both report
+// with one byte on stdout.
 #include "FixtureDatabase.h"
-#include "app/Programa.h"
-#include "app/UPrincipalSIOPS.h"
-#include "platform/ui/ErrorHandler.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -34,38 +28,6 @@
 extern char** environ;
 
 namespace {
-
-// ---- the measured processes (they report on stdout with one byte)
-
-void avisa() {
-    const char c = '!';
-    if (::write(STDOUT_FILENO, &c, 1) != 1)
-        _exit(3);
-}
-
-// Reports the first exposure of the main window, then lets the program end as closing it would.
-class Observador : public QObject {
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (evento->type() == QEvent::Expose && frmPrincipalSIOPS2013 &&
-            objeto == frmPrincipalSIOPS2013->windowHandle() &&
-            frmPrincipalSIOPS2013->windowHandle()->isExposed()) {
-            qApp->removeEventFilter(this);
-            avisa();
-            QMetaObject::invokeMethod(frmPrincipalSIOPS2013, "close", Qt::QueuedConnection);
-        }
-        return false;
-    }
-};
-
-int programa(int argc, char** argv) {
-    platform::ui::Application app(argc, argv);
-    Observador observador;
-    app.installEventFilter(&observador);
-    return ExecutaPrograma({QStringLiteral("xq"), QStringLiteral("bench")});
-}
-
-// ---- the benchmark
 
 struct Instalacao {
     QTemporaryDir tmp;
@@ -85,7 +47,7 @@ struct Instalacao {
                   "\r\nTERMINAL_SERVICES=N\r\n");
         ini.close();
         // The program under its own name and under the product's, whose date the caption shows.
-        const QString eu = QCoreApplication::applicationFilePath();
+        const QString eu = QCoreApplication::applicationDirPath() + "/bench_inicio_programa";
         for (const char* nome : {"SIOPS_KLEV8", "SIOPS_KLEV8_2013.EXE"})
             if (::link(QFile::encodeName(eu).constData(),
                        QFile::encodeName(programa + nome).constData()) != 0 &&
@@ -149,7 +111,7 @@ void BM_InicioSobreDuasConexoes(benchmark::State& state) {
         ancora.push_back(
             lanca(instalacao->ancora, {instalacao->base, instalacao->seguinte}, state));
         state.ResumeTiming();
-        programa.push_back(lanca(instalacao->executavel, {"--programa"}, state));
+        programa.push_back(lanca(instalacao->executavel, {"xq", "bench"}, state));
         state.SetIterationTime(programa.back());
     }
     state.counters["programa_ms"] = mediana(programa) * 1e3;
@@ -164,9 +126,6 @@ BENCHMARK(BM_InicioSobreDuasConexoes)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "--programa") == 0)
-        return programa(argc, argv);
-
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
