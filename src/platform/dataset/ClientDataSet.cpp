@@ -39,28 +39,6 @@ QString typeLabel(FieldType t) {
     return {};
 }
 
-bool holdsType(const Value& v, FieldType t) {
-    switch (t) {
-    case FieldType::String:
-        return std::holds_alternative<QString>(v);
-    case FieldType::Integer:
-        return std::holds_alternative<qint64>(v);
-    case FieldType::Float:
-        return std::holds_alternative<double>(v);
-    case FieldType::Boolean:
-        return std::holds_alternative<bool>(v);
-    case FieldType::Date:
-        return std::holds_alternative<QDate>(v);
-    case FieldType::Time:
-        return std::holds_alternative<QTime>(v);
-    case FieldType::DateTime:
-        return std::holds_alternative<QDateTime>(v);
-    case FieldType::Binary:
-        return std::holds_alternative<QByteArray>(v);
-    }
-    return false;
-}
-
 // The position of T among Value's alternatives.
 template <typename T, size_t I = 0> constexpr size_t alternative() {
     if constexpr (std::is_same_v<std::variant_alternative_t<I, Value>, T>)
@@ -90,6 +68,10 @@ size_t alternativeOf(FieldType t) {
         return alternative<QByteArray>();
     }
     return 0;
+}
+
+bool holdsType(const Value& v, FieldType t) {
+    return v.index() == alternativeOf(t);
 }
 
 QStringView trimmedRight(QStringView s) {
@@ -544,7 +526,7 @@ void ClientDataSet::loadData(std::vector<FieldDef> fields, std::vector<StoredRec
                 QStringLiteral("Record %1 has an invalid status %2").arg(r + 1).arg(rec.status));
         for (size_t f = 0; f < fields.size(); ++f) {
             const size_t held = rec.values[f].index();
-            if (held != 0 && held != alternatives[f])
+            if (held != alternative<std::monostate>() && held != alternatives[f])
                 throw Error(QStringLiteral("Value of field '%1' in record %2 is not of type %3")
                                 .arg(fields[f].name)
                                 .arg(r + 1)
