@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -157,14 +158,25 @@ const std::array<bool, 256> FimDeNome = [] {
     return t;
 }();
 
-// The next double quote from `p`, or nullptr; values are short, so the first bytes are looked at
-// in line.
+// The next double quote from `p`, or nullptr. Values are short: eight bytes are looked at a
+// time (the lowest byte of `achou` that is set marks the first quote).
 inline const char* proximaAspa(const char* p, const char* fim) {
-    const char* perto = std::min(fim, p + 16);
-    for (; p < perto; ++p)
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr quint64 uns = 0x0101010101010101ull;
+        constexpr quint64 altos = 0x8080808080808080ull;
+        constexpr quint64 aspas = 0x2222222222222222ull;
+        for (; fim - p >= 8; p += 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            const quint64 x = w ^ aspas;
+            if (const quint64 achou = (x - uns) & ~x & altos)
+                return p + (std::countr_zero(achou) >> 3);
+        }
+    }
+    for (; p < fim; ++p)
         if (*p == '"')
             return p;
-    return p < fim ? static_cast<const char*>(std::memchr(p, '"', size_t(fim - p))) : nullptr;
+    return nullptr;
 }
 
 bool validoUtf8(QByteArrayView d) {
@@ -900,6 +912,7 @@ void LeitorPacote::leParametros(const Tag& tag) {
             continue;
         }
         QList<int> numeros;
+        numeros.reserve(a.valor.size() / 2 + 1);
         const char* c = a.valor.data();
         const char* fim = c + a.valor.size();
         for (;;) {
@@ -924,6 +937,7 @@ void LeitorPacote::leParametros(const Tag& tag) {
         if (numeros.size() % 3 != 0)
             falha();
         pacote_.log.clear();
+        pacote_.log.reserve(numeros.size() / 3);
         for (qsizetype i = 0; i < numeros.size(); i += 3)
             pacote_.log.append({numeros[i], numeros[i + 1], numeros[i + 2]});
     }
@@ -1294,8 +1308,11 @@ QString LinhaPacoteLida::texto(qsizetype campo) const {
 
 std::optional<QByteArrayView> LinhaPacoteLida::bytes(qsizetype campo) const {
     const QByteArrayView b = brutos_[campo];
-    if (!(*numerico_)[campo] || b.data() == nullptr || b.contains('&'))
+    if (!(*numerico_)[campo] || b.data() == nullptr)
         return std::nullopt;
+    for (const char c : b) // numbers are short: no library call
+        if (c == '&')
+            return std::nullopt;
     return b;
 }
 
