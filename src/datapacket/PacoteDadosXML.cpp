@@ -4,6 +4,7 @@
 #include "platform/text/Win1252.h"
 
 #include <QByteArrayView>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QVarLengthArray>
 
@@ -417,6 +418,16 @@ private:
     bool declaracaoUtf8() const;
     QString decodifica(QByteArrayView valor, bool umByte) const {
         return decodificaValor(valor, utf8_, umByte);
+    }
+    // An attribute name as it stands: references are not taken in names, and a name that begins
+    // with the bytes of a UTF-8 signature keeps that character (QString::fromUtf8 would drop it,
+    // and "\xEF\xBB\xBFattrname" would come back as "attrname").
+    QString nomeLido(QByteArrayView nome) const {
+        if (!utf8_)
+            return platform::fromWin1252(nome.toByteArray());
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                      QStringDecoder::Flag::ConvertInitialBom);
+        return utf8.decode(nome);
     }
     void leMetadados();
     void leCampo(const Tag& tag);
@@ -874,9 +885,7 @@ void LeitorPacote::leCampo(const Tag& tag) {
         else if (a.nome == "linkfield")
             campo.ligacao = verdadeiro(a.valor);
         else
-            campo.propriedades.append(
-                {utf8_ ? QString::fromUtf8(a.nome) : platform::fromWin1252(a.nome.toByteArray()),
-                 decodifica(a.valor, false)});
+            campo.propriedades.append({nomeLido(a.nome), decodifica(a.valor, false)});
     }
     const auto chave = attrname ? attrname : tagname;
     if (!chave)
@@ -906,9 +915,7 @@ void LeitorPacote::leCampo(const Tag& tag) {
 void LeitorPacote::leParametros(const Tag& tag) {
     for (const auto& a : tag.atributos) {
         if (a.nome != "CHANGE_LOG") {
-            pacote_.atributos.append(
-                {utf8_ ? QString::fromUtf8(a.nome) : platform::fromWin1252(a.nome.toByteArray()),
-                 decodifica(a.valor, false)});
+            pacote_.atributos.append({nomeLido(a.nome), decodifica(a.valor, false)});
             continue;
         }
         QList<int> numeros;
