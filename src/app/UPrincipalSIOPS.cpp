@@ -47,6 +47,23 @@ QPixmap desenho(const QString& recurso, QSize tamanho) {
     return p;
 }
 
+// The banner picture, drawn when it is first painted: its texts load fonts, which need not
+// hold up the window's first appearance.
+class Banner : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (imagem_.isNull())
+            imagem_ = desenho(QStringLiteral("banner.svg"), size());
+        QPainter(this).drawPixmap(0, 0, imagem_);
+    }
+
+private:
+    QPixmap imagem_;
+};
+
 // A flat button with its picture above a white bold caption (tag 99: the painters skip it).
 QToolButton* botaoPlano(QWidget* pai, const char* nome, const QString& texto,
                         const QString& recurso, int ladoImagem) {
@@ -163,9 +180,8 @@ void TfrmPrincipalSIOPS2013::criaFaixaSuperior() {
     linha->setContentsMargins(0, 0, 0, 0);
     linha->setSpacing(0);
 
-    auto* banner = new QLabel(faixa);
+    auto* banner = new Banner(faixa);
     banner->setObjectName(QStringLiteral("imgBanner"));
-    banner->setPixmap(desenho(QStringLiteral("banner.svg"), QSize(695, 71)));
     banner->setFixedSize(695, 71);
     linha->addWidget(banner);
     linha->addStretch(1);

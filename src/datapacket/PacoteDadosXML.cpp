@@ -4,12 +4,19 @@
 #include "platform/text/Win1252.h"
 
 #include <QByteArrayView>
-#include <QHash>
+#include <QStringDecoder>
+#include <QStringList>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <limits>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -29,21 +36,67 @@ const char16_t* const TiposConhecidos[] = {
 
 // ---------------------------------------------------------------- writing
 
-// The code page byte of each character above 0x7F that it holds (taken from the platform's
-// codec, so both directions agree).
-const QHash<char16_t, char>& bytesDoCodigo() {
-    static const QHash<char16_t, char> tabela = [] {
-        QHash<char16_t, char> t;
-        QByteArray altos(128, '\0');
-        for (int i = 0; i < 128; ++i)
-            altos[i] = char(0x80 + i);
-        const QString s = platform::fromWin1252(altos);
-        for (int i = 0; i < 128 && i < s.size(); ++i)
-            t.insert(s[i].unicode(), char(0x80 + i));
-        return t;
-    }();
+// The code page byte of each character, or -1 for a character outside it (taken from the
+// platform's codec, so both directions agree): a table for the first 256 characters, a sorted
+// list for the few above.
+struct BytesDoCodigo {
+    std::array<short, 256> baixos;
+    std::vector<std::pair<char16_t, char>> altos;
+
+    BytesDoCodigo() {
+        baixos.fill(-1);
+        QByteArray todos(256, '\0');
+        for (int i = 0; i < 256; ++i)
+            todos[i] = char(i);
+        const QString s = platform::fromWin1252(todos);
+        for (int i = 0; i < 256 && i < s.size(); ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < 256)
+                baixos[c] = short(i);
+            else
+                altos.emplace_back(c, char(i));
+        }
+        std::sort(altos.begin(), altos.end());
+    }
+
+    char byte(char16_t c) const {
+        if (c < 256)
+            return baixos[c] < 0 ? '?' : char(baixos[c]);
+        const auto it =
+            std::lower_bound(altos.begin(), altos.end(), std::pair(c, char(0)),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+        return it != altos.end() && it->first == c ? it->second : '?';
+    }
+};
+
+const BytesDoCodigo& bytesDoCodigo() {
+    static const BytesDoCodigo tabela;
     return tabela;
 }
+
+// What the writer puts for each ASCII character that a value cannot hold as it is.
+struct Escape {
+    char tamanho = 0; // 0: the character itself
+    char texto[7] = {};
+};
+
+const std::array<Escape, 128> Escapes = [] {
+    std::array<Escape, 128> t{};
+    auto poe = [&](char c, const char* e) {
+        t[size_t(c)].tamanho = char(std::strlen(e));
+        std::memcpy(t[size_t(c)].texto, e, std::strlen(e));
+    };
+    poe('<', "&lt;");
+    poe('>', "&gt;");
+    poe('&', "&amp;");
+    poe('\'', "&apos;");
+    poe('"', "&quot;");
+    poe('\r', "&#013;");
+    poe('\n', "&#010;");
+    poe('\t', "&#009;");
+    poe('\\', "&#092;");
+    return t;
+}();
 
 // The name a field's values carry in a ROW: characters that cannot stand in an attribute name
 // become "_" (the name as defined then goes into fieldname). "/", "=" and control characters
@@ -85,6 +138,46 @@ QString nomeAtributo(const QString& nome) {
 inline bool branco(char c) {
     const auto u = static_cast<unsigned char>(c);
     return u >= 1 && u <= 32;
+}
+
+// Short names compared in line: a library call costs more than the comparison.
+inline bool iguais(QByteArrayView a, QByteArrayView b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+// Bytes that end an attribute name: blanks, "=", ">" and "/".
+const std::array<bool, 256> FimDeNome = [] {
+    std::array<bool, 256> t{};
+    for (int c = 1; c <= 32; ++c)
+        t[size_t(c)] = true;
+    t['='] = t['>'] = t['/'] = true;
+    return t;
+}();
+
+// The next double quote from `p`, or nullptr. Values are short: eight bytes are looked at a
+// time (the lowest byte of `achou` that is set marks the first quote).
+inline const char* proximaAspa(const char* p, const char* fim) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr quint64 uns = 0x0101010101010101ull;
+        constexpr quint64 altos = 0x8080808080808080ull;
+        constexpr quint64 aspas = 0x2222222222222222ull;
+        for (; fim - p >= 8; p += 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            const quint64 x = w ^ aspas;
+            if (const quint64 achou = (x - uns) & ~x & altos)
+                return p + (std::countr_zero(achou) >> 3);
+        }
+    }
+    for (; p < fim; ++p)
+        if (*p == '"')
+            return p;
+    return nullptr;
 }
 
 bool validoUtf8(QByteArrayView d) {
@@ -141,8 +234,140 @@ const std::array<char16_t, 256>& tabela1252() {
 }
 
 QString decodificaValor(QByteArrayView valor, bool utf8, bool umByte);
+qsizetype decodifica1252(QByteArrayView valor, bool umByte, char16_t* destino);
 
 } // namespace
+
+// Texts of the ROW values of one packet. Decoded texts live in large shared blocks (a QString
+// per block, each text a slice of it holding a reference to the block), so a table of 100,000
+// rows does not make 400,000 small allocations; the block lives while any text of it does.
+// A text met before in the same field is handed back as the first one (fields of codes, keys
+// and tags repeat a few texts); a field whose texts keep differing stops being looked up.
+class TextosLidos {
+public:
+    explicit TextosLidos(qsizetype campos) : campos_(size_t(campos)) {}
+
+    QString texto(qsizetype campo, QByteArrayView bruto, bool umByte);
+
+private:
+    struct Entrada {
+        const char* bytes = nullptr; // the value in the file, which outlives the reading
+        qsizetype tamanho = 0;
+        QString texto;
+    };
+    struct Campo {
+        std::vector<Entrada> tabela; // open addressing, a power of two in size
+        qsizetype usadas = 0;
+        qsizetype achados = 0;
+        qsizetype perdidos = 0; // misses once the table is full
+        bool desligado = false;
+    };
+    // Texts remembered per field, and the longest text that goes into a block.
+    static constexpr qsizetype MaximoDeTextos = 4096;
+    static constexpr qsizetype MaiorNoBloco = 1024;
+
+    static quint64 espalha(QByteArrayView b);
+    Entrada* procura(Campo& c, QByteArrayView bruto, quint64 h);
+    void cresce(Campo& c);
+    char16_t* reserva(qsizetype n);
+    QString confirma(char16_t* inicio, qsizetype n);
+
+    std::vector<Campo> campos_;
+    QString bloco_;
+    char16_t* livre_ = nullptr;
+    char16_t* fimBloco_ = nullptr;
+    qsizetype proximoBloco_ = 2048;
+};
+
+// A plain multiplicative hash of the bytes: the texts are short, and Qt's seeded hash costs
+// several times the rest of reading a value.
+quint64 TextosLidos::espalha(QByteArrayView b) {
+    const char* p = b.data();
+    qsizetype n = b.size();
+    quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(n);
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
+    }
+    quint64 w = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        w |= quint64(static_cast<unsigned char>(p[i])) << (8 * i);
+    h = (h ^ w) * 0x94D049BB133111EBull;
+    return h ^ (h >> 32);
+}
+
+TextosLidos::Entrada* TextosLidos::procura(Campo& c, QByteArrayView bruto, quint64 h) {
+    const size_t mascara = c.tabela.size() - 1;
+    for (size_t i = size_t(h) & mascara;; i = (i + 1) & mascara) {
+        Entrada& e = c.tabela[i];
+        if (!e.bytes || (e.tamanho == bruto.size() &&
+                         std::memcmp(e.bytes, bruto.data(), size_t(bruto.size())) == 0))
+            return &e;
+    }
+}
+
+void TextosLidos::cresce(Campo& c) {
+    std::vector<Entrada> antiga =
+        std::exchange(c.tabela, std::vector<Entrada>(c.tabela.empty() ? 64 : c.tabela.size() * 2));
+    for (Entrada& e : antiga)
+        if (e.bytes)
+            *procura(c, QByteArrayView(e.bytes, e.tamanho),
+                     espalha(QByteArrayView(e.bytes, e.tamanho))) = std::move(e);
+}
+
+char16_t* TextosLidos::reserva(qsizetype n) {
+    if (fimBloco_ - livre_ < n + 1) {
+        const qsizetype tamanho = std::max(proximoBloco_, n + 1);
+        proximoBloco_ = std::min<qsizetype>(proximoBloco_ * 2, 256 * 1024);
+        bloco_ = QString(tamanho, Qt::Uninitialized);
+        livre_ = reinterpret_cast<char16_t*>(bloco_.data());
+        fimBloco_ = livre_ + tamanho;
+    }
+    return livre_;
+}
+
+QString TextosLidos::confirma(char16_t* inicio, qsizetype n) {
+    inicio[n] = u'\0'; // every QString's text ends in a NUL
+    livre_ = inicio + n + 1;
+    QString::DataPointer fatia = bloco_.data_ptr(); // one more reference to the block
+    fatia.ptr = inicio;
+    fatia.size = n;
+    return QString(std::move(fatia));
+}
+
+QString TextosLidos::texto(qsizetype campo, QByteArrayView bruto, bool umByte) {
+    if (bruto.size() > MaiorNoBloco)
+        return decodificaValor(bruto, false, umByte);
+    Campo& c = campos_[size_t(campo)];
+    quint64 h = 0;
+    Entrada* e = nullptr;
+    if (!c.desligado) {
+        if (c.tabela.empty())
+            cresce(c);
+        h = espalha(bruto);
+        e = procura(c, bruto, h);
+        if (e->bytes) {
+            ++c.achados;
+            return e->texto;
+        }
+    }
+    char16_t* destino = reserva(bruto.size());
+    QString t = confirma(destino, decodifica1252(bruto, umByte, destino));
+    if (!e)
+        return t;
+    if (c.usadas < MaximoDeTextos) {
+        *e = {bruto.data(), bruto.size(), t};
+        if (++c.usadas * 2 > qsizetype(c.tabela.size()))
+            cresce(c);
+    } else if (++c.perdidos > MaximoDeTextos && c.achados < c.perdidos) {
+        // Mostly new texts: looking them up costs more than it saves.
+        c.desligado = true;
+        c.tabela = {};
+    }
+    return t;
+}
 
 class LeitorPacote {
 public:
@@ -194,6 +419,16 @@ private:
     QString decodifica(QByteArrayView valor, bool umByte) const {
         return decodificaValor(valor, utf8_, umByte);
     }
+    // An attribute name as it stands: references are not taken in names, and a name that begins
+    // with the bytes of a UTF-8 signature keeps that character (QString::fromUtf8 would drop it,
+    // and "\xEF\xBB\xBFattrname" would come back as "attrname").
+    QString nomeLido(QByteArrayView nome) const {
+        if (!utf8_)
+            return platform::fromWin1252(nome.toByteArray());
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                      QStringDecoder::Flag::ConvertInitialBom);
+        return utf8.decode(nome);
+    }
     void leMetadados();
     void leCampo(const Tag& tag);
     void leParametros(const Tag& tag);
@@ -206,6 +441,8 @@ private:
     PacoteDadosXML pacote_;
     QList<QByteArray> chaves_; // attribute name of each field's values in a ROW
     QList<bool> umByte_;       // single-byte text field: its values go through the code page
+    QList<bool> numerico_;     // number field: its values are read from the file's bytes
+    std::optional<TextosLidos> textos_;
     ReceptorPacote& receptor_;
     int linhas_ = 0;
 };
@@ -231,52 +468,60 @@ void LeitorPacote::pulaExtras() {
 
 // Reads a start tag at "<": its name and its attributes up to ">" or "/>".
 void LeitorPacote::leTag(Tag& tag) {
+    // The position is kept in a local, not in p_, while the tag is walked: a member written at
+    // every byte costs a store per byte.
     const char* inicio = p_;
-    ++p_;
-    const char* s = p_;
-    while (p_ < fim_ && !branco(*p_) && *p_ != '/' && *p_ != '>' && *p_ != '\0')
-        ++p_;
-    if (p_ == s)
+    const char* p = p_ + 1;
+    const char* const fim = fim_;
+    const char* s = p;
+    while (p < fim && !branco(*p) && *p != '/' && *p != '>' && *p != '\0')
+        ++p;
+    if (p == s)
         falha();
-    tag.nome = QByteArrayView(s, p_ - s);
+    tag.nome = QByteArrayView(s, p - s);
     tag.atributos.clear();
     tag.vazia = false;
+    auto pulaBrancosAqui = [&] {
+        while (p < fim && branco(*p))
+            ++p;
+    };
     for (;;) {
-        pulaBrancos();
-        if (p_ >= fim_)
+        pulaBrancosAqui();
+        if (p >= fim)
             falha();
-        if (*p_ == '>') {
-            ++p_;
+        if (*p == '>') {
+            p_ = p + 1;
             return;
         }
-        if (*p_ == '/') {
-            if (p_ + 1 < fim_ && p_[1] == '>') {
-                p_ += 2;
+        if (*p == '/') {
+            if (p + 1 < fim && p[1] == '>') {
+                p_ = p + 2;
                 tag.vazia = true;
                 return;
             }
             falha();
         }
-        s = p_;
-        while (p_ < fim_ && !branco(*p_) && *p_ != '=' && *p_ != '>' && *p_ != '/')
-            ++p_;
-        const QByteArrayView nome(s, p_ - s);
-        pulaBrancos();
-        if (p_ < fim_ && *p_ == '=') {
-            ++p_;
-            pulaBrancos();
-            if (p_ < fim_ && *p_ == '"') {
-                ++p_;
-                const auto* q = static_cast<const char*>(std::memchr(p_, '"', fim_ - p_));
+        s = p;
+        while (p < fim && !FimDeNome[static_cast<unsigned char>(*p)])
+            ++p;
+        const QByteArrayView nome(s, p - s);
+        pulaBrancosAqui();
+        if (p < fim && *p == '=') {
+            ++p;
+            pulaBrancosAqui();
+            if (p < fim && *p == '"') {
+                ++p;
+                const char* q = proximaAspa(p, fim);
                 if (!q)
                     falha();
-                tag.atributos.append({nome, QByteArrayView(p_, q - p_)});
-                p_ = q + 1;
+                tag.atributos.append({nome, QByteArrayView(p, q - p)});
+                p = q + 1;
                 continue;
             }
         }
         // A value that is not in double quotes ends the attribute list: it and whatever
         // follows it up to the end of the tag are ignored.
+        p_ = p;
         terminaTag(tag, inicio);
         return;
     }
@@ -397,88 +642,140 @@ bool LeitorPacote::declaracaoUtf8() const {
 
 namespace {
 
+// What a reference "&...;" that starts at `c` stands for: its end (past ";") and a character, or
+// nullptr when it is malformed, unknown or out of range (then it stays as it stands).
+struct Referencia {
+    const char* fim = nullptr;
+    char32_t codigo = 0;
+    bool numerica = false;
+};
+
+Referencia leReferencia(const char* c, const char* fim) {
+    const char* pv =
+        static_cast<const char*>(std::memchr(c, ';', std::min<qsizetype>(fim - c, 12)));
+    if (!pv)
+        return {};
+    const QByteArrayView nome(c + 1, pv - c - 1);
+    Referencia r;
+    if (nome == "lt")
+        r.codigo = u'<';
+    else if (nome == "gt")
+        r.codigo = u'>';
+    else if (nome == "amp")
+        r.codigo = u'&';
+    else if (nome == "apos")
+        r.codigo = u'\'';
+    else if (nome == "quot")
+        r.codigo = u'"';
+    else if (nome.size() >= 2 && nome[0] == '#') {
+        const bool hexa = nome[1] == 'x' || nome[1] == 'X';
+        const QByteArrayView digitos = nome.sliced(hexa ? 2 : 1);
+        unsigned long n = 0;
+        const auto res =
+            std::from_chars(digitos.data(), digitos.data() + digitos.size(), n, hexa ? 16 : 10);
+        if (digitos.isEmpty() || res.ec != std::errc() ||
+            res.ptr != digitos.data() + digitos.size() || n < 1 || n > 0x10FFFF ||
+            (n >= 0xD800 && n <= 0xDFFF))
+            return {};
+        r.codigo = char32_t(n);
+        r.numerica = true;
+    } else {
+        return {};
+    }
+    r.fim = pv + 1;
+    return r;
+}
+
+// Whether a character above 0xFF is one of the code page's.
+bool noCodigo(char32_t c) {
+    static const QList<char16_t> altos = [] {
+        QList<char16_t> t;
+        for (char16_t x : tabela1252())
+            if (x > 0xFF)
+                t.append(x);
+        std::sort(t.begin(), t.end());
+        return t;
+    }();
+    return c <= 0xFFFF && std::binary_search(altos.begin(), altos.end(), char16_t(c));
+}
+
+// Decodes a value of a single-byte file into `destino`, which has room for one character per
+// byte of the value (no value decodes longer); returns the length. "&#N;" up to 255 is the byte
+// N; larger numbers are characters, and a single-byte text field (`umByte`) keeps only what the
+// code page has: any other character becomes "?".
+qsizetype decodifica1252(QByteArrayView valor, bool umByte, char16_t* destino) {
+    const auto& tabela = tabela1252();
+    const char* c = valor.data();
+    const char* fim = c + valor.size();
+    char16_t* d = destino;
+    while (c < fim) {
+        const auto b = static_cast<unsigned char>(*c);
+        if (b != '&') {
+            *d++ = tabela[b];
+            ++c;
+            continue;
+        }
+        const Referencia r = leReferencia(c, fim);
+        if (!r.fim) {
+            *d++ = u'&';
+            ++c;
+            continue;
+        }
+        c = r.fim;
+        if (!r.numerica || r.codigo <= 0xFF)
+            *d++ = r.numerica ? tabela[r.codigo] : char16_t(r.codigo);
+        else if (umByte)
+            *d++ = noCodigo(r.codigo) ? char16_t(r.codigo) : u'?';
+        else if (r.codigo <= 0xFFFF)
+            *d++ = char16_t(r.codigo);
+        else {
+            *d++ = QChar::highSurrogate(r.codigo);
+            *d++ = QChar::lowSurrogate(r.codigo);
+        }
+    }
+    return d - destino;
+}
+
 // The text of an attribute value with its references decoded. In single-byte files "&#N;"
 // up to 255 is the byte N; larger numbers, and every number in UTF-8 files, are characters.
 // A reference that is malformed, unknown or out of range stays as it stands.
 QString decodificaValor(QByteArrayView valor, bool utf8_, bool umByte) {
+    if (!utf8_) {
+        QString r(valor.size(), Qt::Uninitialized);
+        r.resize(decodifica1252(valor, umByte, reinterpret_cast<char16_t*>(r.data())));
+        return r;
+    }
     const char* s = valor.data();
     const char* fim = s + valor.size();
-    const bool temReferencia = std::memchr(s, '&', valor.size()) != nullptr;
-    if (!temReferencia) {
+    if (!std::memchr(s, '&', valor.size())) {
         bool ascii = true;
         for (const char* c = s; c < fim && ascii; ++c)
             ascii = static_cast<unsigned char>(*c) < 0x80;
         if (ascii)
             return QString::fromLatin1(valor);
     }
-    const auto& tabela = tabela1252();
     QString r;
     r.reserve(valor.size());
-    bool foraDoCodigo = utf8_;
-    const char* trecho = s; // start of the bytes not yet converted (UTF-8)
-    auto descarrega = [&](const char* ate) {
-        if (utf8_)
-            r += QString::fromUtf8(trecho, ate - trecho);
-        else
-            for (const char* c = trecho; c < ate; ++c)
-                r += QChar(tabela[static_cast<unsigned char>(*c)]);
-    };
+    const char* trecho = s; // start of the bytes not yet converted
     const char* c = s;
     while (c < fim) {
         if (*c != '&') {
             ++c;
             continue;
         }
-        const char* pv =
-            static_cast<const char*>(std::memchr(c, ';', std::min<qsizetype>(fim - c, 12)));
-        if (!pv) {
+        const Referencia ref = leReferencia(c, fim);
+        if (!ref.fim) {
             ++c;
             continue;
         }
-        const QByteArrayView nome(c + 1, pv - c - 1);
-        char16_t simples = 0;
-        char32_t codigo = 0;
-        bool numerico = false;
-        if (nome == "lt")
-            simples = u'<';
-        else if (nome == "gt")
-            simples = u'>';
-        else if (nome == "amp")
-            simples = u'&';
-        else if (nome == "apos")
-            simples = u'\'';
-        else if (nome == "quot")
-            simples = u'"';
-        else if (nome.size() >= 2 && nome[0] == '#') {
-            const bool hexa = nome[1] == 'x' || nome[1] == 'X';
-            const QByteArrayView digitos = nome.sliced(hexa ? 2 : 1);
-            unsigned long n = 0;
-            const auto res =
-                std::from_chars(digitos.data(), digitos.data() + digitos.size(), n, hexa ? 16 : 10);
-            numerico = !digitos.isEmpty() && res.ec == std::errc() &&
-                       res.ptr == digitos.data() + digitos.size() && n >= 1 && n <= 0x10FFFF &&
-                       !(n >= 0xD800 && n <= 0xDFFF);
-            codigo = char32_t(n);
-        }
-        if (!simples && !numerico) {
-            ++c;
-            continue;
-        }
-        descarrega(c);
-        if (simples)
-            r += QChar(simples);
-        else if (!utf8_ && codigo <= 255)
-            r += QChar(tabela[codigo]);
-        else {
-            r += QString::fromUcs4(&codigo, 1);
-            foraDoCodigo = true;
-        }
-        c = pv + 1;
+        r += QString::fromUtf8(trecho, c - trecho);
+        r += QString::fromUcs4(&ref.codigo, 1);
+        c = ref.fim;
         trecho = c;
     }
-    descarrega(fim);
+    r += QString::fromUtf8(trecho, fim - trecho);
     // Single-byte text fields hold only what the code page has.
-    if (umByte && foraDoCodigo)
+    if (umByte)
         r = platform::fromWin1252(platform::toWin1252(r));
     return r;
 }
@@ -588,9 +885,7 @@ void LeitorPacote::leCampo(const Tag& tag) {
         else if (a.nome == "linkfield")
             campo.ligacao = verdadeiro(a.valor);
         else
-            campo.propriedades.append(
-                {utf8_ ? QString::fromUtf8(a.nome) : platform::fromWin1252(a.nome.toByteArray()),
-                 decodifica(a.valor, false)});
+            campo.propriedades.append({nomeLido(a.nome), decodifica(a.valor, false)});
     }
     const auto chave = attrname ? attrname : tagname;
     if (!chave)
@@ -610,18 +905,21 @@ void LeitorPacote::leCampo(const Tag& tag) {
                        ? (utf8_ ? nomeChave.toUtf8() : platform::toWin1252(nomeChave))
                        : chave->toByteArray());
     umByte_.append(campo.tipo == u"string");
+    static const QStringList numeros = {u"r8"_s,  u"r4"_s,   u"i1"_s,    u"i2"_s,      u"i4"_s,
+                                        u"i8"_s,  u"ui1"_s,  u"ui2"_s,   u"ui4"_s,     u"ui8"_s,
+                                        u"int"_s, u"uint"_s, u"fixed"_s, u"fixedFMT"_s};
+    numerico_.append(numeros.contains(campo.tipo));
     pacote_.campos.append(std::move(campo));
 }
 
 void LeitorPacote::leParametros(const Tag& tag) {
     for (const auto& a : tag.atributos) {
         if (a.nome != "CHANGE_LOG") {
-            pacote_.atributos.append(
-                {utf8_ ? QString::fromUtf8(a.nome) : platform::fromWin1252(a.nome.toByteArray()),
-                 decodifica(a.valor, false)});
+            pacote_.atributos.append({nomeLido(a.nome), decodifica(a.valor, false)});
             continue;
         }
         QList<int> numeros;
+        numeros.reserve(a.valor.size() / 2 + 1);
         const char* c = a.valor.data();
         const char* fim = c + a.valor.size();
         for (;;) {
@@ -629,16 +927,24 @@ void LeitorPacote::leParametros(const Tag& tag) {
                 ++c;
             if (c >= fim)
                 break;
+            // Up to nine plain digits read in line; anything else through from_chars.
+            const char* d = c;
             int n = 0;
-            const auto res = std::from_chars(c, fim, n);
-            if (res.ec != std::errc() || (res.ptr < fim && !branco(*res.ptr)))
-                falha();
+            while (d < fim && d - c < 9 && *d >= '0' && *d <= '9')
+                n = n * 10 + (*d++ - '0');
+            if (d == c || (d < fim && !branco(*d))) {
+                const auto res = std::from_chars(c, fim, n);
+                if (res.ec != std::errc() || (res.ptr < fim && !branco(*res.ptr)))
+                    falha();
+                d = res.ptr;
+            }
             numeros.append(n);
-            c = res.ptr;
+            c = d;
         }
         if (numeros.size() % 3 != 0)
             falha();
         pacote_.log.clear();
+        pacote_.log.reserve(numeros.size() / 3);
         for (qsizetype i = 0; i < numeros.size(); i += 3)
             pacote_.log.append({numeros[i], numeros[i + 1], numeros[i + 2]});
     }
@@ -674,10 +980,10 @@ void LeitorPacote::leParametros(const Tag& tag) {
 // The field whose values a ROW attribute of this name holds, or -1; `proximo` is tried first.
 qsizetype LeitorPacote::indiceDaChave(QByteArrayView nome, qsizetype proximo) const {
     const qsizetype n = chaves_.size();
-    if (proximo < n && chaves_[proximo] == nome)
+    if (proximo < n && iguais(chaves_[proximo], nome))
         return proximo;
     for (qsizetype k = 0; k < n; ++k)
-        if (chaves_[k] == nome)
+        if (iguais(chaves_[k], nome))
             return k;
     return -1;
 }
@@ -687,6 +993,9 @@ void LeitorPacote::leLinhas() {
     LinhaPacoteLida linha;
     linha.utf8_ = utf8_;
     linha.umByte_ = &umByte_;
+    linha.numerico_ = &numerico_;
+    textos_.emplace(nCampos);
+    linha.textos_ = &*textos_;
     Tag tag;
     for (;;) {
         pulaExtras();
@@ -695,17 +1004,22 @@ void LeitorPacote::leLinhas() {
             return;
         }
         leElemento(tag);
-        if (tag.nome != "ROW")
+        if (!iguais(tag.nome, "ROW"))
             falha();
         linha.estado_ = 0;
         linha.brutos_.fill(QByteArrayView(), nCampos);
         bool estadoLido = false;
         qsizetype proximo = 0; // attributes usually follow the field order
         for (const auto& a : tag.atributos) {
-            if (a.nome == "RowState") {
+            if (iguais(a.nome, "RowState")) {
                 if (estadoLido)
                     continue;
                 estadoLido = true;
+                const QByteArrayView v = a.valor;
+                if (v.size() == 1 && v[0] >= '0' && v[0] <= '9') { // "4", "5", "8" ...
+                    linha.estado_ = v[0] - '0';
+                    continue;
+                }
                 int estado = 0;
                 const auto res =
                     std::from_chars(a.valor.data(), a.valor.data() + a.valor.size(), estado);
@@ -750,11 +1064,81 @@ QString TipoCampoPacote(QStringView nome) {
     return {};
 }
 
+namespace {
+
+// The shortest digits that read back as the value, laid out as general notation with 16
+// significant digits would lay them out; false when they might differ from its rounding (then
+// the caller rounds). They are the same whenever the value's spacing (one unit in its last
+// place) is no wider than the spacing of 16-digit decimals around it: the shortest digits
+// then lie within half of that spacing, so they are what rounding to 16 digits gives. Most
+// amounts pass, and the shortest form is several times cheaper than rounding.
+bool escreveCurto(char* destino, double valor, int& tamanho) {
+    const double absoluto = std::fabs(valor);
+    if (!std::isfinite(valor) || absoluto < std::numeric_limits<double>::min())
+        return false;
+    char cientifica[32];
+    const char* fim = std::to_chars(cientifica, cientifica + sizeof cientifica, valor,
+                                    std::chars_format::scientific)
+                          .ptr;
+    // [-]d[.ddd]e(+|-)XX
+    const char* c = cientifica + (valor < 0 ? 1 : 0);
+    char digitos[20];
+    int n = 0;
+    for (; c < fim && *c != 'e'; ++c)
+        if (*c != '.') {
+            if (n == 17)
+                return false;
+            digitos[n++] = *c;
+        }
+    if (n > 16 || c == fim)
+        return false;
+    int expoente = 0;
+    std::from_chars(c + (c[1] == '+' ? 2 : 1), fim, expoente);
+    // The value may lie just below a power of ten that its digits name: take the finer spacing.
+    const int expoenteDoValor = n == 1 && digitos[0] == '1' ? expoente - 1 : expoente;
+    int e2 = 0;
+    std::frexp(absoluto, &e2);
+    const double folga = double(expoenteDoValor - 15) - double(e2 - 53) * 0.30102999566398120;
+    if (folga < 1e-9)
+        return false;
+    if (expoente < -4 || expoente >= 16) {
+        tamanho = int(fim - cientifica);
+        std::memcpy(destino, cientifica, size_t(tamanho));
+        return true;
+    }
+    char* o = destino;
+    if (valor < 0)
+        *o++ = '-';
+    if (expoente < 0) {
+        *o++ = '0';
+        *o++ = '.';
+        for (int i = -1; i > expoente; --i)
+            *o++ = '0';
+        std::memcpy(o, digitos, size_t(n));
+        o += n;
+    } else {
+        for (int i = 0; i <= expoente; ++i)
+            *o++ = i < n ? digitos[i] : '0';
+        if (n > expoente + 1) {
+            *o++ = '.';
+            std::memcpy(o, digitos + expoente + 1, size_t(n - expoente - 1));
+            o += n - expoente - 1;
+        }
+    }
+    tamanho = int(o - destino);
+    return true;
+}
+
+} // namespace
+
 int EscreveR8(char* destino, double valor) {
     if (valor == 0) { // -0 as well
         destino[0] = '0';
         return 1;
     }
+    int tamanho = 0;
+    if (escreveCurto(destino, valor, tamanho))
+        return tamanho;
     const auto res = std::to_chars(destino, destino + 32, valor, std::chars_format::general, 16);
     return int(res.ptr - destino);
 }
@@ -764,94 +1148,80 @@ QString FormataR8(double valor) {
     return QString::fromLatin1(buf, EscreveR8(buf, valor));
 }
 
+void EscritorPacote::cresce(qsizetype n) {
+    saida_.resize(std::max(usado_ + n, saida_.size() * 2));
+}
+
+void EscritorPacote::numero(int n) {
+    char* o = garante(12);
+    avanca(std::to_chars(o, o + 12, n).ptr);
+}
+
 void EscritorPacote::escapa(QStringView texto) {
     const char16_t* c = texto.utf16();
     const char16_t* fim = c + texto.size();
+    char* o = garante(6 * texto.size()); // "&#013;" is the longest a character becomes
     for (; c < fim; ++c) {
-        switch (*c) {
-        case '<':
-            saida_ += "&lt;";
-            break;
-        case '>':
-            saida_ += "&gt;";
-            break;
-        case '&':
-            saida_ += "&amp;";
-            break;
-        case '\'':
-            saida_ += "&apos;";
-            break;
-        case '"':
-            saida_ += "&quot;";
-            break;
-        case '\r':
-            saida_ += "&#013;";
-            break;
-        case '\n':
-            saida_ += "&#010;";
-            break;
-        case '\t':
-            saida_ += "&#009;";
-            break;
-        case '\\':
-            saida_ += "&#092;";
-            break;
-        default:
-            if (*c < 0x80) {
-                saida_ += char(*c);
+        if (*c < 0x80) {
+            const Escape& e = Escapes[*c];
+            if (e.tamanho == 0) {
+                *o++ = char(*c);
             } else {
-                // A character outside the code page becomes "?", a surrogate pair one "?".
-                if (QChar::isHighSurrogate(*c) && c + 1 < fim && QChar::isLowSurrogate(c[1]))
-                    ++c;
-                const auto& tabela = bytesDoCodigo();
-                const auto b = tabela.constFind(*c);
-                saida_ += b == tabela.constEnd() ? '?' : b.value();
+                std::memcpy(o, e.texto, 6);
+                o += e.tamanho;
             }
+            continue;
         }
+        // A character outside the code page becomes "?", a surrogate pair one "?".
+        if (QChar::isHighSurrogate(*c) && c + 1 < fim && QChar::isLowSurrogate(c[1]))
+            ++c;
+        *o++ = bytesDoCodigo().byte(*c);
     }
+    avanca(o);
 }
 
 void EscritorPacote::atributo(const char* nome, QStringView valor) {
-    saida_ += ' ';
-    saida_ += nome;
-    saida_ += "=\"";
+    poe(" ");
+    poe(nome);
+    poe("=\"");
     escapa(valor);
-    saida_ += '"';
+    poe("\"");
 }
 
 void EscritorPacote::inicio(const QList<PacoteDadosXML::Campo>& campos,
                             const QList<PacoteDadosXML::EntradaLog>& log,
                             qsizetype linhasPrevistas) {
-    saida_.clear();
+    saida_ = QByteArray(256 + 64 * campos.size() + 16 * log.size() +
+                            linhasPrevistas * (16 + 20 * campos.size()),
+                        Qt::Uninitialized);
+    usado_ = 0;
     prefixos_.clear();
-    saida_.reserve(256 + 64 * campos.size() + 16 * log.size() +
-                   linhasPrevistas * (16 + 20 * campos.size()));
-    saida_ += "<?xml version=\"1.0\" standalone=\"yes\"?>  "
-              "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
+    poe("<?xml version=\"1.0\" standalone=\"yes\"?>  "
+        "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>");
     static const char* const conhecidas[] = {"SUBTYPE", "DECIMALS", "WIDTH", "CALCULATED"};
     for (const auto& campo : campos) {
         // Named after the name as the code page holds it, so that a reload names it alike.
         const QString nome = nomeAtributo(platform::fromWin1252(platform::toWin1252(campo.nome)));
-        QByteArray prefixo = " ";
-        const qsizetype inicioNome = saida_.size();
+        const qsizetype inicioNome = usado_;
         escapa(nome);
-        prefixo += saida_.sliced(inicioNome);
-        saida_.truncate(inicioNome);
+        QByteArray prefixo = " ";
+        prefixo.append(saida_.constData() + inicioNome, usado_ - inicioNome);
         prefixos_.append(prefixo + "=\"");
+        usado_ = inicioNome;
 
-        saida_ += "<FIELD";
+        poe("<FIELD");
         if (nome != campo.nome)
             atributo("fieldname", campo.nome);
         atributo("attrname", nome);
         atributo("fieldtype", campo.tipo);
         if (campo.somenteLeitura)
-            saida_ += " readonly=\"true\"";
+            poe(" readonly=\"true\"");
         if (campo.obrigatorio)
-            saida_ += " required=\"true\"";
+            poe(" required=\"true\"");
         if (campo.oculto)
-            saida_ += " hidden=\"true\"";
+            poe(" hidden=\"true\"");
         if (campo.ligacao)
-            saida_ += " linkfield=\"true\"";
+            poe(" linkfield=\"true\"");
         for (const char* nomeProp : conhecidas)
             if (const auto v = campo.propriedade(QString::fromLatin1(nomeProp)))
                 atributo(nomeProp, *v);
@@ -860,66 +1230,66 @@ void EscritorPacote::inicio(const QList<PacoteDadosXML::Campo>& campos,
                             [&](const char* k) { return p.nome == QLatin1StringView(k); }))
                 continue;
             // A name is written as it was read: the reader takes no references in names.
-            saida_ += ' ';
-            saida_ += platform::toWin1252(p.nome);
-            saida_ += "=\"";
+            poe(" ");
+            poe(platform::toWin1252(p.nome));
+            poe("=\"");
             escapa(p.valor);
-            saida_ += '"';
+            poe("\"");
         }
-        saida_ += "/>";
+        poe("/>");
     }
-    saida_ += "</FIELDS>";
+    poe("</FIELDS>");
     if (log.isEmpty()) {
-        saida_ += "<PARAMS/>";
+        poe("<PARAMS/>");
     } else {
-        saida_ += "<PARAMS CHANGE_LOG=\"";
+        poe("<PARAMS CHANGE_LOG=\"");
         bool primeiro = true;
         for (const auto& e : log) {
             for (int n : {e.registro, e.substituido, e.tipo}) {
                 if (!primeiro)
-                    saida_ += ' ';
+                    poe(" ");
                 primeiro = false;
-                saida_ += QByteArray::number(n);
+                numero(n);
             }
         }
-        saida_ += "\"/>";
+        poe("\"/>");
     }
-    saida_ += "</METADATA><ROWDATA>";
+    poe("</METADATA><ROWDATA>");
 }
 
 void EscritorPacote::inicioLinha(int estado) {
-    saida_ += "<ROW";
-    if (estado != 0) {
-        saida_ += " RowState=\"";
-        saida_ += QByteArray::number(estado);
-        saida_ += '"';
+    if (estado == 0) {
+        poe("<ROW");
+        return;
     }
-}
-
-void EscritorPacote::prefixo(qsizetype campo) {
-    saida_ += prefixos_.at(campo);
+    poe("<ROW RowState=\"");
+    numero(estado);
+    poe("\"");
 }
 
 void EscritorPacote::valor(qsizetype campo, QStringView texto) {
-    prefixo(campo);
+    poe(prefixos_.at(campo));
     escapa(texto);
-    saida_ += '"';
+    poe("\"");
 }
 
 void EscritorPacote::valorR8(qsizetype campo, double valor) {
-    prefixo(campo);
-    char buf[64];
-    saida_.append(buf, EscreveR8(buf, valor));
-    saida_ += '"';
+    poe(prefixos_.at(campo));
+    char* o = garante(33);
+    o += EscreveR8(o, valor);
+    *o++ = '"';
+    avanca(o);
 }
 
 void EscritorPacote::fimLinha() {
-    saida_ += "/>";
+    poe("/>");
 }
 
 QByteArray EscritorPacote::fim() {
-    saida_ += "</ROWDATA></DATAPACKET>";
+    poe("</ROWDATA></DATAPACKET>");
     prefixos_.clear();
+    saida_.truncate(usado_);
+    usado_ = 0;
     return std::exchange(saida_, QByteArray());
 }
 
@@ -938,13 +1308,18 @@ QByteArray PacoteDadosXML::escreve() const {
 }
 
 QString LinhaPacoteLida::texto(qsizetype campo) const {
-    return decodificaValor(brutos_[campo], utf8_, (*umByte_)[campo]);
+    if (utf8_ || brutos_[campo].data() == nullptr)
+        return decodificaValor(brutos_[campo], utf8_, (*umByte_)[campo]);
+    return textos_->texto(campo, brutos_[campo], (*umByte_)[campo]);
 }
 
 std::optional<QByteArrayView> LinhaPacoteLida::bytes(qsizetype campo) const {
     const QByteArrayView b = brutos_[campo];
-    if (b.data() == nullptr || b.contains('&'))
+    if (!(*numerico_)[campo] || b.data() == nullptr)
         return std::nullopt;
+    for (const char c : b) // numbers are short: no library call
+        if (c == '&')
+            return std::nullopt;
     return b;
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstring>
 #include <optional>
 
 struct PacoteDadosXML {
@@ -77,6 +78,8 @@ struct PacoteDadosXML {
     bool operator==(const PacoteDadosXML&) const = default;
 };
 
+class TextosLidos;
+
 // One ROW as the reader meets it: its status and, per field, the value as it stands in the file.
 // Valid only during ReceptorPacote::linha.
 class LinhaPacoteLida {
@@ -84,10 +87,12 @@ public:
     int estado() const { return estado_; }
     bool nulo(qsizetype campo) const { return brutos_[campo].data() == nullptr; }
     // The value's text with its references decoded; single-byte text fields keep only what the
-    // code page has.
+    // code page has. A text met before in the same field comes back sharing the first one's
+    // storage, and texts of one packet share large blocks instead of one allocation each.
     QString texto(qsizetype campo) const;
-    // The value's bytes as they stand, when they hold no reference (numbers are read from them
-    // without a copy).
+    // The value's bytes as they stand, for a number field whose value holds no reference
+    // (numbers are read from them without a copy); std::nullopt otherwise: texts go through
+    // texto().
     std::optional<QByteArrayView> bytes(qsizetype campo) const;
 
 private:
@@ -95,6 +100,8 @@ private:
     int estado_ = 0;
     bool utf8_ = false;
     const QList<bool>* umByte_ = nullptr;
+    const QList<bool>* numerico_ = nullptr;
+    TextosLidos* textos_ = nullptr;
     QList<QByteArrayView> brutos_; // data() == nullptr: null
 };
 
@@ -123,11 +130,26 @@ public:
     QByteArray fim();
 
 private:
-    void prefixo(qsizetype campo);
+    // Room for `n` more bytes: where they go. Bytes are written through the pointer and then
+    // counted with avanca(); the buffer grows ahead of them, not byte by byte.
+    char* garante(qsizetype n) {
+        if (saida_.size() - usado_ < n)
+            cresce(n);
+        return saida_.data() + usado_;
+    }
+    void cresce(qsizetype n);
+    void avanca(char* ate) { usado_ = ate - saida_.data(); }
+    void poe(QByteArrayView bytes) {
+        char* o = garante(bytes.size());
+        std::memcpy(o, bytes.data(), size_t(bytes.size()));
+        avanca(o + bytes.size());
+    }
     void escapa(QStringView texto);
     void atributo(const char* nome, QStringView valor);
+    void numero(int n);
 
-    QByteArray saida_;
+    QByteArray saida_; // its size is the room; usado_ bytes of it are written
+    qsizetype usado_ = 0;
     QList<QByteArray> prefixos_; // ` NAME="` of each field in a ROW
 };
 

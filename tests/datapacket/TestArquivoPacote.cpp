@@ -282,6 +282,53 @@ TEST_F(ArquivoPacote, TextLongerThanItsWidthIsCutOnLoad) {
     EXPECT_EQ(t.fieldByName("A").asString(), "abc");
 }
 
+// Loaded texts share storage with each other; a copy taken from the table outlives it and
+// changes alone.
+TEST_F(ArquivoPacote, LoadedTextsOutliveTheirTableAndChangeAlone) {
+    QString ab, cd, abDeNovo;
+    {
+        ClientDataSet t;
+        CarregaBytesPacote(t, "<METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"string\" "
+                              "WIDTH=\"9\"/></FIELDS></METADATA><ROWDATA><ROW A=\"AB\"/>"
+                              "<ROW A=\"CD\"/><ROW A=\"AB\"/></ROWDATA>");
+        t.first();
+        ab = t.fieldByName("A").asString();
+        t.next();
+        cd = t.fieldByName("A").asString();
+        t.next();
+        abDeNovo = t.fieldByName("A").asString();
+    }
+    ab.append(QStringLiteral("XYZ"));
+    ab[0] = u'a';
+    EXPECT_EQ(ab, "aBXYZ");
+    EXPECT_EQ(cd, "CD");
+    EXPECT_EQ(abDeNovo, "AB");
+    EXPECT_EQ(QString::fromUtf16(cd.utf16()), "CD"); // ends in a NUL like every QString
+}
+
+// Many texts, distinct, repeated, long and with references, across the reader's storage
+// blocks and past the point where it stops looking texts up, load exactly as written.
+TEST_F(ArquivoPacote, ManyDistinctRepeatedAndLongTextsLoadAsWritten) {
+    ClientDataSet origem;
+    origem.setFieldDefs({DefTexto("CODIGO", 0), DefTexto("TAG", 0), DefTexto("LONGO", 0)});
+    origem.createDataSet();
+    origem.disableControls();
+    for (int i = 0; i < 12000; ++i) {
+        origem.append();
+        origem.fieldByName("CODIGO").setAsString(QStringLiteral("C%1 <ç>").arg(i));
+        origem.fieldByName("TAG").setAsString(QString::number(i % 3));
+        if (i % 97 == 0)
+            origem.fieldByName("LONGO").setAsString(QString(500 + i % 1500, QChar(u'a' + i % 26)));
+        origem.post();
+    }
+    origem.enableControls();
+    ClientDataSet lida;
+    CarregaBytesPacote(lida, BytesDaTabela(origem));
+    ASSERT_EQ(lida.storedRecords().size(), origem.storedRecords().size());
+    for (size_t r = 0; r < origem.storedRecords().size(); ++r)
+        ASSERT_EQ(lida.storedRecords()[r].values, origem.storedRecords()[r].values) << r;
+}
+
 TEST_F(ArquivoPacote, LoadingAFileAndLoadingItsModelGiveTheSameTable) {
     GravaArquivo(Caminho("repetidos.xml"),
                  "<METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"string\" WIDTH=\"3\"/>"

@@ -52,6 +52,17 @@ INSTANTIATE_TEST_SUITE_P(Casos, FormataR8Caso,
                              CasoR8{1e100, "1e+100"}, CasoR8{1.5e-300, "1.5e-300"},
                              // rounding to nearest at the sixteenth digit
                              CasoR8{0.12345678901234567, "0.1234567890123457"},
-                             CasoR8{99999999999999999.0, "1e+17"}));
+                             CasoR8{99999999999999999.0, "1e+17"},
+                             // where the shortest digits that read back are not the rounding
+                             CasoR8{8531764.808367, "8531764.808367001"},
+                             CasoR8{0.075523290149528, "0.07552329014952799"},
+                             CasoR8{-72135963876759.1, "-72135963876759.09"},
+                             CasoR8{71609.2929304105, "71609.29293041051"},
+                             CasoR8{1234567.89, "1234567.89"},
+                             // the double nearest 1e23 lies just below it; the ends of the range
+                             CasoR8{1e23, "9.999999999999999e+22"}, CasoR8{1e22, "1e+22"},
+                             CasoR8{5e-324, "4.940656458412465e-324"},
+                             CasoR8{2.2250738585072014e-308, "2.225073858507201e-308"},
+                             CasoR8{1.7976931348623157e308, "1.797693134862316e+308"}));
 
 } // namespace

@@ -200,6 +200,21 @@ TEST(PacoteLeitura, FieldAttributesGiveNameTypeFlagsAndProperties) {
     EXPECT_EQ(Valores(p), (QList<QList<std::optional<QString>>>{{"x", N, "5"}}));
 }
 
+// A name is taken as it stands, even one that begins with the bytes of a UTF-8 signature: it
+// must not turn into another attribute's name when the packet is written back.
+TEST(PacoteLeitura, AttributeNameBeginningWithAUtfEightSignatureKeepsIt) {
+    const PacoteDadosXML p = PacoteDadosXML::le(
+        "\xEF\xBB\xBF" + Pacote("<FIELD attrname=\"A\" fieldtype=\"string\" "
+                                 "\xEF\xBB\xBF" "attrname=\"B\"/>",
+                                 "", "<PARAMS \xEF\xBB\xBFX=\"1\"/>"));
+    ASSERT_EQ(p.campos.size(), 1);
+    EXPECT_EQ(p.campos[0].nome, "A");
+    EXPECT_EQ(p.campos[0].propriedades,
+              (QList<PacoteDadosXML::Propriedade>{{u"\uFEFFattrname"_qs, "B"}}));
+    EXPECT_EQ(p.atributos, (QList<PacoteDadosXML::Propriedade>{{u"\uFEFFX"_qs, "1"}}));
+    EXPECT_EQ(PacoteDadosXML::le(p.escreve()).escreve(), p.escreve());
+}
+
 TEST(PacoteLeitura, EveryTypeNameOfTheFormatIsKnownInAnyLetterCase) {
     for (const char* tipo :
          {"string",   "string.uni", "r8",       "r4",          "i1",

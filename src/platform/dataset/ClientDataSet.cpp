@@ -39,26 +39,39 @@ QString typeLabel(FieldType t) {
     return {};
 }
 
-bool holdsType(const Value& v, FieldType t) {
+// The position of T among Value's alternatives.
+template <typename T, size_t I = 0> constexpr size_t alternative() {
+    if constexpr (std::is_same_v<std::variant_alternative_t<I, Value>, T>)
+        return I;
+    else
+        return alternative<T, I + 1>();
+}
+
+// The alternative of Value that holds a field type's values.
+size_t alternativeOf(FieldType t) {
     switch (t) {
     case FieldType::String:
-        return std::holds_alternative<QString>(v);
+        return alternative<QString>();
     case FieldType::Integer:
-        return std::holds_alternative<qint64>(v);
+        return alternative<qint64>();
     case FieldType::Float:
-        return std::holds_alternative<double>(v);
+        return alternative<double>();
     case FieldType::Boolean:
-        return std::holds_alternative<bool>(v);
+        return alternative<bool>();
     case FieldType::Date:
-        return std::holds_alternative<QDate>(v);
+        return alternative<QDate>();
     case FieldType::Time:
-        return std::holds_alternative<QTime>(v);
+        return alternative<QTime>();
     case FieldType::DateTime:
-        return std::holds_alternative<QDateTime>(v);
+        return alternative<QDateTime>();
     case FieldType::Binary:
-        return std::holds_alternative<QByteArray>(v);
+        return alternative<QByteArray>();
     }
-    return false;
+    return 0;
+}
+
+bool holdsType(const Value& v, FieldType t) {
+    return v.index() == alternativeOf(t);
 }
 
 QStringView trimmedRight(QStringView s) {
@@ -497,6 +510,10 @@ void ClientDataSet::close() {
 void ClientDataSet::loadData(std::vector<FieldDef> fields, std::vector<StoredRecord> records,
                              std::vector<ChangeLogEntry> log) {
     close();
+    // The alternative each field's values hold, so that checking a value is one comparison.
+    std::vector<size_t> alternatives(fields.size());
+    for (size_t f = 0; f < fields.size(); ++f)
+        alternatives[f] = alternativeOf(fields[f].type);
     for (size_t r = 0; r < records.size(); ++r) {
         const StoredRecord& rec = records[r];
         if (rec.values.size() != fields.size())
@@ -507,12 +524,14 @@ void ClientDataSet::loadData(std::vector<FieldDef> fields, std::vector<StoredRec
         if (rec.status > 15)
             throw Error(
                 QStringLiteral("Record %1 has an invalid status %2").arg(r + 1).arg(rec.status));
-        for (size_t f = 0; f < fields.size(); ++f)
-            if (!isNull(rec.values[f]) && !holdsType(rec.values[f], fields[f].type))
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const size_t held = rec.values[f].index();
+            if (held != alternative<std::monostate>() && held != alternatives[f])
                 throw Error(QStringLiteral("Value of field '%1' in record %2 is not of type %3")
                                 .arg(fields[f].name)
                                 .arg(r + 1)
                                 .arg(typeLabel(fields[f].type)));
+        }
     }
     const int n = int(records.size());
     std::vector<int> origin(records.size());
