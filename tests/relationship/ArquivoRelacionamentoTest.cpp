@@ -214,18 +214,18 @@ TEST_F(Exportacao, an_unwritable_target_keeps_the_old_file) {
 
 // A write that fails half way (here: the file size limit, as a full disk would) over an old
 // file that we may write, or over one that is read-only to us in a folder open to us: the
-// writer's error, the old file byte for byte, nothing left beside it. Run as "nobody" in a child
-// process, so that permissions bind and the limit stays there.
+// writer's error, the old file byte for byte, nothing left beside it. Run in a child process, so
+// that the limit stays there; as "nobody" when the test runs as the superuser, whom permissions
+// do not bind.
 struct CasoGravacaoFalha {
     const char* caso;
-    bool antigoNosso; // the old file belongs to the exporting user (else to root, 0444)
+    bool antigoGravavel; // the old file may be written by the exporting user (else 0444)
 };
 
 class ExportFailsHalfWay : public ::testing::TestWithParam<CasoGravacaoFalha> {};
 
 TEST_P(ExportFailsHalfWay, keeps_the_old_file_and_leaves_nothing_beside_it) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs to run the export as another user";
+    const bool superusuario = geteuid() == 0;
     Instalacao inst;
     Folha folha(inst.banco2025, PaginaRelacionamento::Receita);
     const QString pasta = inst.dir.path() + "/aberta";
@@ -233,19 +233,17 @@ TEST_P(ExportFailsHalfWay, keeps_the_old_file_and_leaves_nothing_beside_it) {
     ASSERT_TRUE(QDir().mkpath(pasta));
     gravaArquivo(caminho, "old relations");
     const QByteArray nomeArquivo = QFile::encodeName(caminho);
-    if (GetParam().antigoNosso) {
+    if (GetParam().antigoGravavel && superusuario) {
         ASSERT_EQ(chown(nomeArquivo.constData(), 65534, 65534), 0);
-        chmod(nomeArquivo.constData(), 0644);
-    } else {
-        chmod(nomeArquivo.constData(), 0444);
     }
+    chmod(nomeArquivo.constData(), GetParam().antigoGravavel ? 0644 : 0444);
     chmod(QFile::encodeName(pasta).constData(), 0777);
     chmod(QFile::encodeName(inst.dir.path()).constData(), 0755);
 
     const pid_t pid = fork();
     if (pid == 0) {
         int codigo = 3;
-        if (setgid(65534) == 0 && setuid(65534) == 0) {
+        if (!superusuario || (setgid(65534) == 0 && setuid(65534) == 0)) {
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limite{64, 64};
             setrlimit(RLIMIT_FSIZE, &limite);
