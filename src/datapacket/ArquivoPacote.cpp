@@ -451,7 +451,7 @@ QString afastaArquivo(const QString& caminho) {
     reserva.setAutoRemove(false);
     const QString nome = reserva.fileName();
     reserva.close();
-    if (::rename(QFile::encodeName(caminho).constData(), QFile::encodeName(nome).constData()) !=
+    if (std::rename(QFile::encodeName(caminho).constData(), QFile::encodeName(nome).constData()) !=
         0) {
         QFile::remove(nome);
         return {};
@@ -481,8 +481,8 @@ Substituicao SubstituiArquivo(const QString& caminho, const QByteArray& dados, Q
         destino.isFile() && !destino.isWritable() ? afastaArquivo(caminho) : QString();
     auto desiste = [&](Substituicao r) {
         if (!afastado.isEmpty())
-            ::rename(QFile::encodeName(afastado).constData(),
-                     QFile::encodeName(caminho).constData());
+            std::rename(QFile::encodeName(afastado).constData(),
+                        QFile::encodeName(caminho).constData());
         return r;
     };
 
