@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <charconv>
+#include <cstdio>
 
 using platform::FieldDef;
 using platform::FieldType;
@@ -438,6 +440,27 @@ void CarregaPacoteNaTabela(const PacoteDadosXML& pacote, platform::ClientDataSet
     }
 }
 
+namespace {
+
+// Moves the file to a new name beside it (reserved by an empty temporary file, which the move
+// replaces); returns that name, or an empty string when the file could not be moved.
+QString afastaArquivo(const QString& caminho) {
+    QTemporaryFile reserva(caminho + QStringLiteral(".XXXXXX"));
+    if (!reserva.open())
+        return {};
+    reserva.setAutoRemove(false);
+    const QString nome = reserva.fileName();
+    reserva.close();
+    if (std::rename(QFile::encodeName(caminho).constData(), QFile::encodeName(nome).constData()) !=
+        0) {
+        QFile::remove(nome);
+        return {};
+    }
+    return nome;
+}
+
+} // namespace
+
 Substituicao SubstituiArquivo(const QString& caminho, const QByteArray& dados, QString& motivo) {
     const QFileInfo destino(caminho);
     if (destino.exists() && !destino.isFile() && !destino.isDir()) {
@@ -453,24 +476,39 @@ Substituicao SubstituiArquivo(const QString& caminho, const QByteArray& dados, Q
         return Substituicao::Feita;
     }
     // QSaveFile refuses to replace a file it may not write; a new file may still take the
-    // place of one we may delete.
-    if (destino.isFile() && !destino.isWritable())
-        QFile::remove(caminho);
+    // place of one we may delete. It is moved aside, not deleted, until the new one is in place.
+    const QString afastado =
+        destino.isFile() && !destino.isWritable() ? afastaArquivo(caminho) : QString();
+    auto desiste = [&](Substituicao r) {
+        if (!afastado.isEmpty())
+            std::rename(QFile::encodeName(afastado).constData(),
+                        QFile::encodeName(caminho).constData());
+        return r;
+    };
 
+    // Unbuffered, so that a short write (a full disk) shows in the count written: the commit's
+    // own flush would let it pass and put a cut file in place of the old one.
     QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly)) {
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         motivo = arquivo.errorString();
-        return Substituicao::NaoIniciada;
+        return desiste(Substituicao::NaoIniciada);
     }
-    if (arquivo.write(dados) != dados.size()) {
-        motivo = arquivo.errorString();
-        arquivo.cancelWriting();
-        return Substituicao::NaoGravada;
+    for (qint64 feito = 0; feito < dados.size();) {
+        // After a short write the next one reports the system's reason.
+        const qint64 n = arquivo.write(dados.constData() + feito, dados.size() - feito);
+        if (n <= 0) {
+            motivo = arquivo.errorString();
+            arquivo.cancelWriting();
+            return desiste(Substituicao::NaoGravada);
+        }
+        feito += n;
     }
     if (!arquivo.commit()) {
         motivo = arquivo.errorString();
-        return Substituicao::NaoGravada;
+        return desiste(Substituicao::NaoGravada);
     }
+    if (!afastado.isEmpty())
+        QFile::remove(afastado);
     return Substituicao::Feita;
 }
 

@@ -10,7 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -209,6 +211,67 @@ TEST_F(Exportacao, an_unwritable_target_keeps_the_old_file) {
     EXPECT_EQ(resultado, 1);
     EXPECT_EQ(leArquivo(caminho), QByteArray("old relations"));
 }
+
+// A write that fails half way (here: the file size limit, as a full disk would) over an old
+// file that we may write, or over one that is read-only to us in a folder open to us: the
+// writer's error, the old file byte for byte, nothing left beside it. Run in a child process, so
+// that the limit stays there; as "nobody" when the test runs as the superuser, whom permissions
+// do not bind.
+struct CasoGravacaoFalha {
+    const char* caso;
+    bool antigoGravavel; // the old file may be written by the exporting user (else 0444)
+};
+
+class ExportFailsHalfWay : public ::testing::TestWithParam<CasoGravacaoFalha> {};
+
+TEST_P(ExportFailsHalfWay, keeps_the_old_file_and_leaves_nothing_beside_it) {
+    const bool superusuario = geteuid() == 0;
+    Instalacao inst;
+    Folha folha(inst.banco2025, PaginaRelacionamento::Receita);
+    const QString pasta = inst.dir.path() + "/aberta";
+    const QString caminho = pasta + "/antigo.xml";
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    gravaArquivo(caminho, "old relations");
+    const QByteArray nomeArquivo = QFile::encodeName(caminho);
+    if (GetParam().antigoGravavel && superusuario) {
+        ASSERT_EQ(chown(nomeArquivo.constData(), 65534, 65534), 0);
+    }
+    chmod(nomeArquivo.constData(), GetParam().antigoGravavel ? 0644 : 0444);
+    chmod(QFile::encodeName(pasta).constData(), 0777);
+    chmod(QFile::encodeName(inst.dir.path()).constData(), 0755);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int codigo = 3;
+        if (!superusuario || (setgid(65534) == 0 && setuid(65534) == 0)) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limite{64, 64};
+            setrlimit(RLIMIT_FSIZE, &limite);
+            ClientDataSet dados;
+            try {
+                ExportaRelacionamento(folha.cds, PaginaRelacionamento::Receita, dados, caminho);
+                codigo = 0;
+            } catch (const platform::Error& e) {
+                codigo = e.message().startsWith(
+                             QStringLiteral("Cannot create file \"%1\". ").arg(caminho))
+                             ? 1
+                             : 2;
+            }
+        }
+        _exit(codigo);
+    }
+    int estado = 0;
+    waitpid(pid, &estado, 0);
+    EXPECT_EQ(WIFEXITED(estado) ? WEXITSTATUS(estado) : -1, 1);
+    EXPECT_EQ(leArquivo(caminho), QByteArray("old relations"));
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{"antigo.xml"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ExportFailsHalfWay,
+                         ::testing::Values(CasoGravacaoFalha{"antigo_gravavel", true},
+                                           CasoGravacaoFalha{"antigo_somente_leitura", false}),
+                         [](const auto& info) { return info.param.caso; });
 
 // ---- import
 

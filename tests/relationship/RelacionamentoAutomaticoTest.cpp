@@ -26,12 +26,22 @@ QStringList textos(const std::vector<ParCandidato>& pares) {
 // ---- the statements and the order of their pairs
 
 TEST(CandidatosAutomaticos, the_year_goes_into_every_date_literal_as_text) {
-    const QString receita = SqlCandidatosReceita(QStringLiteral("2013"));
-    EXPECT_TRUE(receita.contains(QStringLiteral("FROM RECEITA_NIVEL('01.01.2013','31.12.2013') A  "
-                                                "INNER JOIN RECDIS R ON R.FICHA = A.FICHA  WHERE "
-                                                "     (R.EXTRA = 'N')  AND (A.MES <> 0) ")));
-    EXPECT_TRUE(receita.contains(
-        QStringLiteral("AND (A.DTLAN >= '01.01.2013' AND A.DTLAN <= '31.12.2013') GROUP BY")));
+    EXPECT_EQ(
+        SqlCandidatosReceita(QStringLiteral("2013")),
+        QStringLiteral(
+            "SELECT    TRIM(R.CODRE) AS CODIGO,    REPLACE(('4.'||TRIM(SUBSTRING(COALESCE(A.N7, "
+            "'') FROM 1 FOR 13))), '.', '') AS SIOPS  FROM "
+            "RECEITA_NIVEL('01.01.2013','31.12.2013') "
+            "A  INNER JOIN RECDIS R ON R.FICHA = A.FICHA  WHERE      (R.EXTRA = 'N')  AND (A.MES "
+            "<> 0)  AND (SUBSTRING(R.CODRE FROM 1 FOR 4) <> '9510') GROUP BY R.CODRE, "
+            "SUBSTRING(COALESCE(A.N7, '') FROM 1 FOR 13) UNION SELECT    TRIM(R.CODRE) AS "
+            "CODIGO,    REPLACE(('4.'||CAST('9'||TRIM(SUBSTRING(D.CODRE FROM 2 FOR 14)) AS "
+            "VARCHAR(15))), '.', '') AS SIOPS FROM RECEIT A INNER JOIN RECORC_DEDUCOES D ON "
+            "D.FICHA = A.FICHADEDUZ INNER JOIN RECDIS R ON R.FICHA  = D.FICHA INNER JOIN RECTAB "
+            "T ON T.CODRE  = D.CODRE WHERE     (R.EXTRA = 'N') AND (SUBSTRING(D.CODRE_REF FROM 1 "
+            "FOR 4) = '9510') AND (T.VALIDO = 'S') AND (A.DTLAN >= '01.01.2013' AND A.DTLAN <= "
+            "'31.12.2013') GROUP BY R.CODRE, ('4.'||CAST('9'||TRIM(SUBSTRING(D.CODRE FROM 2 FOR "
+            "14)) AS VARCHAR(15)))"));
     EXPECT_EQ(SqlCandidatosDespesa(QStringLiteral("2013")),
               QStringLiteral("SELECT   DISTINCT   TRIM(A.CATEC) AS CODIGO,   "
                              "REPLACE(('3.'||TRIM(A.CATEC)||'00'), '.', '') AS SIOPS from "

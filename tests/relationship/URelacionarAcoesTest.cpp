@@ -309,6 +309,48 @@ TEST_F(URelacionarAcoes, automatic_relation_reads_the_year_afresh) {
     EXPECT_EQ(j.cdsRECEITA.changeCount(), 0);
 }
 
+// An error before the wait panel (an unreadable code list) or while it is shown (a year the
+// database cannot read as a date): the default error handler's box, no success message, no
+// wait panel left, nothing filled.
+struct CasoErroAutomatico {
+    const char* caso;
+    const char* lista;   // the code list's new content, or null
+    const char* comando; // run on the current year's database, or null
+    const char* inicioErro;
+};
+
+class URelacionarErroAutomatico : public URelacionarAcoes,
+                                  public ::testing::WithParamInterface<CasoErroAutomatico> {};
+
+TEST_P(URelacionarErroAutomatico, reaches_the_default_error_handler_and_fills_nothing) {
+    const CasoErroAutomatico& c = GetParam();
+    monta(false);
+    TFRelacionar& j = abreJanela(PaginaRelacionamento::Receita);
+    if (c.lista)
+        escreve(tabdef + "SIOPS_RECEITA.XML", c.lista);
+    if (c.comando)
+        executa(baseAtual(), QString::fromUtf8(c.comando));
+    ScriptedResponder respostas;
+    respostas.answerMessage(Button::Ok);
+    j.BitRelacionar->click();
+    ASSERT_EQ(respostas.shown().size(), 1u);
+    EXPECT_EQ(respostas.shown()[0].icon, Icon::Error);
+    EXPECT_EQ(respostas.shown()[0].caption, platform::ui::applicationTitle());
+    EXPECT_TRUE(respostas.shown()[0].text.startsWith(QString::fromUtf8(c.inicioErro)))
+        << respostas.shown()[0].text.toStdString();
+    EXPECT_EQ(j.cdsRECEITA.changeCount(), 0);
+    EXPECT_EQ(frmAguardeVista, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, URelacionarErroAutomatico,
+                         ::testing::Values(CasoErroAutomatico{"lista_ilegivel", "not a packet",
+                                                              nullptr, "Mismatch in datapacket."},
+                                           CasoErroAutomatico{
+                                               "ano_que_nao_e_data", nullptr,
+                                               "UPDATE CADCLI SET MEXER = 'abcd'",
+                                               "conversion error from string \"01.01.abcd\""}),
+                         [](const auto& info) { return std::string(info.param.caso); });
+
 TEST_F(URelacionarAcoes, automatic_relation_does_nothing_on_the_deduction_page) {
     monta(false);
     TFRelacionar& j = abreJanela(PaginaRelacionamento::Deducao);
