@@ -303,7 +303,7 @@ TEST_F(ArquivoPacote, LoadedTextsOutliveTheirTableAndChangeAlone) {
     EXPECT_EQ(ab, "aBXYZ");
     EXPECT_EQ(cd, "CD");
     EXPECT_EQ(abDeNovo, "AB");
-    EXPECT_EQ(QString::fromUtf16(cd.utf16()), "CD"); // ends in a NUL like every QString
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(cd.utf16())), "CD"); // ends in a NUL like every QString
 }
 
 // Many texts, distinct, repeated, long and with references, across the reader's storage
