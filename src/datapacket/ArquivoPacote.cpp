@@ -7,8 +7,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <unistd.h>
 
 using platform::FieldDef;
 using platform::FieldType;
@@ -438,6 +442,42 @@ void CarregaPacoteNaTabela(const PacoteDadosXML& pacote, platform::ClientDataSet
     }
 }
 
+namespace {
+
+// Every byte written and out of the file object's buffer. QSaveFile and QTemporaryFile keep a
+// small write in a buffer, and a buffer that the disk refuses at commit or close (a full disk)
+// would go unnoticed there and leave a cut file under the name.
+bool gravaTudo(QFileDevice& arquivo, const QByteArray& dados) {
+    return arquivo.write(dados) == dados.size() && arquivo.flush() &&
+           arquivo.error() == QFileDevice::NoError;
+}
+
+// QSaveFile will not replace a file that we may not write, though the folder lets a new file
+// take its place: the new file is made beside it and renamed over it, keeping its mode.
+Substituicao substituiSomenteLeitura(const QFileInfo& destino, const QByteArray& dados,
+                                     QString& motivo) {
+    const QString caminho = destino.absoluteFilePath();
+    QTemporaryFile novo(caminho + QStringLiteral(".XXXXXX"));
+    if (!novo.open()) {
+        motivo = novo.errorString();
+        return Substituicao::NaoIniciada;
+    }
+    if (!gravaTudo(novo, dados) || ::fsync(novo.handle()) != 0) {
+        motivo = novo.error() != QFileDevice::NoError ? novo.errorString() : qt_error_string(errno);
+        return Substituicao::NaoGravada; // the new file goes with `novo`
+    }
+    novo.setPermissions(destino.permissions());
+    if (::rename(QFile::encodeName(novo.fileName()).constData(),
+                 QFile::encodeName(caminho).constData()) != 0) {
+        motivo = qt_error_string(errno);
+        return Substituicao::NaoGravada;
+    }
+    novo.setAutoRemove(false);
+    return Substituicao::Feita;
+}
+
+} // namespace
+
 Substituicao SubstituiArquivo(const QString& caminho, const QByteArray& dados, QString& motivo) {
     const QFileInfo destino(caminho);
     if (destino.exists() && !destino.isFile() && !destino.isDir()) {
@@ -446,23 +486,21 @@ Substituicao SubstituiArquivo(const QString& caminho, const QByteArray& dados, Q
             motivo = direto.errorString();
             return Substituicao::NaoIniciada;
         }
-        if (direto.write(dados) != dados.size() || !direto.flush()) {
+        if (!gravaTudo(direto, dados)) {
             motivo = direto.errorString();
             return Substituicao::NaoGravada;
         }
         return Substituicao::Feita;
     }
-    // QSaveFile refuses to replace a file it may not write; a new file may still take the
-    // place of one we may delete.
     if (destino.isFile() && !destino.isWritable())
-        QFile::remove(caminho);
+        return substituiSomenteLeitura(destino, dados, motivo);
 
     QSaveFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly)) {
         motivo = arquivo.errorString();
         return Substituicao::NaoIniciada;
     }
-    if (arquivo.write(dados) != dados.size()) {
+    if (!gravaTudo(arquivo, dados)) {
         motivo = arquivo.errorString();
         arquivo.cancelWriting();
         return Substituicao::NaoGravada;

@@ -35,8 +35,8 @@ enum class Substituicao {
 // which then takes the name in one step (QSaveFile), so a crash, a kill or a full disk leaves
 // either every old byte or every new one, never part of them. On any failure an old file stays
 // exactly as it was and `motivo` gets the system's reason. An old file that is read-only to us is
-// deleted first, as a new file would take its place. A device or a pipe cannot be replaced: it
-// is written straight through.
+// replaced too where the folder lets us, as deleting it and writing a new one would (the new
+// file keeps its mode). A device or a pipe cannot be replaced: it is written straight through.
 Substituicao SubstituiArquivo(const QString& caminho, const QByteArray& dados, QString& motivo);
 
 // Writes the table to `caminho` as a whole (SubstituiArquivo): a failed save leaves an old file
