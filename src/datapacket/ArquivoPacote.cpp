@@ -9,8 +9,10 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <unistd.h>
 
 using platform::FieldDef;
 using platform::FieldType;
@@ -442,21 +444,36 @@ void CarregaPacoteNaTabela(const PacoteDadosXML& pacote, platform::ClientDataSet
 
 namespace {
 
-// Moves the file to a new name beside it (reserved by an empty temporary file, which the move
-// replaces); returns that name, or an empty string when the file could not be moved.
-QString afastaArquivo(const QString& caminho) {
-    QTemporaryFile reserva(caminho + QStringLiteral(".XXXXXX"));
-    if (!reserva.open())
-        return {};
-    reserva.setAutoRemove(false);
-    const QString nome = reserva.fileName();
-    reserva.close();
-    if (std::rename(QFile::encodeName(caminho).constData(), QFile::encodeName(nome).constData()) !=
-        0) {
-        QFile::remove(nome);
-        return {};
+// Every byte written and out of the file object's buffer. QSaveFile and QTemporaryFile keep a
+// small write in a buffer, and a buffer that the disk refuses at commit or close (a full disk)
+// would go unnoticed there and leave a cut file under the name.
+bool gravaTudo(QFileDevice& arquivo, const QByteArray& dados) {
+    return arquivo.write(dados) == dados.size() && arquivo.flush() &&
+           arquivo.error() == QFileDevice::NoError;
+}
+
+// QSaveFile will not replace a file that we may not write, though the folder lets a new file
+// take its place: the new file is made beside it and renamed over it, keeping its mode.
+Substituicao substituiSomenteLeitura(const QFileInfo& destino, const QByteArray& dados,
+                                     QString& motivo) {
+    const QString caminho = destino.absoluteFilePath();
+    QTemporaryFile novo(caminho + QStringLiteral(".XXXXXX"));
+    if (!novo.open()) {
+        motivo = novo.errorString();
+        return Substituicao::NaoIniciada;
     }
-    return nome;
+    if (!gravaTudo(novo, dados) || ::fsync(novo.handle()) != 0) {
+        motivo = novo.error() != QFileDevice::NoError ? novo.errorString() : qt_error_string(errno);
+        return Substituicao::NaoGravada; // the new file goes with `novo`
+    }
+    novo.setPermissions(destino.permissions());
+    if (::rename(QFile::encodeName(novo.fileName()).constData(),
+                 QFile::encodeName(caminho).constData()) != 0) {
+        motivo = qt_error_string(errno);
+        return Substituicao::NaoGravada;
+    }
+    novo.setAutoRemove(false);
+    return Substituicao::Feita;
 }
 
 } // namespace
@@ -469,46 +486,29 @@ Substituicao SubstituiArquivo(const QString& caminho, const QByteArray& dados, Q
             motivo = direto.errorString();
             return Substituicao::NaoIniciada;
         }
-        if (direto.write(dados) != dados.size() || !direto.flush()) {
+        if (!gravaTudo(direto, dados)) {
             motivo = direto.errorString();
             return Substituicao::NaoGravada;
         }
         return Substituicao::Feita;
     }
-    // QSaveFile refuses to replace a file it may not write; a new file may still take the
-    // place of one we may delete. It is moved aside, not deleted, until the new one is in place.
-    const QString afastado =
-        destino.isFile() && !destino.isWritable() ? afastaArquivo(caminho) : QString();
-    auto desiste = [&](Substituicao r) {
-        if (!afastado.isEmpty())
-            std::rename(QFile::encodeName(afastado).constData(),
-                        QFile::encodeName(caminho).constData());
-        return r;
-    };
+    if (destino.isFile() && !destino.isWritable())
+        return substituiSomenteLeitura(destino, dados, motivo);
 
-    // Unbuffered, so that a short write (a full disk) shows in the count written: the commit's
-    // own flush would let it pass and put a cut file in place of the old one.
     QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (!arquivo.open(QIODevice::WriteOnly)) {
         motivo = arquivo.errorString();
-        return desiste(Substituicao::NaoIniciada);
+        return Substituicao::NaoIniciada;
     }
-    for (qint64 feito = 0; feito < dados.size();) {
-        // After a short write the next one reports the system's reason.
-        const qint64 n = arquivo.write(dados.constData() + feito, dados.size() - feito);
-        if (n <= 0) {
-            motivo = arquivo.errorString();
-            arquivo.cancelWriting();
-            return desiste(Substituicao::NaoGravada);
-        }
-        feito += n;
+    if (!gravaTudo(arquivo, dados)) {
+        motivo = arquivo.errorString();
+        arquivo.cancelWriting();
+        return Substituicao::NaoGravada;
     }
     if (!arquivo.commit()) {
         motivo = arquivo.errorString();
-        return desiste(Substituicao::NaoGravada);
+        return Substituicao::NaoGravada;
     }
-    if (!afastado.isEmpty())
-        QFile::remove(afastado);
     return Substituicao::Feita;
 }
 

@@ -1,6 +1,7 @@
 #include "generation/UGeraBimestral.h"
 
 #include "generation/ExecucaoBimestral.h"
+#include "platform/ui/SingleLine.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -56,6 +57,7 @@ TfrmGerarBimestral::TfrmGerarBimestral(QWidget* parent) : TfrmGerador(perfilBime
     // Both faces in Courier New bold: the closed face is the editor, which the style sheets
     // of the panels around it would otherwise give their own font.
     cboReferencia->lineEdit()->setFont(fonte);
+    platform::ui::makeSingleLine(*cboReferencia->lineEdit());
     cboReferencia->view()->setFont(fonte);
     cboReferencia->setCurrentIndex(-1);
     cboReferencia->setEditText(QStringLiteral(" <Escolha o Mês>"));

@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/SingleLine.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -218,6 +219,7 @@ void TFLista::montaTela() {
     pNome = new QLabel(this);
     pNome->setObjectName(QStringLiteral("pNome"));
     pNome->setAlignment(Qt::AlignCenter);
+    pNome->setTextFormat(Qt::PlainText);
     pNome->setMinimumHeight(34);
     pNome->setFont(fonte(QStringLiteral("Tahoma"), 15, true));
     pNome->setStyleSheet(
@@ -229,6 +231,7 @@ void TFLista::montaTela() {
     edCodigo = new QLineEdit(this);
     edCodigo->setObjectName(QStringLiteral("edCodigo"));
     edCodigo->setFixedWidth(94);
+    platform::ui::makeSingleLine(*edCodigo);
     edCodigo->setFont(fonte(QStringLiteral("Tahoma"), 13, true));
     rotuloCodigo->setBuddy(edCodigo);
 
@@ -236,6 +239,7 @@ void TFLista::montaTela() {
     edPesquisa = new QLineEdit(this);
     edPesquisa->setObjectName(QStringLiteral("edPesquisa"));
     edPesquisa->setFixedWidth(478);
+    platform::ui::makeSingleLine(*edPesquisa);
     edPesquisa->setFont(fonte(QStringLiteral("Tahoma"), 13, true));
     rotuloPesquisa->setBuddy(edPesquisa);
 
@@ -275,6 +279,7 @@ void TFLista::montaTela() {
     faixa->setStyleSheet(QStringLiteral("QWidget#faixaStatus { background: rgb(64,128,128); }"));
     lblStatus = new QLabel(faixa);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setTextFormat(Qt::PlainText); // an account's name from the database
     lblStatus->setFont(fonte(QStringLiteral("Tahoma"), 13, true));
     lblStatus->setStyleSheet(QStringLiteral("color: yellow;"));
     auto* layoutFaixa = new QHBoxLayout(faixa);

@@ -14,9 +14,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cctype>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -398,9 +400,11 @@ TEST_F(GravaArquivo, missing_folder_raises_the_platform_error) {
 
 // Runs `acao` as a user that is not the owner of the temporary folder: in a child process with
 // the unprivileged "nobody" identity when the test runs as the superuser (permissions do not
-// bind it), in this process otherwise. Returns what `acao` returned, or -1 when it threw.
-int comoOutroUsuario(const std::function<int()>& acao) {
-    if (geteuid() != 0) {
+// bind it), in this process otherwise. A `limite` other than 0 stands for a full disk: no file
+// may grow past that many bytes (the child process only). Returns what `acao` returned, or -1
+// when it threw.
+int comoOutroUsuario(const std::function<int()>& acao, rlim_t limite = 0) {
+    if (geteuid() != 0 && limite == 0) {
         try {
             return acao();
         } catch (...) {
@@ -410,7 +414,12 @@ int comoOutroUsuario(const std::function<int()>& acao) {
     const pid_t pid = fork();
     if (pid == 0) {
         int codigo = 100;
-        if (setgid(65534) == 0 && setuid(65534) == 0) {
+        const rlimit tamanho{limite, limite};
+        // Past the limit a write fails with EFBIG instead of ending the process.
+        if (limite != 0 &&
+            (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &tamanho) != 0))
+            _exit(102);
+        if (geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0)) {
             try {
                 codigo = acao();
             } catch (...) {
@@ -433,7 +442,8 @@ struct CasoAntigo {
     const char* caso;
     mode_t pasta;
     mode_t arquivo;
-    bool substitui; // else the failure with its message, and the old bytes
+    bool substitui;    // else the failure with its message, and the old bytes
+    rlim_t limite = 0; // a full disk: files may not grow past this many bytes
 };
 
 class ArquivoAntigo : public GravaArquivo, public ::testing::WithParamInterface<CasoAntigo> {
@@ -461,38 +471,42 @@ protected:
     // shown.
     int gravaColetor() {
         const ContextoImpt ctx = contexto(GeradorImpt::Bimestral, "2015");
-        return comoOutroUsuario([&] {
-            Respostas respostas;
-            const ResultadoImpt r = GRAVA_ARQUIVO_IMPT(AreaSIOPS::Receita, ctx, tabela);
-            for (const auto& v : respostas.vistos()) {
-                if (v.text != avisoEsperado || v.caption != QLatin1String("Aviso"))
-                    return 50;
-            }
-            return int(r) + 10 * int(respostas.vistos().size());
-        });
+        return comoOutroUsuario(
+            [&] {
+                Respostas respostas;
+                const ResultadoImpt r = GRAVA_ARQUIVO_IMPT(AreaSIOPS::Receita, ctx, tabela);
+                for (const auto& v : respostas.vistos()) {
+                    if (v.text != avisoEsperado || v.caption != QLatin1String("Aviso"))
+                        return 50;
+                }
+                return int(r) + 10 * int(respostas.vistos().size());
+            },
+            GetParam().limite);
     }
 
     // The work file saved as another user, as a run saves it: an error reaches the default
     // error handler. Returns 0 when saved, 1 when the handler showed the save's error.
     int gravaTrabalho() {
-        return comoOutroUsuario([&] {
-            Respostas respostas;
-            bool salvo = false;
-            platform::ui::guarded([&] {
-                SalvaPacoteDadosXML(tabela, trabalho);
-                salvo = true;
-            })();
-            if (salvo)
-                return respostas.vistos().empty() ? 0 : 50;
-            if (respostas.vistos().size() != 1)
-                return 51;
-            const auto& v = respostas.vistos()[0];
-            const bool esperada =
-                v.caption == platform::ui::applicationTitle() &&
-                v.icon == platform::ui::Icon::Error &&
-                v.text.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(trabalho));
-            return esperada ? 1 : 52;
-        });
+        return comoOutroUsuario(
+            [&] {
+                Respostas respostas;
+                bool salvo = false;
+                platform::ui::guarded([&] {
+                    SalvaPacoteDadosXML(tabela, trabalho);
+                    salvo = true;
+                })();
+                if (salvo)
+                    return respostas.vistos().empty() ? 0 : 50;
+                if (respostas.vistos().size() != 1)
+                    return 51;
+                const auto& v = respostas.vistos()[0];
+                const bool esperada =
+                    v.caption == platform::ui::applicationTitle() &&
+                    v.icon == platform::ui::Icon::Error &&
+                    v.text.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(trabalho));
+                return esperada ? 1 : 52;
+            },
+            GetParam().limite);
     }
 };
 
@@ -504,6 +518,12 @@ TEST_P(ArquivoAntigo, is_replaced_whole_or_kept_byte_for_byte) {
         ClientDataSet lida;
         CarregaPacoteDadosXML(lida, trabalho);
         EXPECT_EQ(lida.recordCount(), 1);
+        // The new files keep the old ones' mode, read-only included.
+        for (const QString& caminho : {nome, trabalho}) {
+            struct stat estado {};
+            ASSERT_EQ(stat(QFile::encodeName(caminho).constData(), &estado), 0);
+            EXPECT_EQ(estado.st_mode & 0777, GetParam().arquivo) << caminho.toStdString();
+        }
     } else {
         EXPECT_EQ(gravaColetor(), int(ResultadoImpt::Falhou) + 10);
         EXPECT_EQ(lerArquivo(nome), antigo);
@@ -522,7 +542,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoAntigo{"pasta_aberta_arquivo_somente_leitura", 0777, 0444, true},
         // a closed folder: no new file can take the old one's place, even a writable one
         CasoAntigo{"pasta_fechada", 0555, 0666, false},
-        CasoAntigo{"pasta_fechada_arquivo_somente_leitura", 0555, 0444, false}),
+        CasoAntigo{"pasta_fechada_arquivo_somente_leitura", 0555, 0444, false},
+        // a full disk in an open folder: the new bytes cannot all be written
+        CasoAntigo{"disco_cheio", 0777, 0666, false, 4},
+        CasoAntigo{"disco_cheio_arquivo_somente_leitura", 0777, 0444, false, 4}),
     [](const ::testing::TestParamInfo<CasoAntigo>& info) { return info.param.caso; });
 
 TEST_F(GravaArquivo, missing_folder_reaches_the_default_error_handler) {

@@ -383,7 +383,8 @@ TEST_F(Gerador, entity_name_with_a_line_break_is_stored_on_one_line) {
 // Every entry box is one line, whichever way the text comes.
 TEST_F(Gerador, entry_boxes_take_no_line_breaks) {
     auto bim = abre<TfrmGerarBimestral>();
-    for (QLineEdit* caixa : {bim->edCaminho, bim->edVersao, bim->edEmpresa, bim->edIBGE}) {
+    for (QLineEdit* caixa : {bim->edCaminho, bim->edVersao, bim->edEmpresa, bim->edIBGE,
+                             bim->cboReferencia->lineEdit()}) {
         caixa->clear();
         caixa->insert("1234567\r\n"); // a spreadsheet cell pasted
         EXPECT_EQ(caixa->text(), "1234567") << caixa->objectName().toStdString();

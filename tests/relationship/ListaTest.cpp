@@ -343,6 +343,18 @@ TEST_F(ListaDialogoTest, code_box_searches_at_every_change_description_box_only_
     EXPECT_EQ(visiveis(dialogo_.cdsDados), (QStringList{"4", "41", "49721010200"}));
 }
 
+// A code pasted from a spreadsheet cell brings its line break; the boxes keep one line, and
+// the title and status show an account's name as it stands, tags and entities included.
+TEST_F(ListaDialogoTest, search_boxes_are_one_line_and_labels_plain_text) {
+    dialogo_.edCodigo->insert(QStringLiteral("417\r\n"));
+    EXPECT_EQ(dialogo_.edCodigo->text(), QStringLiteral("417"));
+    EXPECT_EQ(visiveis(dialogo_.cdsDados), (QStringList{"417", "417213300", "417213301"}));
+    dialogo_.edPesquisa->insert(QStringLiteral("custeio\r\n\t"));
+    EXPECT_EQ(dialogo_.edPesquisa->text(), QStringLiteral("custeio"));
+    for (QLabel* rotulo : {dialogo_.pNome, dialogo_.lblStatus})
+        EXPECT_EQ(rotulo->textFormat(), Qt::PlainText) << rotulo->objectName().toStdString();
+}
+
 TEST_F(ListaDialogoTest, down_arrow_in_a_search_box_moves_to_the_grid) {
     dialogo_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogo_));

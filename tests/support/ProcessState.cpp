@@ -1,14 +1,19 @@
 #include "ProcessState.h"
 
 #include "app/UImg.h"
+#include "app/UPrincipalSIOPS.h"
 #include "data/Udm.h"
 #include "dialogs/UAguardeVista.h"
+#include "dialogs/UVinculo.h"
+#include "generation/UErros.h"
 #include "generation/UGeraAnual.h"
 #include "generation/UGeraBimestral.h"
 #include "platform/text/Regional.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Responder.h"
+#include "relationship/ULista.h"
+#include "relationship/URelacionar.h"
 #include "settings/Configuracao.h"
 
 #include <QApplication>
@@ -74,6 +79,11 @@ ProcessState ProcessState::capture() {
     s.bimonthlyWindow = frmGerarBimestral;
     s.waitPanel = frmAguardeVista;
     s.images = DMImg;
+    s.mainWindow = frmPrincipalSIOPS2013;
+    s.errorReport = FrmErros;
+    s.relationshipEditor = FRelacionar;
+    s.pickList = FLista;
+    s.linkGroups = FrmVinculo;
 
     using platform::Regional;
     s.decimalSeparator = Regional::decimalSeparator();
@@ -117,14 +127,23 @@ QStringList ProcessState::differences(const ProcessState& a, const ProcessState&
             pointer(b.transaction));
     differs(a.annualWindow != b.annualWindow, "frmGerarAnual", pointer(a.annualWindow),
             pointer(b.annualWindow));
-    differs(a.bimonthlyWindow != b.bimonthlyWindow, "frmGerarBimestral",
-            pointer(a.bimonthlyWindow), pointer(b.bimonthlyWindow));
+    differs(a.bimonthlyWindow != b.bimonthlyWindow, "frmGerarBimestral", pointer(a.bimonthlyWindow),
+            pointer(b.bimonthlyWindow));
     differs(a.waitPanel != b.waitPanel, "frmAguardeVista", pointer(a.waitPanel),
             pointer(b.waitPanel));
     differs(a.images != b.images, "DMImg", pointer(a.images), pointer(b.images));
+    differs(a.mainWindow != b.mainWindow, "frmPrincipalSIOPS2013", pointer(a.mainWindow),
+            pointer(b.mainWindow));
+    differs(a.errorReport != b.errorReport, "FrmErros", pointer(a.errorReport),
+            pointer(b.errorReport));
+    differs(a.relationshipEditor != b.relationshipEditor, "FRelacionar",
+            pointer(a.relationshipEditor), pointer(b.relationshipEditor));
+    differs(a.pickList != b.pickList, "FLista", pointer(a.pickList), pointer(b.pickList));
+    differs(a.linkGroups != b.linkGroups, "FrmVinculo", pointer(a.linkGroups),
+            pointer(b.linkGroups));
 
-    differs(a.decimalSeparator != b.decimalSeparator, "decimal separator",
-            text(a.decimalSeparator), text(b.decimalSeparator));
+    differs(a.decimalSeparator != b.decimalSeparator, "decimal separator", text(a.decimalSeparator),
+            text(b.decimalSeparator));
     differs(a.thousandSeparator != b.thousandSeparator, "thousands separator",
             text(a.thousandSeparator), text(b.thousandSeparator));
     differs(a.dateSeparator != b.dateSeparator, "date separator", text(a.dateSeparator),
@@ -151,8 +170,7 @@ QStringList ProcessState::differences(const ProcessState& a, const ProcessState&
     differs(a.screenCursor != b.screenCursor || a.overrideCursor != b.overrideCursor,
             "screen cursor", QString::number(a.screenCursor) + (a.overrideCursor ? "+" : ""),
             QString::number(b.screenCursor) + (b.overrideCursor ? "+" : ""));
-    differs(a.programFolder != b.programFolder, "program folder", a.programFolder,
-            b.programFolder);
+    differs(a.programFolder != b.programFolder, "program folder", a.programFolder, b.programFolder);
 
     for (const QPointer<QWidget>& w : b.windows)
         if (w && !contains(a.windows, w))
@@ -189,6 +207,11 @@ void ProcessState::restore() const {
     frmGerarBimestral = bimonthlyWindow;
     frmAguardeVista = waitPanel;
     DMImg = images;
+    frmPrincipalSIOPS2013 = mainWindow;
+    FrmErros = errorReport;
+    FRelacionar = relationshipEditor;
+    FLista = pickList;
+    FrmVinculo = linkGroups;
 
     using platform::Regional;
     if (Regional::locale() != regionalLocale)
@@ -212,9 +235,8 @@ void ProcessState::restore() const {
         // The guard's only way to set a responder; it is never destroyed, so it stays put.
         static_cast<void>(new platform::ui::ResponderGuard(responder));
     }
-    platform::ui::setApplicationTitle(applicationTitle == QCoreApplication::applicationName()
-                                          ? QString()
-                                          : applicationTitle);
+    platform::ui::setApplicationTitle(
+        applicationTitle == QCoreApplication::applicationName() ? QString() : applicationTitle);
     platform::ui::setApplicationWindow(applicationWindow);
     if (!overrideCursor) {
         platform::ui::resetScreenCursor();
@@ -246,9 +268,7 @@ public:
     }
     void OnTestStart(const ::testing::TestInfo&) override { test_ = ProcessState::capture(); }
     // Runs after the fixture is destroyed and before the result is printed.
-    void OnTestEnd(const ::testing::TestInfo& info) override {
-        check(test_, "test", info.name());
-    }
+    void OnTestEnd(const ::testing::TestInfo& info) override { check(test_, "test", info.name()); }
     void OnTestSuiteEnd(const ::testing::TestSuite& suite) override {
         check(suite_, "test suite", suite.name());
     }

@@ -1,7 +1,8 @@
 #pragma once
-// The process-wide objects a test may change: the data module and its globals, the generator
-// windows' and the wait panel's globals, the regional formats and Qt's default locale, the
-// end-of-program request, the message responder, the application title and window, the screen
+// The process-wide objects a test may change: the data module and its globals, the globals of
+// the main window, the generator windows, the wait panel, the error report, the relationship
+// editor, its pick list and the link-group dialog, the regional formats and Qt's default locale,
+// the end-of-program request, the message responder, the application title and window, the screen
 // cursor, the program folder, the top-level widgets, the current directory and the environment.
 //
 // The test main saves them before every test and every test suite, and after it fails the test
@@ -23,6 +24,11 @@ class TfrmAguardeVista;
 class TfrmGerarAnual;
 class TfrmGerarBimestral;
 class TDMImg;
+class TFrmErros;
+class TFLista;
+class TFRelacionar;
+class TFrmVinculo;
+class TfrmPrincipalSIOPS2013;
 
 namespace platform {
 class Transaction;
@@ -41,6 +47,12 @@ struct ProcessState {
     TfrmGerarBimestral* bimonthlyWindow = nullptr;
     TfrmAguardeVista* waitPanel = nullptr;
     TDMImg* images = nullptr;
+    // The globals of the windows made while they show.
+    TfrmPrincipalSIOPS2013* mainWindow = nullptr;
+    TFrmErros* errorReport = nullptr;
+    TFRelacionar* relationshipEditor = nullptr;
+    TFLista* pickList = nullptr;
+    TFrmVinculo* linkGroups = nullptr;
 
     QChar decimalSeparator, thousandSeparator, dateSeparator, timeSeparator;
     QString shortDateFormat, longTimeFormat;

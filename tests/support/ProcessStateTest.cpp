@@ -2,14 +2,19 @@
 #include "ProcessState.h"
 
 #include "app/UImg.h"
+#include "app/UPrincipalSIOPS.h"
 #include "data/Udm.h"
 #include "dialogs/UAguardeVista.h"
+#include "dialogs/UVinculo.h"
+#include "generation/UErros.h"
 #include "generation/UGeraAnual.h"
 #include "generation/UGeraBimestral.h"
 #include "platform/text/Regional.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Responder.h"
+#include "relationship/ULista.h"
+#include "relationship/URelacionar.h"
 #include "settings/Configuracao.h"
 
 #include <QDir>
@@ -81,18 +86,22 @@ INSTANTIATE_TEST_SUITE_P(
         Mudanca{"next_year_flag", [] { ExisteBaseSeguinte = !ExisteBaseSeguinte; },
                 "ExisteBaseSeguinte:"},
         Mudanca{"transaction", [] { Transacao = fake<platform::Transaction>(); }, "Transacao:"},
-        Mudanca{"annual_window", [] { frmGerarAnual = fake<TfrmGerarAnual>(); },
-                "frmGerarAnual:"},
+        Mudanca{"annual_window", [] { frmGerarAnual = fake<TfrmGerarAnual>(); }, "frmGerarAnual:"},
         Mudanca{"bimonthly_window", [] { frmGerarBimestral = fake<TfrmGerarBimestral>(); },
                 "frmGerarBimestral:"},
         Mudanca{"wait_panel", [] { frmAguardeVista = fake<TfrmAguardeVista>(); },
                 "frmAguardeVista:"},
         Mudanca{"images", [] { DMImg = fake<TDMImg>(); }, "DMImg:"},
-        Mudanca{"decimal_separator",
-                [] {
-                    Regional::setDecimalSeparator(Regional::decimalSeparator() == ',' ? '.' : ',');
-                },
-                "decimal separator:"},
+        Mudanca{"main_window", [] { frmPrincipalSIOPS2013 = fake<TfrmPrincipalSIOPS2013>(); },
+                "frmPrincipalSIOPS2013:"},
+        Mudanca{"error_report", [] { FrmErros = fake<TFrmErros>(); }, "FrmErros:"},
+        Mudanca{"relationship_editor", [] { FRelacionar = fake<TFRelacionar>(); }, "FRelacionar:"},
+        Mudanca{"pick_list", [] { FLista = fake<TFLista>(); }, "FLista:"},
+        Mudanca{"link_groups", [] { FrmVinculo = fake<TFrmVinculo>(); }, "FrmVinculo:"},
+        Mudanca{
+            "decimal_separator",
+            [] { Regional::setDecimalSeparator(Regional::decimalSeparator() == ',' ? '.' : ','); },
+            "decimal separator:"},
         Mudanca{"short_date_format", [] { Regional::setShortDateFormat("yy-m-d"); },
                 "short date format:"},
         Mudanca{"regional_names",
@@ -122,8 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "message responder:"},
         Mudanca{"application_title", [] { platform::ui::setApplicationTitle("Outro"); },
                 "application title:"},
-        Mudanca{"application_window",
-                [] { platform::ui::setApplicationWindow(Guarda::janela); },
+        Mudanca{"application_window", [] { platform::ui::setApplicationWindow(Guarda::janela); },
                 "application window:"},
         Mudanca{"screen_cursor", [] { platform::ui::setScreenCursor(Qt::WaitCursor); },
                 "screen cursor:"},

@@ -218,8 +218,9 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     const QFileInfo info(target);
     QSaveFile file(target);
     QByteArray bytes = toWin1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    // The flush is checked here: a buffer the disk refuses at commit would go unnoticed there.
     if ((info.exists() && !info.isWritable()) || !file.open(QIODevice::WriteOnly) ||
-        file.write(bytes) != bytes.size() || !file.commit())
+        file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         throw Error(QStringLiteral("Unable to write to %1").arg(target));
 }
 
