@@ -433,17 +433,24 @@ void TfrmPrincipalSIOPS2013::spGeraBimClick() {
 }
 
 // Each entry opens the relationship editor modally in its mode and frees it after it closes.
+// Not while a generator run lets messages through: the editor disconnects the current-year
+// database under the run, and a save would change relations between the run's files.
 void TfrmPrincipalSIOPS2013::Relacionamentoda1Click() {
-    AbreRelacionamento(PaginaRelacionamento::Receita);
+    if (!GeradorEmExecucao(*mdiArea_))
+        AbreRelacionamento(PaginaRelacionamento::Receita);
 }
 void TfrmPrincipalSIOPS2013::RelacionamentodaReceitadeDeduoAdmDireta1Click() {
-    AbreRelacionamento(PaginaRelacionamento::Deducao);
+    if (!GeradorEmExecucao(*mdiArea_))
+        AbreRelacionamento(PaginaRelacionamento::Deducao);
 }
 void TfrmPrincipalSIOPS2013::RelacionamentodaDespesaAdmDireta1Click() {
-    AbreRelacionamento(PaginaRelacionamento::Despesa);
+    if (!GeradorEmExecucao(*mdiArea_))
+        AbreRelacionamento(PaginaRelacionamento::Despesa);
 }
 
 void TfrmPrincipalSIOPS2013::SelecioneosVinculosqueDesejaUtilizar1Click() {
+    if (GeradorEmExecucao(*mdiArea_))
+        return;
     // Freed, and the global cleared, also when showing it fails.
     struct Libera {
         ~Libera() {

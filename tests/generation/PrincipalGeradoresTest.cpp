@@ -9,6 +9,7 @@
 #include "platform/ui/Responder.h"
 #include "settings/Configuracao.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -129,6 +130,25 @@ TEST_F(PrincipalGeradores, generator_buttons_during_a_run_are_ignored) {
     ASSERT_EQ(filhas().size(), 1);
     EXPECT_EQ(filhas().first()->widget(), bim.data());
     EXPECT_TRUE(bim->isVisible());
+}
+
+// The relationship editor and the link-group dialog would work on the databases under the run:
+// their entries open nothing while it goes on (a window shown here would be an unscripted one).
+TEST_F(PrincipalGeradores, relationship_and_link_group_entries_during_a_run_open_nothing) {
+    principal->spGeraBim->click();
+    QPointer<TfrmGerarBimestral> bim = frmGerarBimestral;
+    ASSERT_FALSE(bim.isNull());
+    platform::ui::ScriptedResponder respostas;
+    {
+        ExecucaoGerador execucao(*bim);
+        for (QAction* entrada :
+             {principal->Relacionamentoda1, principal->RelacionamentodaReceitadeDeduoAdmDireta1,
+              principal->RelacionamentodaDespesaAdmDireta1,
+              principal->SelecioneosVinculosqueDesejaUtilizar1})
+            entrada->trigger();
+    }
+    EXPECT_TRUE(respostas.shown().empty());
+    EXPECT_FALSE(bim->fechamentoPendente());
 }
 
 TEST_F(PrincipalGeradores, closing_the_main_window_closes_the_generator) {
