@@ -2,6 +2,7 @@
 // statements alone through the Firebird layer, in one process. Both years' databases are made
 // from escala_bimestral.sql (the next year's with its client record set to 2026). Goal: the run
 // takes at most 1.05 times the statements; peak memory (VmHWM) under 200 MB.
+#include "BenchComum.h"
 #include "FixtureDatabase.h"
 #include "data/Udm.h"
 #include "generation/ConsultasAnual.h"
@@ -25,29 +26,11 @@
 #include <ctime>
 #include <memory>
 
-namespace {
+using bench::gravaParametros;
+using bench::picoMemoriaKb;
+using bench::tempoCpuNs;
 
-// Parameter table of the given codes (title row first), in the fixture tables' layout.
-void gravaParametros(const QString& caminho, const QStringList& codigos) {
-    QString x = QStringLiteral(
-        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-        "<FIELD attrname=\"TIPO\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"30\"/>"
-        "<FIELD attrname=\"CODIGO\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"30\"/>"
-        "<FIELD attrname=\"DESCRICAO\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"255\"/>"
-        "<FIELD attrname=\"CHAVE\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"30\"/>"
-        "<FIELD attrname=\"TAG\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"30\"/>"
-        "</FIELDS><PARAMS/></METADATA><ROWDATA>"
-        "<ROW TIPO=\"1\" CODIGO=\"0\" DESCRICAO=\"TÍTULO\" CHAVE=\"\" TAG=\"\"/>");
-    for (const QString& c : codigos)
-        x += QStringLiteral("<ROW TIPO=\"2\" CODIGO=\"%1\" DESCRICAO=\"Conta %1\" CHAVE=\"#1\" "
-                            "TAG=\"1\"/>")
-                 .arg(c);
-    x += QStringLiteral("</ROWDATA></DATAPACKET>");
-    QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("parameter table");
-    f.write(platform::toWin1252(x));
-}
+namespace {
 
 // The installation, made once for the whole program.
 struct Escala {
@@ -117,24 +100,6 @@ struct Escala {
 };
 
 Escala* escala = nullptr;
-
-// CPU time of this thread, in which both the run and the embedded engine's work on its
-// statements happen: unlike the wall time it hardly grows when other programs load the machine.
-qint64 tempoCpuNs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-long picoMemoriaKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 // "Gerar Arquivos" pressed once; false unless the run ended with its success message.
 bool executa(platform::ui::ScriptedResponder& respostas) {
@@ -243,15 +208,5 @@ BENCHMARK(BM_RazaoExecucaoSobreConsultas)->Unit(benchmark::kMillisecond)->Iterat
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::ui::Application app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    std::fprintf(stderr, "building the large municipality...\n");
-    Escala instalacao;
-    escala = &instalacao;
-    std::fprintf(stderr, "peak before the runs: %.1f MB\n", double(picoMemoriaKb()) / 1024.0);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    escala = nullptr;
-    return 0;
+    return bench::executaComEscala<Escala>(argc, argv, "large municipality", "the runs", &escala);
 }
