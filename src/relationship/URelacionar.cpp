@@ -511,11 +511,7 @@ void TFRelacionar::showEvent(QShowEvent* evento) {
     if (evento->spontaneous() || mostrada_)
         return;
     mostrada_ = true;
-    try {
-        FormShow();
-    } catch (...) {
-        platform::ui::handleException(std::current_exception());
-    }
+    platform::ui::guarded([this] { FormShow(); })();
 }
 
 void TFRelacionar::FormShow() {
