@@ -26,9 +26,7 @@
 #include <ctime>
 #include <memory>
 
-using bench::gravaParametros;
-using bench::picoMemoriaKb;
-using bench::tempoCpuNs;
+using namespace bench;
 
 namespace {
 
@@ -40,44 +38,18 @@ struct Escala {
     std::unique_ptr<TfrmGerarAnual> janela;
 
     Escala() {
-        const QString programa = tmp.path() + "/prog/";
-        const QString dados = tmp.path() + "/KLEV_8/";
-        pastaD = dados + "ARQ2025/";
         saida = tmp.path() + "/saida/";
-        const QString tabdef = dados + "TABDEF/";
-        for (const QString& p : {programa, pastaD, saida, tabdef})
-            QDir().mkpath(p);
-        DefinePastaPrograma(programa);
-        QFile ini(programa + "KLEV.INI");
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" + QFile::encodeName(dados) + "\r\n");
-        ini.close();
-
+        const QString dados = criaInstalacao(tmp.path(), {saida, tmp.path() + "/KLEV_8/ARQ2026/"});
+        pastaD = dados + "ARQ2025/";
         const QString pastaS = dados + "ARQ2026/";
-        QDir().mkpath(pastaS);
-        QFile script(QStringLiteral(SIOPS_BENCH_DIR "/escala_bimestral.sql"));
-        if (!script.open(QIODevice::ReadOnly))
-            throw std::runtime_error("escala_bimestral.sql");
-        const QString sql = QString::fromUtf8(script.readAll());
+        const QString sql = scriptEscala();
         testsupport::executeSql(testsupport::createEmptyProductDatabase(pastaD, "KLEV2025.FDB"),
                                 sql);
         const QString seguinte = testsupport::createEmptyProductDatabase(pastaS, "KLEV2026.FDB");
         testsupport::executeSql(seguinte, sql);
         testsupport::executeSql(seguinte, "UPDATE CADCLI SET MEXER = '2026'");
 
-        QStringList receita, despesa, sub;
-        for (int k = 0; k < 1900; ++k)
-            receita << QString::number(441000000 + k);
-        for (int k = 0; k < 100; ++k)
-            receita << QStringLiteral("49") + QString::number(710000000 + k);
-        for (int k = 0; k < 2000; ++k)
-            despesa << QStringLiteral("3") + QString::number(31000000 + k);
-        for (int k = 0; k < 2000; ++k)
-            sub << (k < 500 ? QString::number(k).rightJustified(3, QLatin1Char('0'))
-                            : QString::number(5000 + k));
-        gravaParametros(tabdef + "SIOPS_RECEITA.XML", receita);
-        gravaParametros(tabdef + "SIOPS_DESPESA.XML", despesa);
-        gravaParametros(tabdef + "SIOPS_DESPESA_SUB.XML", sub);
+        gravaParametrosGeracao(dados + "TABDEF/");
 
         modulo = std::make_unique<Tdm>();
         dm = modulo.get();
@@ -113,17 +85,6 @@ bool executa(platform::ui::ScriptedResponder& respostas) {
 // generation statements on the database of their year, every row fetched and every column read.
 // Returns the rows of the generation statements.
 long consultas(platform::Query& atual, platform::Query& seguinte) {
-    auto percorre = [](platform::Query& q) {
-        long linhas = 0;
-        q.open();
-        while (q.next()) {
-            ++linhas;
-            for (int c = 0; c < q.columnCount(); ++c)
-                benchmark::DoNotOptimize(q.value(c));
-        }
-        q.close();
-        return linhas;
-    };
     seguinte.setSql(SqlSondaAnoSeguinte());
     percorre(seguinte);
     atual.setSql(SqlContaReceitaRelacionadaAnual(QStringLiteral("2025"), AnoGeracao::Atual));

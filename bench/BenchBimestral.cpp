@@ -26,9 +26,7 @@
 #include <ctime>
 #include <memory>
 
-using bench::gravaParametros;
-using bench::picoMemoriaKb;
-using bench::tempoCpuNs;
+using namespace bench;
 
 namespace {
 
@@ -40,38 +38,13 @@ struct Escala {
     std::unique_ptr<TfrmGerarBimestral> janela;
 
     Escala() {
-        const QString programa = tmp.path() + "/prog/";
-        const QString dados = tmp.path() + "/KLEV_8/";
-        pastaD = dados + "ARQ2025/";
         saida = tmp.path() + "/saida/";
-        const QString tabdef = dados + "TABDEF/";
-        for (const QString& p : {programa, pastaD, saida, tabdef})
-            QDir().mkpath(p);
-        DefinePastaPrograma(programa);
-        QFile ini(programa + "KLEV.INI");
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" + QFile::encodeName(dados) + "\r\n");
-        ini.close();
-
+        const QString dados = criaInstalacao(tmp.path(), {saida});
+        pastaD = dados + "ARQ2025/";
         const QString base = testsupport::createEmptyProductDatabase(pastaD, "KLEV2025.FDB");
-        QFile script(QStringLiteral(SIOPS_BENCH_DIR "/escala_bimestral.sql"));
-        if (!script.open(QIODevice::ReadOnly))
-            throw std::runtime_error("escala_bimestral.sql");
-        testsupport::executeSql(base, QString::fromUtf8(script.readAll()));
+        testsupport::executeSql(base, scriptEscala());
 
-        QStringList receita, despesa, sub;
-        for (int k = 0; k < 1900; ++k)
-            receita << QString::number(441000000 + k);
-        for (int k = 0; k < 100; ++k)
-            receita << QStringLiteral("49") + QString::number(710000000 + k);
-        for (int k = 0; k < 2000; ++k)
-            despesa << QStringLiteral("3") + QString::number(31000000 + k);
-        for (int k = 0; k < 2000; ++k)
-            sub << (k < 500 ? QString::number(k).rightJustified(3, QLatin1Char('0'))
-                            : QString::number(5000 + k));
-        gravaParametros(tabdef + "SIOPS_RECEITA.XML", receita);
-        gravaParametros(tabdef + "SIOPS_DESPESA.XML", despesa);
-        gravaParametros(tabdef + "SIOPS_DESPESA_SUB.XML", sub);
+        gravaParametrosGeracao(dados + "TABDEF/");
 
         modulo = std::make_unique<Tdm>();
         dm = modulo.get();
@@ -121,13 +94,7 @@ long consultas(platform::Query& q) {
         q.setSql(SqlBlocoBimestral(area, false));
         q.setDate(QStringLiteral("DATAINI"), inicio);
         q.setDate(QStringLiteral("DATAFIM"), fim);
-        q.open();
-        while (q.next()) {
-            ++linhas;
-            for (int c = 0; c < q.columnCount(); ++c)
-                benchmark::DoNotOptimize(q.value(c));
-        }
-        q.close();
+        linhas += percorre(q);
     }
     return linhas;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // What the benchmarks on a large installation share: parameter tables, the peak memory and CPU
 // time they report, and a main() that builds the installation once before the runs.
+#include "platform/firebird/Query.h"
 #include "platform/text/Win1252.h"
 #include "platform/ui/ErrorHandler.h"
+#include "settings/Configuracao.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -36,6 +39,61 @@ inline void gravaParametros(const QString& caminho, const QStringList& codigos) 
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("parameter table");
     f.write(platform::toWin1252(x));
+}
+
+// Under `raiz`: prog/ with KLEV.INI (ano 2025, data under KLEV_8/), KLEV_8/ARQ2025, KLEV_8/TABDEF
+// and the `outras` folders; prog/ becomes the program folder. Returns KLEV_8/.
+inline QString criaInstalacao(const QString& raiz, const QStringList& outras = {}) {
+    const QString programa = raiz + "/prog/";
+    const QString dados = raiz + "/KLEV_8/";
+    for (const QString& p : QStringList{programa, dados + "ARQ2025/", dados + "TABDEF/"} + outras)
+        QDir().mkpath(p);
+    DefinePastaPrograma(programa);
+    QFile ini(programa + "KLEV.INI");
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" + QFile::encodeName(dados) + "\r\n");
+    return dados;
+}
+
+#ifdef SIOPS_BENCH_DIR
+// The large municipality's data (escala_bimestral.sql).
+inline QString scriptEscala() {
+    QFile script(QStringLiteral(SIOPS_BENCH_DIR "/escala_bimestral.sql"));
+    if (!script.open(QIODevice::ReadOnly))
+        throw std::runtime_error("escala_bimestral.sql");
+    return QString::fromUtf8(script.readAll());
+}
+#endif
+
+// The code lists of the generation runs' benchmarks, in `tabdef`: 2,000 revenue codes (100 of
+// them deductions), 2,000 expense and 2,000 subfunction codes.
+inline void gravaParametrosGeracao(const QString& tabdef) {
+    QStringList receita, despesa, sub;
+    for (int k = 0; k < 1900; ++k)
+        receita << QString::number(441000000 + k);
+    for (int k = 0; k < 100; ++k)
+        receita << QStringLiteral("49") + QString::number(710000000 + k);
+    for (int k = 0; k < 2000; ++k)
+        despesa << QStringLiteral("3") + QString::number(31000000 + k);
+    for (int k = 0; k < 2000; ++k)
+        sub << (k < 500 ? QString::number(k).rightJustified(3, QLatin1Char('0'))
+                        : QString::number(5000 + k));
+    gravaParametros(tabdef + "SIOPS_RECEITA.XML", receita);
+    gravaParametros(tabdef + "SIOPS_DESPESA.XML", despesa);
+    gravaParametros(tabdef + "SIOPS_DESPESA_SUB.XML", sub);
+}
+
+// Opens the statement, fetches every row and reads every column, closes it; returns the rows.
+inline long percorre(platform::Query& q) {
+    long linhas = 0;
+    q.open();
+    while (q.next()) {
+        ++linhas;
+        for (int c = 0; c < q.columnCount(); ++c)
+            benchmark::DoNotOptimize(q.value(c));
+    }
+    q.close();
+    return linhas;
 }
 
 // CPU time of this thread, in which both the run and the embedded engine's work on its

@@ -30,8 +30,7 @@
 #include <cstdio>
 #include <memory>
 
-using bench::gravaParametros;
-using bench::picoMemoriaKb;
+using namespace bench;
 
 namespace {
 
@@ -67,23 +66,11 @@ struct Escala {
     std::unique_ptr<Tdm> modulo;
 
     Escala() {
-        const QString programa = tmp.path() + "/prog/";
-        const QString dados = tmp.path() + "/KLEV_8/";
-        const QString pastaD = dados + "ARQ2025/";
+        const QString dados = criaInstalacao(tmp.path());
         const QString tabdef = dados + "TABDEF/";
-        for (const QString& p : {programa, pastaD, tabdef})
-            QDir().mkpath(p);
-        DefinePastaPrograma(programa);
-        QFile ini(programa + "KLEV.INI");
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" + QFile::encodeName(dados) + "\r\n");
-        ini.close();
-
-        const QString base = testsupport::createEmptyProductDatabase(pastaD, "KLEV2025.FDB");
-        QFile script(QStringLiteral(SIOPS_BENCH_DIR "/escala_bimestral.sql"));
-        if (!script.open(QIODevice::ReadOnly))
-            throw std::runtime_error("escala_bimestral.sql");
-        testsupport::executeSql(base, QString::fromUtf8(script.readAll()));
+        const QString base =
+            testsupport::createEmptyProductDatabase(dados + "ARQ2025/", "KLEV2025.FDB");
+        testsupport::executeSql(base, scriptEscala());
         testsupport::executeSql(base, QString::fromUtf8(kComplemento));
 
         QStringList receita, despesa;
@@ -119,15 +106,7 @@ int abreReceitaPelaJanela() {
 // The revenue sheet's statement alone, every row and column read.
 int soConsultaReceita(platform::Query& q) {
     q.setSql(SqlContas(PaginaRelacionamento::Receita));
-    q.open();
-    int linhas = 0;
-    while (q.next()) {
-        ++linhas;
-        for (int c = 0; c < q.columnCount(); ++c)
-            benchmark::DoNotOptimize(q.value(c));
-    }
-    q.close();
-    return linhas;
+    return int(percorre(q));
 }
 
 void BM_AbreReceitaPelaJanela(benchmark::State& state) {
