@@ -1,6 +1,6 @@
 // Record versions, change log, cursor, null values, index order and locate of ClientDataSet.
-#include "platform/Errors.h"
 #include "PlainTable.h"
+#include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The after-insert and before-delete hooks of ClientDataSet: a table that must never gain or lose
 // a record cancels every insertion and refuses every deletion.
-#include "platform/Errors.h"
 #include "PlainTable.h"
+#include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
 
 #include <gtest/gtest.h>
