@@ -2,6 +2,7 @@
 // statements alone through the Firebird layer, in one process. Both years' databases are made
 // from escala_bimestral.sql (the next year's with its client record set to 2026). Goal: the run
 // takes at most 1.05 times the statements; peak memory (VmHWM) under 200 MB.
+#include "BenchComum.h"
 #include "FixtureDatabase.h"
 #include "data/Udm.h"
 #include "generation/ConsultasAnual.h"
@@ -25,29 +26,9 @@
 #include <ctime>
 #include <memory>
 
-namespace {
+using namespace bench;
 
-// Parameter table of the given codes (title row first), in the fixture tables' layout.
-void gravaParametros(const QString& caminho, const QStringList& codigos) {
-    QString x = QStringLiteral(
-        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-        "<FIELD attrname=\"TIPO\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"30\"/>"
-        "<FIELD attrname=\"CODIGO\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"30\"/>"
-        "<FIELD attrname=\"DESCRICAO\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"255\"/>"
-        "<FIELD attrname=\"CHAVE\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"30\"/>"
-        "<FIELD attrname=\"TAG\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"30\"/>"
-        "</FIELDS><PARAMS/></METADATA><ROWDATA>"
-        "<ROW TIPO=\"1\" CODIGO=\"0\" DESCRICAO=\"TÍTULO\" CHAVE=\"\" TAG=\"\"/>");
-    for (const QString& c : codigos)
-        x += QStringLiteral("<ROW TIPO=\"2\" CODIGO=\"%1\" DESCRICAO=\"Conta %1\" CHAVE=\"#1\" "
-                            "TAG=\"1\"/>")
-                 .arg(c);
-    x += QStringLiteral("</ROWDATA></DATAPACKET>");
-    QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("parameter table");
-    f.write(platform::toWin1252(x));
-}
+namespace {
 
 // The installation, made once for the whole program.
 struct Escala {
@@ -57,44 +38,18 @@ struct Escala {
     std::unique_ptr<TfrmGerarAnual> janela;
 
     Escala() {
-        const QString programa = tmp.path() + "/prog/";
-        const QString dados = tmp.path() + "/KLEV_8/";
-        pastaD = dados + "ARQ2025/";
         saida = tmp.path() + "/saida/";
-        const QString tabdef = dados + "TABDEF/";
-        for (const QString& p : {programa, pastaD, saida, tabdef})
-            QDir().mkpath(p);
-        DefinePastaPrograma(programa);
-        QFile ini(programa + "KLEV.INI");
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" + QFile::encodeName(dados) + "\r\n");
-        ini.close();
-
+        const QString dados = criaInstalacao(tmp.path(), {saida, tmp.path() + "/KLEV_8/ARQ2026/"});
+        pastaD = dados + "ARQ2025/";
         const QString pastaS = dados + "ARQ2026/";
-        QDir().mkpath(pastaS);
-        QFile script(QStringLiteral(SIOPS_BENCH_DIR "/escala_bimestral.sql"));
-        if (!script.open(QIODevice::ReadOnly))
-            throw std::runtime_error("escala_bimestral.sql");
-        const QString sql = QString::fromUtf8(script.readAll());
+        const QString sql = scriptEscala();
         testsupport::executeSql(testsupport::createEmptyProductDatabase(pastaD, "KLEV2025.FDB"),
                                 sql);
         const QString seguinte = testsupport::createEmptyProductDatabase(pastaS, "KLEV2026.FDB");
         testsupport::executeSql(seguinte, sql);
         testsupport::executeSql(seguinte, "UPDATE CADCLI SET MEXER = '2026'");
 
-        QStringList receita, despesa, sub;
-        for (int k = 0; k < 1900; ++k)
-            receita << QString::number(441000000 + k);
-        for (int k = 0; k < 100; ++k)
-            receita << QStringLiteral("49") + QString::number(710000000 + k);
-        for (int k = 0; k < 2000; ++k)
-            despesa << QStringLiteral("3") + QString::number(31000000 + k);
-        for (int k = 0; k < 2000; ++k)
-            sub << (k < 500 ? QString::number(k).rightJustified(3, QLatin1Char('0'))
-                            : QString::number(5000 + k));
-        gravaParametros(tabdef + "SIOPS_RECEITA.XML", receita);
-        gravaParametros(tabdef + "SIOPS_DESPESA.XML", despesa);
-        gravaParametros(tabdef + "SIOPS_DESPESA_SUB.XML", sub);
+        gravaParametrosGeracao(dados + "TABDEF/");
 
         modulo = std::make_unique<Tdm>();
         dm = modulo.get();
@@ -118,24 +73,6 @@ struct Escala {
 
 Escala* escala = nullptr;
 
-// CPU time of this thread, in which both the run and the embedded engine's work on its
-// statements happen: unlike the wall time it hardly grows when other programs load the machine.
-qint64 tempoCpuNs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-long picoMemoriaKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 // "Gerar Arquivos" pressed once; false unless the run ended with its success message.
 bool executa(platform::ui::ScriptedResponder& respostas) {
     respostas.clear();
@@ -148,17 +85,6 @@ bool executa(platform::ui::ScriptedResponder& respostas) {
 // generation statements on the database of their year, every row fetched and every column read.
 // Returns the rows of the generation statements.
 long consultas(platform::Query& atual, platform::Query& seguinte) {
-    auto percorre = [](platform::Query& q) {
-        long linhas = 0;
-        q.open();
-        while (q.next()) {
-            ++linhas;
-            for (int c = 0; c < q.columnCount(); ++c)
-                benchmark::DoNotOptimize(q.value(c));
-        }
-        q.close();
-        return linhas;
-    };
     seguinte.setSql(SqlSondaAnoSeguinte());
     percorre(seguinte);
     atual.setSql(SqlContaReceitaRelacionadaAnual(QStringLiteral("2025"), AnoGeracao::Atual));
@@ -243,15 +169,5 @@ BENCHMARK(BM_RazaoExecucaoSobreConsultas)->Unit(benchmark::kMillisecond)->Iterat
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::ui::Application app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    std::fprintf(stderr, "building the large municipality...\n");
-    Escala instalacao;
-    escala = &instalacao;
-    std::fprintf(stderr, "peak before the runs: %.1f MB\n", double(picoMemoriaKb()) / 1024.0);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    escala = nullptr;
-    return 0;
+    return bench::executaComEscala<Escala>(argc, argv, "large municipality", "the runs", &escala);
 }

@@ -4,6 +4,7 @@
 // fills two accounts. Goals: the whole
 // run takes at most 1.2 times its candidate statement alone through the Firebird layer; the
 // import of a 10,000-row relation file well under a second; peak memory (VmHWM) under 200 MB.
+#include "BenchComum.h"
 #include "FixtureDatabase.h"
 #include "datapacket/ArquivoPacote.h"
 #include "datapacket/TabelaParametroSIOPS.h"
@@ -25,6 +26,8 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+
+using bench::picoMemoriaKb;
 
 namespace {
 
@@ -137,16 +140,6 @@ struct Escala {
 };
 
 Escala* escala = nullptr;
-
-long picoMemoriaKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 int soConsulta() {
     platform::Query q(*escala->conexao);
@@ -271,15 +264,5 @@ BENCHMARK(BM_ImportacaoArquivo)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::ui::Application app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    std::fprintf(stderr, "building the large sheet...\n");
-    Escala instalacao;
-    escala = &instalacao;
-    std::fprintf(stderr, "peak before the runs: %.1f MB\n", double(picoMemoriaKb()) / 1024.0);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    escala = nullptr;
-    return 0;
+    return bench::executaComEscala<Escala>(argc, argv, "large sheet", "the runs", &escala);
 }

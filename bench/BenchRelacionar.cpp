@@ -6,6 +6,7 @@
 //   - saving 10,000 changed relations through "&Salvar" against the same updates alone, prepared
 //     once and run with bound values in one transaction: goal <= 1.2x;
 //   - peak memory (VmHWM) under 200 MB.
+#include "BenchComum.h"
 #include "FixtureDatabase.h"
 #include "data/Udm.h"
 #include "platform/firebird/Query.h"
@@ -29,28 +30,9 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
+using namespace bench;
 
-void gravaParametros(const QString& caminho, const QStringList& codigos) {
-    QString x = QStringLiteral(
-        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-        "<FIELD attrname=\"TIPO\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"30\"/>"
-        "<FIELD attrname=\"CODIGO\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"30\"/>"
-        "<FIELD attrname=\"DESCRICAO\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"255\"/>"
-        "<FIELD attrname=\"CHAVE\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"30\"/>"
-        "<FIELD attrname=\"TAG\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" WIDTH=\"30\"/>"
-        "</FIELDS><PARAMS/></METADATA><ROWDATA>"
-        "<ROW TIPO=\"1\" CODIGO=\"0\" DESCRICAO=\"TÍTULO\" CHAVE=\"\" TAG=\"\"/>");
-    for (const QString& c : codigos)
-        x += QStringLiteral("<ROW TIPO=\"2\" CODIGO=\"%1\" DESCRICAO=\"Conta %1\" CHAVE=\"#1\" "
-                            "TAG=\"1\"/>")
-                 .arg(c);
-    x += QStringLiteral("</ROWDATA></DATAPACKET>");
-    QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("parameter table");
-    f.write(platform::toWin1252(x));
-}
+namespace {
 
 // The revenue accounts' names (the bimonthly scale needs none) and the extra categories.
 const char* const kComplemento = R"(
@@ -84,23 +66,11 @@ struct Escala {
     std::unique_ptr<Tdm> modulo;
 
     Escala() {
-        const QString programa = tmp.path() + "/prog/";
-        const QString dados = tmp.path() + "/KLEV_8/";
-        const QString pastaD = dados + "ARQ2025/";
+        const QString dados = criaInstalacao(tmp.path());
         const QString tabdef = dados + "TABDEF/";
-        for (const QString& p : {programa, pastaD, tabdef})
-            QDir().mkpath(p);
-        DefinePastaPrograma(programa);
-        QFile ini(programa + "KLEV.INI");
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" + QFile::encodeName(dados) + "\r\n");
-        ini.close();
-
-        const QString base = testsupport::createEmptyProductDatabase(pastaD, "KLEV2025.FDB");
-        QFile script(QStringLiteral(SIOPS_BENCH_DIR "/escala_bimestral.sql"));
-        if (!script.open(QIODevice::ReadOnly))
-            throw std::runtime_error("escala_bimestral.sql");
-        testsupport::executeSql(base, QString::fromUtf8(script.readAll()));
+        const QString base =
+            testsupport::createEmptyProductDatabase(dados + "ARQ2025/", "KLEV2025.FDB");
+        testsupport::executeSql(base, scriptEscala());
         testsupport::executeSql(base, QString::fromUtf8(kComplemento));
 
         QStringList receita, despesa;
@@ -122,16 +92,6 @@ struct Escala {
     }
 };
 
-long picoMemoriaKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 // The revenue mode through its window: created, opened (shown), closed and freed.
 int abreReceitaPelaJanela() {
     auto janela = std::make_unique<TFRelacionar>();
@@ -146,15 +106,7 @@ int abreReceitaPelaJanela() {
 // The revenue sheet's statement alone, every row and column read.
 int soConsultaReceita(platform::Query& q) {
     q.setSql(SqlContas(PaginaRelacionamento::Receita));
-    q.open();
-    int linhas = 0;
-    while (q.next()) {
-        ++linhas;
-        for (int c = 0; c < q.columnCount(); ++c)
-            benchmark::DoNotOptimize(q.value(c));
-    }
-    q.close();
-    return linhas;
+    return int(percorre(q));
 }
 
 void BM_AbreReceitaPelaJanela(benchmark::State& state) {
@@ -346,13 +298,5 @@ BENCHMARK(BM_RazaoGravacaoSobreUpdates)->Unit(benchmark::kMillisecond)->Iteratio
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::ui::Application app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    std::fprintf(stderr, "building the large chart of accounts...\n");
-    Escala instalacao;
-    std::fprintf(stderr, "peak before the editor: %.1f MB\n", double(picoMemoriaKb()) / 1024.0);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::executaComEscala<Escala>(argc, argv, "large chart of accounts", "the editor");
 }

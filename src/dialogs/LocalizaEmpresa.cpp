@@ -1,12 +1,12 @@
 #include "dialogs/LocalizaEmpresa.h"
 
 #include "data/Udm.h"
+#include "platform/ui/GridPieces.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
-#include <QPolygonF>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -14,38 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// The row indicator: an arrow at the current row, no numbers.
-class IndicadorLinha : public QHeaderView {
-public:
-    explicit IndicadorLinha(QTableView* grid) : QHeaderView(Qt::Vertical, grid), grid_(grid) {
-        setSectionResizeMode(QHeaderView::Fixed);
-        setFixedWidth(12);
-    }
-
-protected:
-    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
-        QStyleOptionHeader opcao;
-        initStyleOption(&opcao);
-        opcao.rect = rect;
-        opcao.section = logicalIndex;
-        style()->drawControl(QStyle::CE_Header, &opcao, painter, this);
-        if (grid_->currentIndex().row() != logicalIndex)
-            return;
-        painter->save();
-        painter->setClipRect(rect); // the style may leave an empty clip behind
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(Qt::black);
-        const QPointF c = QRectF(rect).center();
-        painter->drawPolygon(QPolygonF({QPointF(c.x() - 2, c.y() - 4), QPointF(c.x() + 2, c.y()),
-                                        QPointF(c.x() - 2, c.y() + 4)}));
-        painter->restore();
-    }
-
-private:
-    QTableView* grid_;
-};
-
 const QColor corLinhaImpar(239, 239, 230);
 const QColor corLinhaPar(247, 247, 239);
 const QColor corSelecionada(247, 222, 156);
@@ -83,16 +51,7 @@ CoresCelula PintaGridPesquisa::cores(const QStyleOptionViewItem& option,
 void PintaGridPesquisa::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
     const CoresCelula c = cores(option, index);
-    painter->fillRect(option.rect, c.fundo);
-
-    // The default drawing of the value, over our background and without the style's own
-    // selection or focus marks.
-    QStyleOptionViewItem opcao(option);
-    opcao.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-    opcao.backgroundBrush = c.fundo;
-    opcao.palette.setColor(QPalette::Text, c.fonte);
-    opcao.palette.setColor(QPalette::HighlightedText, c.fonte);
-    QStyledItemDelegate::paint(painter, opcao, index);
+    platform::ui::paintCellOver(*this, painter, option, index, c.fundo, c.fonte);
 }
 
 TFrmPesquisaEmpresa::TFrmPesquisaEmpresa(QWidget* owner)
@@ -133,7 +92,7 @@ void TFrmPesquisaEmpresa::montaTela() {
     gridpesquisa->setShowGrid(true);
     gridpesquisa->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     gridpesquisa->horizontalHeader()->setHighlightSections(false);
-    gridpesquisa->setVerticalHeader(new IndicadorLinha(gridpesquisa));
+    gridpesquisa->setVerticalHeader(new platform::ui::RowIndicator(gridpesquisa));
     gridpesquisa->verticalHeader()->setDefaultSectionSize(gridpesquisa->fontMetrics().height() + 4);
     gridpesquisa->setStyleSheet(
         QStringLiteral("QTableView { background-color: rgb(239, 239, 230); }"

@@ -112,11 +112,7 @@ void TFrmVinculo::showEvent(QShowEvent* event) {
     if (mostrada_ || event->spontaneous())
         return;
     mostrada_ = true;
-    try {
-        FormShow();
-    } catch (...) {
-        platform::ui::handleException(std::current_exception());
-    }
+    platform::ui::guarded([this] { FormShow(); })();
 }
 
 void TFrmVinculo::FormShow() {

@@ -474,11 +474,7 @@ void TfrmGerador::showEvent(QShowEvent* event) {
     if (mostrada_)
         return;
     mostrada_ = true;
-    try {
-        FormShow();
-    } catch (...) {
-        platform::ui::handleException(std::current_exception());
-    }
+    platform::ui::guarded([this] { FormShow(); })();
 }
 
 void TfrmGerador::closeEvent(QCloseEvent* event) {

@@ -82,16 +82,7 @@ int AplicaArquivoRelacionamento(platform::ClientDataSet& dados, platform::Client
     const int iCodigo = contas.fieldByName(campoCodigo).index();
     contas.checkBrowseMode();
 
-    contas.disableControls();
-    struct Restaura {
-        platform::ClientDataSet& contas;
-        ~Restaura() {
-            contas.cancel();
-            if (contas.active())
-                contas.first();
-            contas.enableControls();
-        }
-    } restaura{contas};
+    const PreenchimentoFolha preenchimento(contas);
     TiraFiltro(contas);
 
     int alteradas = 0;

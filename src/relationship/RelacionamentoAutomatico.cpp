@@ -163,6 +163,17 @@ std::vector<int> CodigosOrdenados::comPrefixo(const QString& prefixo) const {
     return linhas;
 }
 
+PreenchimentoFolha::PreenchimentoFolha(platform::ClientDataSet& contas) : contas_(contas) {
+    contas_.disableControls();
+}
+
+PreenchimentoFolha::~PreenchimentoFolha() {
+    contas_.cancel();
+    if (contas_.active())
+        contas_.first();
+    contas_.enableControls();
+}
+
 void TiraFiltro(platform::ClientDataSet& contas) {
     contas.setFiltered(false);
     contas.setFilter(QString());
@@ -187,18 +198,7 @@ int PreencheVazias(platform::ClientDataSet& contas, const std::vector<int>& linh
 int PreencheRelacoes(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
                      const std::vector<ParCandidato>& pares, const CodigosSIOPSValidos& validos) {
     contas.first();
-    contas.disableControls();
-    // Whatever happens, the sheet ends on its first row with its views updating again; a
-    // half-made edit is dropped, posted relations stay pending.
-    struct Restaura {
-        platform::ClientDataSet& contas;
-        ~Restaura() {
-            contas.cancel();
-            if (contas.active())
-                contas.first();
-            contas.enableControls();
-        }
-    } restaura{contas};
+    const PreenchimentoFolha preenchimento(contas);
     TiraFiltro(contas);
 
     const CodigosOrdenados codigos(contas, CampoCodigoConta(pagina));

@@ -96,6 +96,20 @@ private:
     std::vector<std::pair<QString, int>> codigos_; // the sorted copy
 };
 
+// A filling step's hold on the sheet: its views stop updating for the time of the step. Whatever
+// happens, the sheet ends on its first row with its views updating again; a half-made edit is
+// dropped, posted relations stay pending.
+class PreenchimentoFolha {
+public:
+    explicit PreenchimentoFolha(platform::ClientDataSet& contas);
+    ~PreenchimentoFolha();
+    PreenchimentoFolha(const PreenchimentoFolha&) = delete;
+    PreenchimentoFolha& operator=(const PreenchimentoFolha&) = delete;
+
+private:
+    platform::ClientDataSet& contas_;
+};
+
 // Switches the sheet's filter off and clears it: the rows found in the sheet's order must not
 // move when a relation is filled, and the filling steps leave the sheet unfiltered.
 void TiraFiltro(platform::ClientDataSet& contas);

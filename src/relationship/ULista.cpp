@@ -4,6 +4,7 @@
 #include "datapacket/TabelaParametroSIOPS.h"
 #include "platform/Errors.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/GridPieces.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SingleLine.h"
 
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPolygonF>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
@@ -26,38 +26,6 @@
 TFLista* FLista = nullptr;
 
 namespace {
-
-// The row indicator: an arrow at the current row, no numbers.
-class IndicadorLinha : public QHeaderView {
-public:
-    explicit IndicadorLinha(QTableView* grid) : QHeaderView(Qt::Vertical, grid), grid_(grid) {
-        setSectionResizeMode(QHeaderView::Fixed);
-        setFixedWidth(12);
-    }
-
-protected:
-    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
-        QStyleOptionHeader opcao;
-        initStyleOption(&opcao);
-        opcao.rect = rect;
-        opcao.section = logicalIndex;
-        style()->drawControl(QStyle::CE_Header, &opcao, painter, this);
-        if (grid_->currentIndex().row() != logicalIndex)
-            return;
-        painter->save();
-        painter->setClipRect(rect);
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(Qt::black);
-        const QPointF c = QRectF(rect).center();
-        painter->drawPolygon(QPolygonF({QPointF(c.x() - 2, c.y() - 4), QPointF(c.x() + 2, c.y()),
-                                        QPointF(c.x() - 2, c.y() + 4)}));
-        painter->restore();
-    }
-
-private:
-    QTableView* grid_;
-};
 
 const QColor corImpar(218, 218, 197);
 const QColor corPar(249, 249, 247);
@@ -175,17 +143,7 @@ CoresCelulaLista PintaGridLista::cores(const QStyleOptionViewItem& option,
 void PintaGridLista::paint(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
     const CoresCelulaLista c = cores(option, index);
-    painter->fillRect(option.rect, c.fundo);
-
-    // The default drawing of the text, over our background and without the style's own
-    // selection or focus marks.
-    QStyleOptionViewItem opcao(option);
-    opcao.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-    opcao.backgroundBrush = c.fundo;
-    opcao.palette.setColor(QPalette::Text, c.fonte);
-    opcao.palette.setColor(QPalette::HighlightedText, c.fonte);
-    opcao.font.setBold(c.negrito);
-    QStyledItemDelegate::paint(painter, opcao, index);
+    platform::ui::paintCellOver(*this, painter, option, index, c.fundo, c.fonte, c.negrito);
 }
 
 // ---------------------------------------------------------------- the dialog
@@ -259,7 +217,7 @@ void TFLista::montaTela() {
     DBGrid1->setFont(fonte(QStringLiteral("Verdana"), 11, false));
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     DBGrid1->horizontalHeader()->setHighlightSections(false);
-    DBGrid1->setVerticalHeader(new IndicadorLinha(DBGrid1));
+    DBGrid1->setVerticalHeader(new platform::ui::RowIndicator(DBGrid1));
     DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 4);
     DBGrid1->setColumnWidth(0, 96);
     DBGrid1->setColumnWidth(1, 615);

@@ -4,6 +4,7 @@
 #include "platform/dataset/DataSetModel.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorHandler.h"
+#include "platform/ui/GridPieces.h"
 #include "platform/ui/Messages.h"
 #include "relationship/ArquivoRelacionamento.h"
 #include "relationship/ConsultaCodigo.h"
@@ -19,7 +20,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPolygonF>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -136,35 +136,6 @@ protected:
     }
 };
 
-// The row indicator: an arrow at the current row, no numbers.
-class IndicadorLinha : public QHeaderView {
-public:
-    explicit IndicadorLinha(QTableView* grid) : QHeaderView(Qt::Vertical, grid), grid_(grid) {
-        setSectionResizeMode(QHeaderView::Fixed);
-        setFixedWidth(12);
-    }
-
-protected:
-    void paintSection(QPainter* p, const QRect& r, int linha) const override {
-        p->save();
-        p->fillRect(r, palette().button());
-        p->setPen(palette().mid().color());
-        p->drawRect(r.adjusted(0, 0, -1, -1));
-        if (grid_->currentIndex().row() == linha) {
-            p->setRenderHint(QPainter::Antialiasing);
-            p->setPen(Qt::NoPen);
-            p->setBrush(Qt::black);
-            const QPointF c = QRectF(r).center();
-            p->drawPolygon(QPolygonF({QPointF(c.x() - 2, c.y() - 4), QPointF(c.x() + 2, c.y()),
-                                      QPointF(c.x() - 2, c.y() + 4)}));
-        }
-        p->restore();
-    }
-
-private:
-    QTableView* grid_;
-};
-
 struct Coluna {
     const char* campo;
     const char* titulo;
@@ -264,27 +235,15 @@ CoresCelulaRelacionamento PintaGridRelacionamento::cores(const QStyleOptionViewI
     platform::Value codigo;
     if (colunaCodigo && modelo && modelo->dataSet() && modelo->fieldOfColumn(0) >= 0)
         codigo = modelo->dataSet()->valueAt(index.row(), modelo->fieldOfColumn(0));
-    EstadosCelula estado;
-    if (option.state.testFlag(QStyle::State_Selected))
-        estado |= EstadoCelula::Selecionada;
-    if (option.state.testFlag(QStyle::State_HasFocus))
-        estado |= EstadoCelula::Focada;
     const QVariant recNo = index.data(platform::DataSetModel::RecNoRole);
     return editor_.cores(recNo.isValid() ? recNo.toInt() : index.row() + 1, colunaCodigo, codigo,
-                         estado);
+                         PintaGridPesquisa::estadoCelula(option));
 }
 
 void PintaGridRelacionamento::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
     const CoresCelulaRelacionamento c = cores(option, index);
-    painter->fillRect(option.rect, c.fundo);
-    QStyleOptionViewItem opcao(option);
-    opcao.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-    opcao.backgroundBrush = c.fundo;
-    opcao.palette.setColor(QPalette::Text, c.fonte);
-    opcao.palette.setColor(QPalette::HighlightedText, c.fonte);
-    opcao.font.setBold(c.negrito);
-    QStyledItemDelegate::paint(painter, opcao, index);
+    platform::ui::paintCellOver(*this, painter, option, index, c.fundo, c.fonte, c.negrito);
 }
 
 void PintaGridRelacionamento::initStyleOption(QStyleOptionViewItem* option,
@@ -494,7 +453,7 @@ QTableView* TFRelacionar::criaGrid(const char* nome, platform::ClientDataSet& cd
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setShowGrid(true);
     g->setHorizontalHeader(new TitulosGrid(g));
-    g->setVerticalHeader(new IndicadorLinha(g));
+    g->setVerticalHeader(new platform::ui::RowIndicator(g, platform::ui::RowIndicator::Look::Flat));
     g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 4);
     connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, g,
             [g] { g->verticalHeader()->viewport()->update(); });
@@ -552,11 +511,7 @@ void TFRelacionar::showEvent(QShowEvent* evento) {
     if (evento->spontaneous() || mostrada_)
         return;
     mostrada_ = true;
-    try {
-        FormShow();
-    } catch (...) {
-        platform::ui::handleException(std::current_exception());
-    }
+    platform::ui::guarded([this] { FormShow(); })();
 }
 
 void TFRelacionar::FormShow() {

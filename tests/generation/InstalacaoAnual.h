@@ -6,14 +6,12 @@
 //
 // The embedded engine holds a database file while this process has it open, so the data is
 // varied (sqlAtual, sqlSeguinte) before conecta() and before the first run.
-#include "FixtureDatabase.h"
-#include "data/Udm.h"
+#include "InstalacaoDoisAnos.h"
 #include "generation/ExecucaoAnual.h"
 #include "generation/UGeraAnual.h"
 #include "platform/text/Regional.h"
 #include "platform/ui/ErrorHandler.h"
 #include "platform/ui/EventLoop.h"
-#include "settings/Configuracao.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,25 +22,15 @@
 
 #include <memory>
 
-class InstalacaoAnual : public ::testing::Test {
+class InstalacaoAnual : public InstalacaoDoisAnos {
 protected:
-    QTemporaryDir tmp;
-    QString programa, dados, pastaAtual, pastaSeguinte, tabdef, saida;
-    std::unique_ptr<Tdm> modulo;
+    QString saida;
     std::unique_ptr<TfrmGerarAnual> janela;
 
     // `comSeguinte`: whether the next year's database exists.
     void monta(bool comSeguinte = true) {
-        ASSERT_TRUE(tmp.isValid());
-        programa = tmp.path() + "/prog/";
-        dados = tmp.path() + "/dados/";
-        pastaAtual = dados + "ARQ2025/";
-        pastaSeguinte = dados + "ARQ2026/";
-        tabdef = dados + "TABDEF/";
         saida = tmp.path() + "/saida/";
-        for (const QString& p : {programa, pastaAtual, pastaSeguinte, saida})
-            ASSERT_TRUE(QDir().mkpath(p));
-        DefinePastaPrograma(programa);
+        ASSERT_NO_FATAL_FAILURE(criaPastas("prog", "dados", {saida}));
         escreve(programa + "KLEV.INI",
                 "[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" + QFile::encodeName(dados) + "\r\n");
         testsupport::createProductDatabase(pastaAtual, 2025);
@@ -56,15 +44,6 @@ protected:
         platform::Regional::setDecimalSeparator(QLatin1Char(','));
         platform::Regional::setThousandSeparator(QLatin1Char('.'));
         montada_ = true;
-    }
-
-    void sqlAtual(const QString& comandos) { testsupport::executeSql(baseAtual(), comandos); }
-    void sqlSeguinte(const QString& comandos) { testsupport::executeSql(baseSeguinte(), comandos); }
-
-    void conecta() {
-        modulo = std::make_unique<Tdm>();
-        dm = modulo.get();
-        modulo->DataModuleCreate();
     }
 
     // The window, shown, with folder, version and municipality code; the entity box blank
@@ -94,13 +73,7 @@ protected:
 
     void TearDown() override {
         janela.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (modulo)
-            modulo->DataModuleDestroy();
-        if (dm == modulo.get())
-            dm = nullptr;
-        modulo.reset();
-        ExisteBaseSeguinte = false;
+        liberaModulo();
         DefinePastaPrograma(QString());
         platform::ui::resetTerminateRequest();
         if (montada_) {
@@ -110,14 +83,6 @@ protected:
         }
     }
 
-    QString baseAtual() const { return pastaAtual + "KLEV2025.FDB"; }
-    QString baseSeguinte() const { return pastaSeguinte + "KLEV2026.FDB"; }
-
-    static void escreve(const QString& caminho, const QByteArray& texto) {
-        QFile f(caminho);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(texto);
-    }
     static QByteArray le(const QString& caminho) {
         QFile f(caminho);
         if (!f.open(QIODevice::ReadOnly))

@@ -7,15 +7,13 @@
 // The embedded engine holds a database file while this process has it open, so data and test
 // objects are added with isql (sqlAtual, sqlSeguinte) before conecta(), and through this
 // process's own connections (executa, consulta) after it.
-#include "FixtureDatabase.h"
-#include "data/Udm.h"
+#include "InstalacaoDoisAnos.h"
 #include "dialogs/UAguardeVista.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Query.h"
 #include "platform/ui/ErrorHandler.h"
 #include "platform/ui/EventLoop.h"
 #include "relationship/URelacionar.h"
-#include "settings/Configuracao.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -27,25 +25,13 @@
 
 #include <memory>
 
-class InstalacaoRelacionamento : public ::testing::Test {
+class InstalacaoRelacionamento : public InstalacaoDoisAnos {
 protected:
-    QTemporaryDir tmp;
-    QString programa, dados, pastaAtual, pastaSeguinte, tabdef;
-    std::unique_ptr<Tdm> modulo;
-
     // `comSeguinte`: whether the next year's database exists; `arquivoSeguinte`: its file name
     // (the editor looks for KLEV + (client year + 1) + .FDB in the next year's folder).
     void monta(bool comSeguinte = true, const QString& arquivoSeguinte = "KLEV2026.FDB",
                const QString& servidor = QString()) {
-        ASSERT_TRUE(tmp.isValid());
-        programa = tmp.path() + "/prog/";
-        dados = tmp.path() + "/dados/";
-        pastaAtual = dados + "ARQ2025/";
-        pastaSeguinte = dados + "ARQ2026/";
-        tabdef = dados + "TABDEF/";
-        for (const QString& p : {programa, pastaAtual, pastaSeguinte})
-            ASSERT_TRUE(QDir().mkpath(p));
-        DefinePastaPrograma(programa);
+        ASSERT_NO_FATAL_FAILURE(criaPastas("prog", "dados"));
         QByteArray ini =
             "[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" + QFile::encodeName(dados) + "\r\n";
         if (!servidor.isEmpty())
@@ -66,16 +52,8 @@ protected:
     // current year's database and the module settings, KLEV_8/ARQ2026 with the next year's,
     // KLEV_8/TABDEF and saida/.
     void montaComoDemo() {
-        ASSERT_TRUE(tmp.isValid());
-        programa = tmp.path() + "/programa/";
-        dados = tmp.path() + "/KLEV_8/";
-        pastaAtual = dados + "ARQ2025/";
-        pastaSeguinte = dados + "ARQ2026/";
-        tabdef = dados + "TABDEF/";
         const QString saida = tmp.path() + "/saida/";
-        for (const QString& p : {programa, pastaAtual, pastaSeguinte, saida})
-            ASSERT_TRUE(QDir().mkpath(p));
-        DefinePastaPrograma(programa);
+        ASSERT_NO_FATAL_FAILURE(criaPastas("programa", "KLEV_8", {saida}));
         escreve(programa + "KLEV.INI",
                 "[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" + QFile::encodeName(dados) +
                     "\r\nTERMINAL_SERVICES=N\r\n");
@@ -88,15 +66,6 @@ protected:
         testsupport::copyParameterTables(tabdef);
         ExisteBaseSeguinte = false;
         montada_ = true;
-    }
-
-    void sqlAtual(const QString& comandos) { testsupport::executeSql(baseAtual(), comandos); }
-    void sqlSeguinte(const QString& comandos) { testsupport::executeSql(baseSeguinte(), comandos); }
-
-    void conecta() {
-        modulo = std::make_unique<Tdm>();
-        dm = modulo.get();
-        modulo->DataModuleCreate();
     }
 
     // The editor in a mode, shown offscreen (its opening runs), not modal.
@@ -130,13 +99,7 @@ protected:
     }
 
     void TearDown() override {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (modulo)
-            modulo->DataModuleDestroy();
-        if (dm == modulo.get())
-            dm = nullptr;
-        modulo.reset();
-        ExisteBaseSeguinte = false;
+        liberaModulo();
         Transacao = nullptr;
         FRelacionar = nullptr;
         if (montada_)
@@ -144,14 +107,7 @@ protected:
         platform::ui::resetTerminateRequest();
     }
 
-    QString baseAtual() const { return pastaAtual + "KLEV2025.FDB"; }
-    QString baseSeguinte() const { return seguinte_; }
-
-    static void escreve(const QString& caminho, const QByteArray& texto) {
-        QFile f(caminho);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(texto);
-    }
+    QString baseSeguinte() const override { return seguinte_; }
 
 private:
     bool montada_ = false;

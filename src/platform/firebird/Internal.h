@@ -90,7 +90,8 @@ struct Query::Impl {
     QList<QVariant> row;
 
     Connection::Impl& live() const;
-    // The handle of the transaction to run in; starts the query's own when there is no other.
+    // Connects the owner when it is not connected, then gives the handle of the transaction to
+    // run in; starts the query's own when there is no other.
     isc_tr_handle* beginRun();
     void endOwnTransaction(bool commit);
     void prepare(isc_tr_handle* transaction);

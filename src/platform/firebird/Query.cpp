@@ -320,8 +320,6 @@ void Query::clearParameters() {
 void Query::prepare() {
     close();
     Impl& d = *d_;
-    d.live();
-    d.owner->connect();
     isc_tr_handle* transaction = d.beginRun();
     try {
         d.prepare(transaction);
@@ -335,8 +333,6 @@ void Query::prepare() {
 int Query::execute() {
     close();
     Impl& d = *d_;
-    d.live();
-    d.owner->connect();
     isc_tr_handle* transaction = d.beginRun();
     try {
         d.prepare(transaction);
@@ -388,8 +384,6 @@ int Query::execute() {
 void Query::open() {
     close();
     Impl& d = *d_;
-    d.live();
-    d.owner->connect();
     isc_tr_handle* transaction = d.beginRun();
     try {
         d.prepare(transaction);
@@ -511,6 +505,8 @@ Connection::Impl& Query::Impl::live() const {
 }
 
 isc_tr_handle* Query::Impl::beginRun() {
+    live();
+    owner->connect();
     Connection::Impl& c = live();
     if (transaction) {
         if (!transaction->active())

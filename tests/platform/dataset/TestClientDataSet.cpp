@@ -1,4 +1,5 @@
 // Record versions, change log, cursor, null values, index order and locate of ClientDataSet.
+#include "PlainTable.h"
 #include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
 
@@ -48,13 +49,6 @@ std::vector<int> flatLog(const ClientDataSet& t) {
 }
 
 // A table with one text field K, loaded with unchanged records.
-void loadPlain(ClientDataSet& t, const QStringList& values) {
-    std::vector<StoredRecord> rows;
-    for (const QString& v : values)
-        rows.push_back(StoredRecord{StatusUnchanged, {Value(v)}});
-    t.loadData({text("K", 10)}, std::move(rows), {});
-}
-
 // ---------------------------------------------------------------- change log
 
 // Steps, separated by blanks: "A:x" append x; "E2:x" edit visible row 2 to x; "D2" delete visible

@@ -1,5 +1,6 @@
 // The after-insert and before-delete hooks of ClientDataSet: a table that must never gain or lose
 // a record cancels every insertion and refuses every deletion.
+#include "PlainTable.h"
 #include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
 
@@ -8,13 +9,6 @@
 using namespace platform;
 
 namespace {
-
-void loadPlain(ClientDataSet& t, const QStringList& values) {
-    std::vector<StoredRecord> rows;
-    for (const QString& v : values)
-        rows.push_back(StoredRecord{StatusUnchanged, {Value(v)}});
-    t.loadData({FieldDef(QStringLiteral("K"), FieldType::String, 10)}, std::move(rows), {});
-}
 
 TEST(DataSetHooks, after_insert_runs_in_insert_state_and_may_cancel_at_once) {
     ClientDataSet t;
