@@ -307,13 +307,14 @@ TEST_F(ArquivoPacote, LoadedTextsOutliveTheirTableAndChangeAlone) {
 }
 
 // Many texts, distinct, repeated, long and with references, across the reader's storage
-// blocks and past the point where it stops looking texts up, load exactly as written.
+// blocks and past the point where it stops looking texts up, load exactly as written; from a
+// file of a few megabytes too, whose bytes are let go while it is read.
 TEST_F(ArquivoPacote, ManyDistinctRepeatedAndLongTextsLoadAsWritten) {
     ClientDataSet origem;
     origem.setFieldDefs({DefTexto("CODIGO", 0), DefTexto("TAG", 0), DefTexto("LONGO", 0)});
     origem.createDataSet();
     origem.disableControls();
-    for (int i = 0; i < 12000; ++i) {
+    for (int i = 0; i < 40000; ++i) {
         origem.append();
         origem.fieldByName("CODIGO").setAsString(QStringLiteral("C%1 <ç>").arg(i));
         origem.fieldByName("TAG").setAsString(QString::number(i % 3));
@@ -322,11 +323,16 @@ TEST_F(ArquivoPacote, ManyDistinctRepeatedAndLongTextsLoadAsWritten) {
         origem.post();
     }
     origem.enableControls();
-    ClientDataSet lida;
-    CarregaBytesPacote(lida, BytesDaTabela(origem));
-    ASSERT_EQ(lida.storedRecords().size(), origem.storedRecords().size());
-    for (size_t r = 0; r < origem.storedRecords().size(); ++r)
-        ASSERT_EQ(lida.storedRecords()[r].values, origem.storedRecords()[r].values) << r;
+    SalvaPacoteDadosXML(origem, Caminho("muitos.xml"));
+    ASSERT_GT(QFileInfo(Caminho("muitos.xml")).size(), 2 << 20);
+    ClientDataSet dosBytes, doArquivo;
+    CarregaBytesPacote(dosBytes, BytesDaTabela(origem));
+    CarregaPacoteDadosXML(doArquivo, Caminho("muitos.xml"));
+    for (const ClientDataSet* lida : {&dosBytes, &doArquivo}) {
+        ASSERT_EQ(lida->storedRecords().size(), origem.storedRecords().size());
+        for (size_t r = 0; r < origem.storedRecords().size(); ++r)
+            ASSERT_EQ(lida->storedRecords()[r].values, origem.storedRecords()[r].values) << r;
+    }
 }
 
 TEST_F(ArquivoPacote, LoadingAFileAndLoadingItsModelGiveTheSameTable) {
