@@ -11,6 +11,8 @@
 #include <charconv>
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <type_traits>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -119,9 +121,49 @@ FieldDef definicaoDoCampo(const PacoteDadosXML::Campo& campo) {
     return d;
 }
 
+// A decimal without exponent of at most 15 digits ("1234567.89", "-0.5"), the usual number of a
+// packet: its digits and the power of ten are both exact doubles, so one division gives the
+// correctly rounded value, the one from_chars gives. nullopt for any other form.
+std::optional<double> leDecimalCurto(QByteArrayView b) {
+    static constexpr double Potencias[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = b.data();
+    const char* const fim = p + b.size();
+    const bool negativo = p < fim && *p == '-';
+    if (negativo)
+        ++p;
+    quint64 m = 0;
+    int digitos = 0;
+    int decimais = 0;
+    const char* const inicio = p;
+    for (; p < fim && *p >= '0' && *p <= '9'; ++p, ++digitos)
+        m = m * 10 + quint64(*p - '0');
+    if (p == inicio)
+        return std::nullopt;
+    if (p < fim && *p == '.') {
+        const char* const ponto = ++p;
+        for (; p < fim && *p >= '0' && *p <= '9'; ++p, ++digitos)
+            m = m * 10 + quint64(*p - '0');
+        decimais = int(p - ponto);
+        if (decimais == 0)
+            return std::nullopt;
+    }
+    if (p != fim || digitos > 15)
+        return std::nullopt;
+    const double x = double(m) / Potencias[decimais];
+    return negativo ? -x : x;
+}
+
 // Numbers as the packet writes them; blanks around them are tolerated.
 template <typename T> T leNumero(QByteArrayView b) {
-    b = b.trimmed();
+    // Only a number with blanks around it pays for trimmed().
+    const auto branco = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    if (!b.isEmpty() && (branco(b.front()) || branco(b.back())))
+        b = b.trimmed();
+    if constexpr (std::is_same_v<T, double>) {
+        if (const auto x = leDecimalCurto(b))
+            return *x;
+    }
     if (b.startsWith('+'))
         b = b.sliced(1);
     T n{};
@@ -300,23 +342,24 @@ public:
     void linha(const LinhaPacoteLida& linha) override {
         platform::StoredRecord& r = registros_.emplace_back();
         r.status = std::uint8_t(linha.estado());
-        r.values.resize(defs_.size());
+        std::vector<Value>& valores = r.values;
+        valores.reserve(defs_.size());
         for (size_t i = 0; i < defs_.size(); ++i) {
             const auto campo = qsizetype(i);
-            if (linha.nulo(campo))
-                continue;
             const FieldDef& d = defs_[i];
-            Value& v = r.values[i];
-            if (d.type == FieldType::String) {
-                QString& t = v.emplace<QString>(linha.texto(campo));
+            if (linha.nulo(campo)) {
+                valores.emplace_back();
+            } else if (d.type == FieldType::String) {
+                QString& t = std::get<QString>(
+                    valores.emplace_back(std::in_place_type<QString>, linha.texto(campo)));
                 if (d.size > 0 && t.size() > d.size)
                     t.truncate(d.size);
             } else if (const auto bytes = linha.bytes(campo); bytes && d.type == FieldType::Float) {
-                v.emplace<double>(leNumero<double>(*bytes));
+                valores.emplace_back(std::in_place_type<double>, leNumero<double>(*bytes));
             } else if (bytes && d.type == FieldType::Integer) {
-                v.emplace<qint64>(leNumero<qint64>(*bytes));
+                valores.emplace_back(std::in_place_type<qint64>, leNumero<qint64>(*bytes));
             } else {
-                v = valorDoTexto(linha.texto(campo), d);
+                valores.push_back(valorDoTexto(linha.texto(campo), d));
             }
         }
     }
