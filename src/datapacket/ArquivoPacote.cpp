@@ -336,30 +336,28 @@ public:
         log_ = logDoPacote(pacote);
         // Rows are rarely shorter than this: a generous guess saves copying the list as it grows, and
         // the room no row takes is never touched.
+        registros_ = platform::RecordStore(defs_.size());
         registros_.reserve(size_t(tamanhoArquivo_ / (16 + 8 * qsizetype(defs_.size()))));
     }
 
     void linha(const LinhaPacoteLida& linha) override {
-        platform::StoredRecord& r = registros_.emplace_back();
-        r.status = std::uint8_t(linha.estado());
-        std::vector<Value>& valores = r.values;
-        valores.reserve(defs_.size());
+        const std::span<Value> valores = registros_.append(std::uint8_t(linha.estado()));
         for (size_t i = 0; i < defs_.size(); ++i) {
             const auto campo = qsizetype(i);
+            if (linha.nulo(campo))
+                continue;
             const FieldDef& d = defs_[i];
-            if (linha.nulo(campo)) {
-                valores.emplace_back();
-            } else if (d.type == FieldType::String) {
-                QString& t = std::get<QString>(
-                    valores.emplace_back(std::in_place_type<QString>, linha.texto(campo)));
+            Value& v = valores[i];
+            if (d.type == FieldType::String) {
+                QString& t = v.emplace<QString>(linha.texto(campo));
                 if (d.size > 0 && t.size() > d.size)
                     t.truncate(d.size);
             } else if (const auto bytes = linha.bytes(campo); bytes && d.type == FieldType::Float) {
-                valores.emplace_back(std::in_place_type<double>, leNumero<double>(*bytes));
+                v.emplace<double>(leNumero<double>(*bytes));
             } else if (bytes && d.type == FieldType::Integer) {
-                valores.emplace_back(std::in_place_type<qint64>, leNumero<qint64>(*bytes));
+                v.emplace<qint64>(leNumero<qint64>(*bytes));
             } else {
-                valores.push_back(valorDoTexto(linha.texto(campo), d));
+                v = valorDoTexto(linha.texto(campo), d);
             }
         }
     }
@@ -370,7 +368,7 @@ public:
     }
 
     void conclui() {
-        tabela_.loadData(std::move(defs_), std::move(registros_), std::move(log_));
+        tabela_.loadRecords(std::move(defs_), std::move(registros_), std::move(log_));
     }
 
     // Called with the count of the file's first bytes the reader is done with.
@@ -381,7 +379,7 @@ private:
     qsizetype tamanhoArquivo_;
     std::vector<FieldDef> defs_;
     std::vector<platform::ChangeLogEntry> log_;
-    std::vector<platform::StoredRecord> registros_;
+    platform::RecordStore registros_;
 };
 
 } // namespace
@@ -439,7 +437,7 @@ PacoteDadosXML PacoteDaTabela(platform::ClientDataSet& tabela) {
     PacoteDadosXML p;
     p.campos = camposDaTabela(tabela.fieldDefs());
     p.log = logDaTabela(tabela);
-    percorreVersoes(tabela, [&](int estado, const platform::StoredRecord& r) {
+    percorreVersoes(tabela, [&](int estado, const platform::StoredRecordView& r) {
         PacoteDadosXML::Linha linha;
         linha.estado = estado;
         linha.valores.reserve(qsizetype(r.values.size()));
@@ -457,7 +455,7 @@ QByteArray BytesDaTabela(platform::ClientDataSet& tabela) {
     EscritorPacote e;
     e.inicio(camposDaTabela(tabela.fieldDefs()), logDaTabela(tabela),
              qsizetype(tabela.storedRecords().size()));
-    percorreVersoes(tabela, [&](int estado, const platform::StoredRecord& r) {
+    percorreVersoes(tabela, [&](int estado, const platform::StoredRecordView& r) {
         e.inicioLinha(estado);
         for (size_t i = 0; i < r.values.size(); ++i) {
             const Value& v = r.values[i];
