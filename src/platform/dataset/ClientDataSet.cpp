@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <numeric>
 #include <utility>
+
+#include <sys/mman.h>
 
 namespace platform {
 
@@ -442,6 +445,28 @@ ClientDataSet::~ClientDataSet() = default;
 
 // ---- stored versions
 
+namespace {
+
+// Memory for a block of versions. A large block is asked for in huge pages where the system
+// gives them: a table of 100,000 rows otherwise costs several thousand page faults, a good
+// part of its load time. Released with std::free.
+Value* allocateBlock(size_t bytes) {
+    constexpr size_t huge = size_t(2) << 20;
+    if (bytes < 2 * huge) {
+        if (void* p = std::malloc(bytes))
+            return static_cast<Value*>(p);
+        throw std::bad_alloc();
+    }
+    bytes = (bytes + huge - 1) / huge * huge;
+    void* p = std::aligned_alloc(huge, bytes);
+    if (!p)
+        throw std::bad_alloc();
+    ::madvise(p, bytes, MADV_HUGEPAGE); // a hint: without it the block still works
+    return static_cast<Value*>(p);
+}
+
+} // namespace
+
 void RecordStore::reserve(size_t versions) {
     if (blocks_.empty() && versions > 0)
         baseShift_ = std::max(4u, unsigned(std::bit_width(versions - 1)));
@@ -453,9 +478,7 @@ std::span<Value> RecordStore::append(std::uint8_t status) {
     if (n == capacity) {
         const size_t versions = size_t(1) << (blocks_.size() + baseShift_);
         blocks_.reserve(blocks_.size() + 1);
-        blocks_.push_back(width_ ? static_cast<Value*>(::operator new(versions * width_ *
-                                                                      sizeof(Value)))
-                                 : nullptr);
+        blocks_.push_back(width_ ? allocateBlock(versions * width_ * sizeof(Value)) : nullptr);
     }
     status_.push_back(status);
     Value* r = row(n);
@@ -469,10 +492,13 @@ void RecordStore::push_back(StoredRecord&& record) {
 }
 
 void RecordStore::clear() {
-    for (size_t i = 0; i < status_.size(); ++i)
-        std::destroy_n(row(i), width_);
-    for (Value* b : blocks_)
-        ::operator delete(b);
+    size_t left = status_.size() * width_;
+    for (size_t b = 0; b < blocks_.size(); ++b) {
+        const size_t values = std::min(left, (size_t(1) << (b + baseShift_)) * width_);
+        std::destroy_n(blocks_[b], values);
+        left -= values;
+        std::free(blocks_[b]);
+    }
     blocks_.clear();
     status_.clear();
     baseShift_ = 4;
