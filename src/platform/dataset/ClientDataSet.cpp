@@ -487,6 +487,11 @@ std::span<Value> RecordStore::append(std::uint8_t status) {
 }
 
 void RecordStore::push_back(StoredRecord&& record) {
+    if (record.values.size() != width_)
+        throw Error(QStringLiteral("Record %1 has %2 values for %3 fields")
+                        .arg(size() + 1)
+                        .arg(record.values.size())
+                        .arg(width_));
     const std::span<Value> values = append(record.status);
     std::move(record.values.begin(), record.values.begin() + qsizetype(width_), values.begin());
 }

@@ -141,7 +141,7 @@ public:
     void reserve(size_t versions);
     // A new version at the end, every value null, to be filled in place.
     std::span<Value> append(std::uint8_t status);
-    // A version at the end, its values moved in; it must have width() values.
+    // A version at the end, its values moved in; Error when it has not width() values.
     void push_back(StoredRecord&& record);
     void clear(); // the width stays
 
