@@ -5,13 +5,17 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <type_traits>
+
+#include <sys/mman.h>
 #include <unistd.h>
 
 using platform::FieldDef;
@@ -118,9 +122,49 @@ FieldDef definicaoDoCampo(const PacoteDadosXML::Campo& campo) {
     return d;
 }
 
+// A decimal without exponent of at most 15 digits ("1234567.89", "-0.5"), the usual number of a
+// packet: its digits and the power of ten are both exact doubles, so one division gives the
+// correctly rounded value, the one from_chars gives. nullopt for any other form.
+std::optional<double> leDecimalCurto(QByteArrayView b) {
+    static constexpr double Potencias[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const char* p = b.data();
+    const char* const fim = p + b.size();
+    const bool negativo = p < fim && *p == '-';
+    if (negativo)
+        ++p;
+    quint64 m = 0;
+    int digitos = 0;
+    int decimais = 0;
+    const char* const inicio = p;
+    for (; p < fim && *p >= '0' && *p <= '9'; ++p, ++digitos)
+        m = m * 10 + quint64(*p - '0');
+    if (p == inicio)
+        return std::nullopt;
+    if (p < fim && *p == '.') {
+        const char* const ponto = ++p;
+        for (; p < fim && *p >= '0' && *p <= '9'; ++p, ++digitos)
+            m = m * 10 + quint64(*p - '0');
+        decimais = int(p - ponto);
+        if (decimais == 0)
+            return std::nullopt;
+    }
+    if (p != fim || digitos > 15)
+        return std::nullopt;
+    const double x = double(m) / Potencias[decimais];
+    return negativo ? -x : x;
+}
+
 // Numbers as the packet writes them; blanks around them are tolerated.
 template <typename T> T leNumero(QByteArrayView b) {
-    b = b.trimmed();
+    // Only a number with blanks around it pays for trimmed().
+    const auto branco = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    if (!b.isEmpty() && (branco(b.front()) || branco(b.back())))
+        b = b.trimmed();
+    if constexpr (std::is_same_v<T, double>) {
+        if (const auto x = leDecimalCurto(b))
+            return *x;
+    }
     if (b.startsWith('+'))
         b = b.sliced(1);
     T n{};
@@ -280,67 +324,63 @@ void carrega(const PacoteDadosXML& pacote, platform::ClientDataSet& tabela) {
     tabela.loadData(std::move(defs), std::move(registros), logDoPacote(pacote));
 }
 
-// Fills a table's records straight from the rows as the reader meets them. Numbers are read
-// from the file's bytes; a text met before in the same field shares the storage of the first.
+// Fills a table's records straight from the rows as the reader meets them: each record is built
+// in place, numbers are read from the file's bytes and texts are moved in as the reader hands
+// them over (sharing the storage of the first of their kind).
 class ReceptorTabela : public ReceptorPacote {
 public:
-    explicit ReceptorTabela(platform::ClientDataSet& tabela) : tabela_(tabela) {}
+    ReceptorTabela(platform::ClientDataSet& tabela, qsizetype tamanhoArquivo)
+        : tabela_(tabela), tamanhoArquivo_(tamanhoArquivo) {}
 
     void metadados(const PacoteDadosXML& pacote) override {
         defs_ = definicoes(pacote, tabela_);
         log_ = logDoPacote(pacote);
-        textos_.assign(defs_.size(), {});
+        // Rows are rarely shorter than this: a generous guess saves copying the list as it grows, and
+        // the room no row takes is never touched.
+        registros_ = platform::RecordStore(defs_.size());
+        registros_.reserve(size_t(tamanhoArquivo_ / (16 + 8 * qsizetype(defs_.size()))));
     }
 
     void linha(const LinhaPacoteLida& linha) override {
-        platform::StoredRecord r;
-        r.status = std::uint8_t(linha.estado());
-        r.values.resize(defs_.size());
+        const std::span<Value> valores = registros_.append(std::uint8_t(linha.estado()));
         for (size_t i = 0; i < defs_.size(); ++i) {
             const auto campo = qsizetype(i);
             if (linha.nulo(campo))
                 continue;
             const FieldDef& d = defs_[i];
-            const auto bytes = linha.bytes(campo);
-            if (bytes && d.type == FieldType::String)
-                r.values[i] = texto(i, *bytes, linha);
-            else if (bytes && d.type == FieldType::Float)
-                r.values[i] = leNumero<double>(*bytes);
-            else if (bytes && d.type == FieldType::Integer)
-                r.values[i] = leNumero<qint64>(*bytes);
-            else
-                r.values[i] = valorDoTexto(linha.texto(campo), d);
+            Value& v = valores[i];
+            if (d.type == FieldType::String) {
+                QString& t = v.emplace<QString>(linha.texto(campo));
+                if (d.size > 0 && t.size() > d.size)
+                    t.truncate(d.size);
+            } else if (const auto bytes = linha.bytes(campo); bytes && d.type == FieldType::Float) {
+                v.emplace<double>(leNumero<double>(*bytes));
+            } else if (bytes && d.type == FieldType::Integer) {
+                v.emplace<qint64>(leNumero<qint64>(*bytes));
+            } else {
+                v = valorDoTexto(linha.texto(campo), d);
+            }
         }
-        registros_.push_back(std::move(r));
+    }
+
+    void lido(qsizetype bytes) override {
+        if (libera_)
+            libera_(bytes);
     }
 
     void conclui() {
-        textos_.clear();
-        tabela_.loadData(std::move(defs_), std::move(registros_), std::move(log_));
+        tabela_.loadRecords(std::move(defs_), std::move(registros_), std::move(log_));
     }
+
+    // Called with the count of the file's first bytes the reader is done with.
+    std::function<void(qsizetype)> libera_;
 
 private:
-    // Texts of a field by their bytes in the file, which outlive the reading. Fields of many
-    // different texts (codes, descriptions) stop being remembered at a bound.
-    static constexpr qsizetype MaximoDeTextos = 4096;
-
-    const QString& texto(size_t i, QByteArrayView bytes, const LinhaPacoteLida& linha) {
-        QHash<QByteArrayView, QString>& vistos = textos_[i];
-        const auto achado = vistos.constFind(bytes);
-        if (achado != vistos.constEnd())
-            return *achado;
-        atual_ = std::get<QString>(valorDoTexto(linha.texto(qsizetype(i)), defs_[i]));
-        if (vistos.size() < MaximoDeTextos)
-            vistos.insert(bytes, atual_);
-        return atual_;
-    }
-
     platform::ClientDataSet& tabela_;
+    qsizetype tamanhoArquivo_;
     std::vector<FieldDef> defs_;
     std::vector<platform::ChangeLogEntry> log_;
-    std::vector<platform::StoredRecord> registros_;
-    std::vector<QHash<QByteArrayView, QString>> textos_;
-    QString atual_;
+    platform::RecordStore registros_;
 };
 
 } // namespace
@@ -398,7 +438,7 @@ PacoteDadosXML PacoteDaTabela(platform::ClientDataSet& tabela) {
     PacoteDadosXML p;
     p.campos = camposDaTabela(tabela.fieldDefs());
     p.log = logDaTabela(tabela);
-    percorreVersoes(tabela, [&](int estado, const platform::StoredRecord& r) {
+    percorreVersoes(tabela, [&](int estado, const platform::StoredRecordView& r) {
         PacoteDadosXML::Linha linha;
         linha.estado = estado;
         linha.valores.reserve(qsizetype(r.values.size()));
@@ -416,7 +456,7 @@ QByteArray BytesDaTabela(platform::ClientDataSet& tabela) {
     EscritorPacote e;
     e.inicio(camposDaTabela(tabela.fieldDefs()), logDaTabela(tabela),
              qsizetype(tabela.storedRecords().size()));
-    percorreVersoes(tabela, [&](int estado, const platform::StoredRecord& r) {
+    percorreVersoes(tabela, [&](int estado, const platform::StoredRecordView& r) {
         e.inicioLinha(estado);
         for (size_t i = 0; i < r.values.size(); ++i) {
             const Value& v = r.values[i];
@@ -521,7 +561,7 @@ void SalvaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho
 void CarregaBytesPacote(platform::ClientDataSet& tabela, QByteArray dados) {
     try {
         tabela.close();
-        ReceptorTabela receptor(tabela);
+        ReceptorTabela receptor(tabela, dados.size());
         PacoteDadosXML::le(dados, receptor);
         dados = QByteArray(); // the records no longer need the file's bytes
         receptor.conclui();
@@ -531,21 +571,114 @@ void CarregaBytesPacote(platform::ClientDataSet& tabela, QByteArray dados) {
     }
 }
 
+namespace {
+
+// A file's bytes in memory of their own, whose part the reader has passed goes back to the
+// system while the rest is read: the file and the table it becomes are never held whole at the
+// same time. The bytes are read, not mapped: a file that shrinks or a share that goes away
+// while it is read must not stop the program.
+class BytesDoArquivo {
+public:
+    BytesDoArquivo() = default;
+    BytesDoArquivo(const BytesDoArquivo&) = delete;
+    BytesDoArquivo& operator=(const BytesDoArquivo&) = delete;
+    ~BytesDoArquivo() { solta(); }
+
+    // Reads the open file whole; false (nothing read) when its size is not known in advance.
+    bool le(QFile& arquivo) {
+        const qint64 tamanho = arquivo.size();
+        if (arquivo.isSequential() || tamanho <= 0 || tamanho >= (qint64(1) << 40))
+            return false;
+        tamanhoMapa_ = size_t(tamanho) + 1; // a NUL after the bytes, as a QByteArray has
+        void* m = ::mmap(nullptr, tamanhoMapa_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                         -1, 0);
+        if (m == MAP_FAILED) {
+            tamanhoMapa_ = 0;
+            return false;
+        }
+        base_ = static_cast<char*>(m);
+        qint64 lidos = 0;
+        while (lidos < tamanho) {
+            const qint64 n = arquivo.read(base_ + lidos, tamanho - lidos);
+            if (n <= 0)
+                break;
+            lidos += n;
+        }
+        if (arquivo.error() != QFileDevice::NoError || !arquivo.atEnd()) {
+            // A read error, or a file that grew while it was read: the caller reads it again
+            // the plain way, which reports the error.
+            solta();
+            arquivo.seek(0);
+            return false;
+        }
+        tamanho_ = lidos;
+        return true;
+    }
+
+    QByteArray dados() const { return QByteArray::fromRawData(base_, tamanho_); }
+
+    // The first `bytes` bytes are no longer needed: whole pages of them go back, a megabyte at
+    // a time.
+    void libera(qsizetype bytes) {
+        static const qsizetype pagina = qsizetype(::sysconf(_SC_PAGESIZE));
+        const qsizetype ate = bytes / pagina * pagina;
+        if (ate - liberados_ < (qsizetype(1) << 20))
+            return;
+        ::madvise(base_ + liberados_, size_t(ate - liberados_), MADV_DONTNEED);
+        liberados_ = ate;
+    }
+
+    void solta() {
+        if (base_)
+            ::munmap(base_, tamanhoMapa_);
+        base_ = nullptr;
+        tamanhoMapa_ = 0;
+        tamanho_ = 0;
+    }
+
+private:
+    char* base_ = nullptr;
+    size_t tamanhoMapa_ = 0;
+    qsizetype tamanho_ = 0;
+    qsizetype liberados_ = 0;
+};
+
+} // namespace
+
 void CarregaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho) {
     QByteArray dados;
+    BytesDoArquivo bytes;
+    bool emBytesProprios = false;
     try {
         tabela.close();
         QFile arquivo(caminho);
         if (!arquivo.open(QIODevice::ReadOnly))
             throw platform::Error(
                 QStringLiteral("Cannot open file \"%1\". %2").arg(caminho, arquivo.errorString()));
-        dados = arquivo.readAll();
-        if (arquivo.error() != QFileDevice::NoError)
-            throw platform::Error(
-                QStringLiteral("Cannot open file \"%1\". %2").arg(caminho, arquivo.errorString()));
+        emBytesProprios = bytes.le(arquivo);
+        if (!emBytesProprios) {
+            dados = arquivo.readAll();
+            if (arquivo.error() != QFileDevice::NoError)
+                throw platform::Error(QStringLiteral("Cannot open file \"%1\". %2")
+                                          .arg(caminho, arquivo.errorString()));
+        }
     } catch (...) {
         tabela.close();
         throw;
+    }
+    if (emBytesProprios) {
+        try {
+            tabela.close();
+            ReceptorTabela receptor(tabela, bytes.dados().size());
+            receptor.libera_ = [&bytes](qsizetype n) { bytes.libera(n); };
+            PacoteDadosXML::le(bytes.dados(), receptor);
+            bytes.solta(); // the records no longer need the file's bytes
+            receptor.conclui();
+        } catch (...) {
+            tabela.close();
+            throw;
+        }
+        return;
     }
     CarregaBytesPacote(tabela, std::move(dados));
 }

@@ -243,6 +243,8 @@ qsizetype decodifica1252(QByteArrayView valor, bool umByte, char16_t* destino);
 // rows does not make 400,000 small allocations; the block lives while any text of it does.
 // A text met before in the same field is handed back as the first one (fields of codes, keys
 // and tags repeat a few texts); a field whose texts keep differing stops being looked up.
+// The texts are remembered by a copy of their bytes, not by the file's: the file's bytes may be
+// let go as the rows are read.
 class TextosLidos {
 public:
     explicit TextosLidos(qsizetype campos) : campos_(size_t(campos)) {}
@@ -251,7 +253,7 @@ public:
 
 private:
     struct Entrada {
-        const char* bytes = nullptr; // the value in the file, which outlives the reading
+        qsizetype inicio = -1; // of the value's bytes in chaves_; -1: free
         qsizetype tamanho = 0;
         QString texto;
     };
@@ -273,6 +275,7 @@ private:
     QString confirma(char16_t* inicio, qsizetype n);
 
     std::vector<Campo> campos_;
+    QByteArray chaves_; // the bytes of every remembered text, one after the other
     QString bloco_;
     char16_t* livre_ = nullptr;
     char16_t* fimBloco_ = nullptr;
@@ -302,8 +305,9 @@ TextosLidos::Entrada* TextosLidos::procura(Campo& c, QByteArrayView bruto, quint
     const size_t mascara = c.tabela.size() - 1;
     for (size_t i = size_t(h) & mascara;; i = (i + 1) & mascara) {
         Entrada& e = c.tabela[i];
-        if (!e.bytes || (e.tamanho == bruto.size() &&
-                         std::memcmp(e.bytes, bruto.data(), size_t(bruto.size())) == 0))
+        if (e.inicio < 0 ||
+            (e.tamanho == bruto.size() &&
+             std::memcmp(chaves_.constData() + e.inicio, bruto.data(), size_t(bruto.size())) == 0))
             return &e;
     }
 }
@@ -312,9 +316,10 @@ void TextosLidos::cresce(Campo& c) {
     std::vector<Entrada> antiga =
         std::exchange(c.tabela, std::vector<Entrada>(c.tabela.empty() ? 64 : c.tabela.size() * 2));
     for (Entrada& e : antiga)
-        if (e.bytes)
-            *procura(c, QByteArrayView(e.bytes, e.tamanho),
-                     espalha(QByteArrayView(e.bytes, e.tamanho))) = std::move(e);
+        if (e.inicio >= 0) {
+            const QByteArrayView bytes(chaves_.constData() + e.inicio, e.tamanho);
+            *procura(c, bytes, espalha(bytes)) = std::move(e);
+        }
 }
 
 char16_t* TextosLidos::reserva(qsizetype n) {
@@ -348,7 +353,7 @@ QString TextosLidos::texto(qsizetype campo, QByteArrayView bruto, bool umByte) {
             cresce(c);
         h = espalha(bruto);
         e = procura(c, bruto, h);
-        if (e->bytes) {
+        if (e->inicio >= 0) {
             ++c.achados;
             return e->texto;
         }
@@ -358,7 +363,8 @@ QString TextosLidos::texto(qsizetype campo, QByteArrayView bruto, bool umByte) {
     if (!e)
         return t;
     if (c.usadas < MaximoDeTextos) {
-        *e = {bruto.data(), bruto.size(), t};
+        *e = {chaves_.size(), bruto.size(), t};
+        chaves_.append(bruto.data(), bruto.size());
         if (++c.usadas * 2 > qsizetype(c.tabela.size()))
             cresce(c);
     } else if (++c.perdidos > MaximoDeTextos && c.achados < c.perdidos) {
@@ -372,7 +378,8 @@ QString TextosLidos::texto(qsizetype campo, QByteArrayView bruto, bool umByte) {
 class LeitorPacote {
 public:
     explicit LeitorPacote(const QByteArray& dados, ReceptorPacote& receptor)
-        : p_(dados.constData()), fim_(dados.constData() + dados.size()), receptor_(receptor) {}
+        : inicio_(dados.constData()), p_(dados.constData()), fim_(dados.constData() + dados.size()),
+          receptor_(receptor) {}
 
     void le();
 
@@ -435,6 +442,7 @@ private:
     void leLinhas();
     qsizetype indiceDaChave(QByteArrayView nome, qsizetype proximo) const;
 
+    const char* const inicio_;
     const char* p_;
     const char* fim_;
     bool utf8_ = false;
@@ -1045,6 +1053,7 @@ void LeitorPacote::leLinhas() {
         receptor_.linha(linha);
         if (!tag.vazia)
             pulaConteudo(tag.nome);
+        receptor_.lido(p_ - inicio_);
     }
 }
 

@@ -112,6 +112,9 @@ public:
     // (without rows).
     virtual void metadados(const PacoteDadosXML& pacote) = 0;
     virtual void linha(const LinhaPacoteLida& linha) = 0;
+    // After each row: the reader looks at none of the first `bytes` bytes again, so a caller
+    // that holds a large file may let them go.
+    virtual void lido(qsizetype bytes) { Q_UNUSED(bytes); }
 };
 
 // Builds a packet's bytes step by step: the writer behind PacoteDadosXML::escreve, also used

@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <charconv>
+#include <cstring>
+
 using platform::ClientDataSet;
 using platform::FieldType;
 
@@ -307,13 +310,14 @@ TEST_F(ArquivoPacote, LoadedTextsOutliveTheirTableAndChangeAlone) {
 }
 
 // Many texts, distinct, repeated, long and with references, across the reader's storage
-// blocks and past the point where it stops looking texts up, load exactly as written.
+// blocks and past the point where it stops looking texts up, load exactly as written; from a
+// file of a few megabytes too, whose bytes are let go while it is read.
 TEST_F(ArquivoPacote, ManyDistinctRepeatedAndLongTextsLoadAsWritten) {
     ClientDataSet origem;
     origem.setFieldDefs({DefTexto("CODIGO", 0), DefTexto("TAG", 0), DefTexto("LONGO", 0)});
     origem.createDataSet();
     origem.disableControls();
-    for (int i = 0; i < 12000; ++i) {
+    for (int i = 0; i < 40000; ++i) {
         origem.append();
         origem.fieldByName("CODIGO").setAsString(QStringLiteral("C%1 <ç>").arg(i));
         origem.fieldByName("TAG").setAsString(QString::number(i % 3));
@@ -322,11 +326,44 @@ TEST_F(ArquivoPacote, ManyDistinctRepeatedAndLongTextsLoadAsWritten) {
         origem.post();
     }
     origem.enableControls();
-    ClientDataSet lida;
-    CarregaBytesPacote(lida, BytesDaTabela(origem));
-    ASSERT_EQ(lida.storedRecords().size(), origem.storedRecords().size());
-    for (size_t r = 0; r < origem.storedRecords().size(); ++r)
-        ASSERT_EQ(lida.storedRecords()[r].values, origem.storedRecords()[r].values) << r;
+    SalvaPacoteDadosXML(origem, Caminho("muitos.xml"));
+    ASSERT_GT(QFileInfo(Caminho("muitos.xml")).size(), 2 << 20);
+    ClientDataSet dosBytes, doArquivo;
+    CarregaBytesPacote(dosBytes, BytesDaTabela(origem));
+    CarregaPacoteDadosXML(doArquivo, Caminho("muitos.xml"));
+    for (const ClientDataSet* lida : {&dosBytes, &doArquivo}) {
+        ASSERT_EQ(lida->storedRecords().size(), origem.storedRecords().size());
+        for (size_t r = 0; r < origem.storedRecords().size(); ++r)
+            ASSERT_EQ(lida->storedRecords()[r].values, origem.storedRecords()[r].values) << r;
+    }
+}
+
+// Short decimals take a quicker road than the others: every form reads as the standard
+// conversion of the same text reads it, to the last bit.
+TEST_F(ArquivoPacote, NumbersReadExactlyAsTheStandardConversionReadsThem) {
+    const char* const textos[] = {
+        "0", "-0", "0.1", "0.3", "1234567.89", "-2500.75", "1334566.89", "999999999999999",
+        "99999999999999.9", "0.000000000000001", "9007199254740993", "1234567890.123456",
+        "1.7976931348623157e+308", "1e-05", "5e-324", "1.", ".5", "-.5", "+1.5", " 2.25 ",
+        "123456789012345.0", "0.1000000000000000", "2.2250738585072014e-308",
+    };
+    QByteArray xml = "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"N\" "
+                     "fieldtype=\"r8\"/></FIELDS></METADATA><ROWDATA>";
+    for (const char* t : textos)
+        xml += QByteArray("<ROW N=\"") + t + "\"/>";
+    xml += "</ROWDATA></DATAPACKET>";
+    ClientDataSet t;
+    CarregaBytesPacote(t, xml);
+    ASSERT_EQ(t.storedRecords().size(), std::size(textos));
+    for (size_t i = 0; i < std::size(textos); ++i) {
+        QByteArray texto = QByteArray(textos[i]).trimmed();
+        if (texto.startsWith('+'))
+            texto.remove(0, 1);
+        double esperado = 0;
+        std::from_chars(texto.constData(), texto.constData() + texto.size(), esperado);
+        const double lido = std::get<double>(t.storedRecords()[i].values[0]);
+        EXPECT_EQ(std::memcmp(&lido, &esperado, sizeof lido), 0) << textos[i];
+    }
 }
 
 TEST_F(ArquivoPacote, LoadingAFileAndLoadingItsModelGiveTheSameTable) {

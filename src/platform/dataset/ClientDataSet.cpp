@@ -6,7 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <numeric>
+#include <utility>
+
+#include <sys/mman.h>
 
 namespace platform {
 
@@ -438,6 +443,80 @@ void Field::clear() {
 ClientDataSet::ClientDataSet(QObject* parent) : QObject(parent) {}
 ClientDataSet::~ClientDataSet() = default;
 
+// ---- stored versions
+
+namespace {
+
+// Memory for a block of versions. A large block is asked for in huge pages where the system
+// gives them: a table of 100,000 rows otherwise costs several thousand page faults, a good
+// part of its load time. Released with std::free.
+Value* allocateBlock(size_t bytes) {
+    constexpr size_t huge = size_t(2) << 20;
+    if (bytes < 2 * huge) {
+        if (void* p = std::malloc(bytes))
+            return static_cast<Value*>(p);
+        throw std::bad_alloc();
+    }
+    bytes = (bytes + huge - 1) / huge * huge;
+    void* p = std::aligned_alloc(huge, bytes);
+    if (!p)
+        throw std::bad_alloc();
+    ::madvise(p, bytes, MADV_HUGEPAGE); // a hint: without it the block still works
+    return static_cast<Value*>(p);
+}
+
+} // namespace
+
+void RecordStore::reserve(size_t versions) {
+    if (blocks_.empty() && versions > 0)
+        baseShift_ = std::max(4u, unsigned(std::bit_width(versions - 1)));
+}
+
+std::span<Value> RecordStore::append(std::uint8_t status) {
+    const size_t n = status_.size();
+    const size_t capacity = ((size_t(1) << blocks_.size()) - 1) << baseShift_;
+    if (n == capacity) {
+        const size_t versions = size_t(1) << (blocks_.size() + baseShift_);
+        blocks_.reserve(blocks_.size() + 1);
+        blocks_.push_back(width_ ? allocateBlock(versions * width_ * sizeof(Value)) : nullptr);
+    }
+    status_.push_back(status);
+    Value* r = row(n);
+    std::uninitialized_value_construct_n(r, width_);
+    return {r, width_};
+}
+
+void RecordStore::push_back(StoredRecord&& record) {
+    if (record.values.size() != width_)
+        throw Error(QStringLiteral("Record %1 has %2 values for %3 fields")
+                        .arg(size() + 1)
+                        .arg(record.values.size())
+                        .arg(width_));
+    const std::span<Value> values = append(record.status);
+    std::move(record.values.begin(), record.values.begin() + qsizetype(width_), values.begin());
+}
+
+void RecordStore::clear() {
+    size_t left = status_.size() * width_;
+    for (size_t b = 0; b < blocks_.size(); ++b) {
+        const size_t values = std::min(left, (size_t(1) << (b + baseShift_)) * width_);
+        std::destroy_n(blocks_[b], values);
+        left -= values;
+        std::free(blocks_[b]);
+    }
+    blocks_.clear();
+    status_.clear();
+    baseShift_ = 4;
+}
+
+RecordStore::operator std::vector<StoredRecord>() const {
+    std::vector<StoredRecord> records;
+    records.reserve(size());
+    for (const StoredRecordView r : *this)
+        records.push_back(r);
+    return records;
+}
+
 void ClientDataSet::setFieldDefs(std::vector<FieldDef> defs) {
     if (active())
         throw Error(QStringLiteral("Cannot perform this operation on an open dataset"));
@@ -496,7 +575,7 @@ void ClientDataSet::close() {
     state_ = State::Inactive;
     buffer_.clear();
     modified_ = false;
-    stored_.clear();
+    stored_ = RecordStore();
     origin_.clear();
     log_.clear();
     ordered_.clear();
@@ -507,32 +586,65 @@ void ClientDataSet::close() {
     notifyReset();
 }
 
+namespace {
+
+// Raises Error when a record's status or one of its values does not fit the fields.
+class RecordCheck {
+public:
+    explicit RecordCheck(const std::vector<FieldDef>& fields) : fields_(fields) {
+        // The alternative each field's values hold, so that checking a value is one comparison.
+        for (const FieldDef& d : fields)
+            alternatives_.push_back(alternativeOf(d.type));
+    }
+    void operator()(size_t r, std::uint8_t status, std::span<const Value> values) const {
+        if (values.size() != fields_.size())
+            throw Error(QStringLiteral("Record %1 has %2 values for %3 fields")
+                            .arg(r + 1)
+                            .arg(values.size())
+                            .arg(fields_.size()));
+        if (status > 15)
+            throw Error(QStringLiteral("Record %1 has an invalid status %2").arg(r + 1).arg(status));
+        for (size_t f = 0; f < fields_.size(); ++f) {
+            const size_t held = values[f].index();
+            if (held != alternative<std::monostate>() && held != alternatives_[f])
+                throw Error(QStringLiteral("Value of field '%1' in record %2 is not of type %3")
+                                .arg(fields_[f].name)
+                                .arg(r + 1)
+                                .arg(typeLabel(fields_[f].type)));
+        }
+    }
+
+private:
+    const std::vector<FieldDef>& fields_;
+    std::vector<size_t> alternatives_;
+};
+
+} // namespace
+
 void ClientDataSet::loadData(std::vector<FieldDef> fields, std::vector<StoredRecord> records,
                              std::vector<ChangeLogEntry> log) {
     close();
-    // The alternative each field's values hold, so that checking a value is one comparison.
-    std::vector<size_t> alternatives(fields.size());
-    for (size_t f = 0; f < fields.size(); ++f)
-        alternatives[f] = alternativeOf(fields[f].type);
+    const RecordCheck check(fields);
+    for (size_t r = 0; r < records.size(); ++r)
+        check(r, records[r].status, records[r].values);
+    RecordStore store(fields.size());
+    store.reserve(records.size());
+    for (StoredRecord& r : records)
+        store.push_back(std::move(r));
+    records = {};
+    loadRecords(std::move(fields), std::move(store), std::move(log));
+}
+
+void ClientDataSet::loadRecords(std::vector<FieldDef> fields, RecordStore records,
+                                std::vector<ChangeLogEntry> log) {
+    close();
+    const RecordCheck check(fields);
     for (size_t r = 0; r < records.size(); ++r) {
-        const StoredRecord& rec = records[r];
-        if (rec.values.size() != fields.size())
-            throw Error(QStringLiteral("Record %1 has %2 values for %3 fields")
-                            .arg(r + 1)
-                            .arg(rec.values.size())
-                            .arg(fields.size()));
-        if (rec.status > 15)
-            throw Error(
-                QStringLiteral("Record %1 has an invalid status %2").arg(r + 1).arg(rec.status));
-        for (size_t f = 0; f < fields.size(); ++f) {
-            const size_t held = rec.values[f].index();
-            if (held != alternative<std::monostate>() && held != alternatives[f])
-                throw Error(QStringLiteral("Value of field '%1' in record %2 is not of type %3")
-                                .arg(fields[f].name)
-                                .arg(r + 1)
-                                .arg(typeLabel(fields[f].type)));
-        }
+        const StoredRecordView v = std::as_const(records)[r];
+        check(r, v.status, v.values);
     }
+    if (records.width() != fields.size())
+        records = RecordStore(fields.size());
     const int n = int(records.size());
     std::vector<int> origin(records.size());
     std::iota(origin.begin(), origin.end(), 0);
@@ -586,13 +698,14 @@ void ClientDataSet::mergeChangeLog() {
             natural.push_back(int(i));
     std::stable_sort(natural.begin(), natural.end(),
                      [&](int a, int b) { return origin_[size_t(a)] < origin_[size_t(b)]; });
-    std::vector<StoredRecord> merged;
+    RecordStore merged(defs_.size());
     merged.reserve(natural.size());
     int newCurrent = -1;
     for (int s : natural) {
         if (s == current)
             newCurrent = int(merged.size());
-        merged.push_back(StoredRecord{StatusUnchanged, std::move(stored_[size_t(s)].values)});
+        const std::span<Value> from = stored_[size_t(s)].values;
+        std::move(from.begin(), from.end(), merged.append(StatusUnchanged).begin());
     }
     stored_ = std::move(merged);
     origin_.resize(stored_.size());
@@ -1031,7 +1144,8 @@ void ClientDataSet::edit() {
     if (state_ == State::Edit || state_ == State::Insert)
         return;
     requireBrowseRecord();
-    buffer_ = stored_[size_t(view_[size_t(pos_)])].values;
+    const std::span<const Value> values = stored_[size_t(view_[size_t(pos_)])].values;
+    buffer_.assign(values.begin(), values.end());
     modified_ = false;
     state_ = State::Edit;
 }

@@ -19,9 +19,12 @@
 #include <QTime>
 #include <QVariant>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -92,9 +95,107 @@ enum : std::uint8_t {
 };
 enum : int { LogDelete = 2, LogInsert = 4, LogModify = 8 };
 
+// One stored record version as a caller hands it to loadData or copies it out of a table.
 struct StoredRecord {
     std::uint8_t status = StatusUnchanged;
     std::vector<Value> values; // one per field, in field order
+};
+
+// The values of one stored version, in field order, where the table keeps them: valid while
+// the table's stored versions stay (until close, a load or mergeChangeLog).
+class RecordValues : public std::span<const Value> {
+public:
+    using std::span<const Value>::span;
+    RecordValues(std::span<const Value> values) : std::span<const Value>(values) {}
+    operator std::vector<Value>() const { return {begin(), end()}; }
+    friend bool operator==(RecordValues a, RecordValues b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+};
+
+struct StoredRecordView {
+    std::uint8_t status = StatusUnchanged;
+    RecordValues values;
+    operator StoredRecord() const { return {status, values}; }
+};
+
+// Stored record versions, `width` values each, in storage order. The values live in a few large
+// blocks (a table of 100,000 rows makes some twenty allocations, not one per row), each block
+// twice the size of the one before; a version's values never move while versions are added.
+class RecordStore {
+public:
+    explicit RecordStore(size_t width = 0) : width_(width) {}
+    RecordStore(RecordStore&& other) noexcept { swap(other); }
+    RecordStore& operator=(RecordStore&& other) noexcept {
+        RecordStore(std::move(other)).swap(*this);
+        return *this;
+    }
+    RecordStore(const RecordStore&) = delete;
+    RecordStore& operator=(const RecordStore&) = delete;
+    ~RecordStore() { clear(); }
+
+    size_t width() const { return width_; }
+    size_t size() const { return status_.size(); }
+    bool empty() const { return status_.empty(); }
+    // A hint before the first version is added: room for about `versions` in the first block.
+    void reserve(size_t versions);
+    // A new version at the end, every value null, to be filled in place.
+    std::span<Value> append(std::uint8_t status);
+    // A version at the end, its values moved in; Error when it has not width() values.
+    void push_back(StoredRecord&& record);
+    void clear(); // the width stays
+
+    struct Ref {
+        std::uint8_t& status;
+        std::span<Value> values;
+    };
+    Ref operator[](size_t i) { return {status_[i], {row(i), width_}}; }
+    StoredRecordView operator[](size_t i) const {
+        return {status_[i], RecordValues(row(i), width_)};
+    }
+
+    class const_iterator {
+    public:
+        using value_type = StoredRecordView;
+        using difference_type = std::ptrdiff_t;
+        const_iterator() = default;
+        const_iterator(const RecordStore* store, size_t i) : store_(store), i_(i) {}
+        StoredRecordView operator*() const { return (*store_)[i_]; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        const_iterator operator++(int) { return {store_, i_++}; }
+        bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
+    private:
+        const RecordStore* store_ = nullptr;
+        size_t i_ = 0;
+    };
+    using iterator = const_iterator;
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    operator std::vector<StoredRecord>() const;
+
+private:
+    Value* row(size_t i) const {
+        const size_t q = (i >> baseShift_) + 1;
+        const unsigned b = unsigned(std::bit_width(q)) - 1;
+        const size_t start = ((size_t(1) << b) - 1) << baseShift_;
+        return blocks_[b] + (i - start) * width_;
+    }
+    void swap(RecordStore& o) noexcept {
+        std::swap(width_, o.width_);
+        std::swap(baseShift_, o.baseShift_);
+        std::swap(blocks_, o.blocks_);
+        std::swap(status_, o.status_);
+    }
+
+    size_t width_ = 0;
+    unsigned baseShift_ = 4; // the first block holds 1 << baseShift_ versions
+    std::vector<Value*> blocks_;
+    std::vector<std::uint8_t> status_;
 };
 
 struct ChangeLogEntry {
@@ -238,7 +339,7 @@ public:
     void setBeforeDelete(BeforeDelete hook) { beforeDelete_ = std::move(hook); }
 
     // ---- change log and stored versions, as an external format carries them
-    const std::vector<StoredRecord>& storedRecords() const { return stored_; }
+    const RecordStore& storedRecords() const { return stored_; }
     const std::vector<ChangeLogEntry>& changeLog() const { return log_; }
     int changeCount() const { return int(log_.size()); }
     // Forgets the history: current versions become unchanged records in natural order, the log
@@ -251,6 +352,9 @@ public:
     // loaded fields. Filter, index and declared fields stay for later loads.
     void loadData(std::vector<FieldDef> fields, std::vector<StoredRecord> records,
                   std::vector<ChangeLogEntry> log);
+    // loadData with the versions already in a store (a loader builds them in place).
+    void loadRecords(std::vector<FieldDef> fields, RecordStore records,
+                     std::vector<ChangeLogEntry> log);
 
     // ---- filter (grammar in Filter.h): on an open table compiled when set while filtered and
     // when filtering is switched on; on a closed one kept as text and compiled at the next load.
@@ -314,7 +418,7 @@ private:
     std::vector<FieldDef> defs_;
     std::vector<FieldDef> declared_;
     std::vector<std::unique_ptr<Field>> fields_;
-    std::vector<StoredRecord> stored_;
+    RecordStore stored_;
     std::vector<int> origin_; // storage index of the first version of each stored version
     std::vector<ChangeLogEntry> log_;
     std::vector<int> ordered_; // current versions in index order (natural order without index)

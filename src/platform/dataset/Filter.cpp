@@ -456,7 +456,7 @@ inline QChar fold(QChar c, Filter::Fold f) {
 }
 
 // Text of an operand without copying: a view of the stored string or of the literal.
-inline bool textOf(const Filter::Operand& o, const std::vector<Value>& row, QStringView& out) {
+inline bool textOf(const Filter::Operand& o, std::span<const Value> row, QStringView& out) {
     if (o.field < 0) {
         out = o.text;
         return true;
@@ -474,7 +474,7 @@ inline bool textOf(const Filter::Operand& o, const std::vector<Value>& row, QStr
     return true;
 }
 
-inline bool numberOf(const Filter::Operand& o, const std::vector<Value>& row, double& out) {
+inline bool numberOf(const Filter::Operand& o, std::span<const Value> row, double& out) {
     if (o.field < 0) {
         out = o.number;
         return true;
@@ -562,11 +562,11 @@ std::unique_ptr<Filter> Filter::compile(const QString& text, const std::vector<F
     return f;
 }
 
-bool Filter::matches(const std::vector<Value>& row) const {
+bool Filter::matches(std::span<const Value> row) const {
     return eval(root, row) == True;
 }
 
-Filter::Truth Filter::eval(int index, const std::vector<Value>& row) const {
+Filter::Truth Filter::eval(int index, std::span<const Value> row) const {
     const Node& n = nodes[size_t(index)];
     switch (n.op) {
     case Op::And: {
@@ -603,7 +603,7 @@ Filter::Truth Filter::eval(int index, const std::vector<Value>& row) const {
     return compare(n, row);
 }
 
-Filter::Truth Filter::like(const Node& n, const std::vector<Value>& row) const {
+Filter::Truth Filter::like(const Node& n, std::span<const Value> row) const {
     QStringView s;
     if (!textOf(n.lhs, row, s))
         return Unknown;
@@ -632,7 +632,7 @@ bool Filter::likeMatch(const Node& n, QStringView s) {
     return false;
 }
 
-Filter::Truth Filter::compare(const Node& n, const std::vector<Value>& row) const {
+Filter::Truth Filter::compare(const Node& n, std::span<const Value> row) const {
     int c = 0;
     if (n.lhs.kind == Kind::Text) {
         QStringView a, b;

@@ -26,7 +26,7 @@ namespace platform::detail {
 struct Filter {
     // Throws Error "Invalid filter expression "<text>": <reason>".
     static std::unique_ptr<Filter> compile(const QString& text, const std::vector<FieldDef>& defs);
-    bool matches(const std::vector<Value>& row) const;
+    bool matches(std::span<const Value> row) const;
     // A blank expression: every row passes.
     bool acceptsAll() const {
         return nodes.size() == 1 && nodes[0].op == Op::Const && nodes[0].value;
@@ -59,9 +59,9 @@ private:
     // Three-valued logic: a comparison with null is Unknown, and NOT Unknown stays Unknown.
     enum Truth { False, True, Unknown };
     static Truth truth(bool b) { return b ? True : False; }
-    Truth eval(int node, const std::vector<Value>& row) const;
-    Truth like(const Node& n, const std::vector<Value>& row) const;
-    Truth compare(const Node& n, const std::vector<Value>& row) const;
+    Truth eval(int node, std::span<const Value> row) const;
+    Truth like(const Node& n, std::span<const Value> row) const;
+    Truth compare(const Node& n, std::span<const Value> row) const;
     static bool likeMatch(const Node& n, QStringView s);
 };
 

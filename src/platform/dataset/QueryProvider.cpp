@@ -149,23 +149,21 @@ void QueryProvider::fill(ClientDataSet& table) {
     std::vector<FieldDef> defs;
     for (const Column& c : query_.columns())
         defs.push_back(fieldOf(c));
-    std::vector<StoredRecord> rows;
+    RecordStore rows(defs.size());
     while (query_.next()) {
-        StoredRecord r;
-        r.values.reserve(defs.size());
+        const std::span<Value> values = rows.append(StatusUnchanged);
         for (size_t i = 0; i < defs.size(); ++i)
-            r.values.push_back(valueOf(query_.value(int(i)), defs[i].type));
-        rows.push_back(std::move(r));
+            values[i] = valueOf(query_.value(int(i)), defs[i].type);
     }
     query_.close();
-    table.loadData(std::move(defs), std::move(rows), {});
+    table.loadRecords(std::move(defs), std::move(rows), {});
 }
 
 QueryProvider::ApplyResult QueryProvider::applyUpdates(ClientDataSet& table,
                                                        Transaction& transaction) {
     table.checkBrowseMode();
     ApplyResult result;
-    const std::vector<StoredRecord>& stored = table.storedRecords();
+    const RecordStore& stored = table.storedRecords();
     const std::vector<ChangeLogEntry>& log = table.changeLog();
     if (log.empty())
         return result;
@@ -254,8 +252,8 @@ QueryProvider::ApplyResult QueryProvider::applyUpdates(ClientDataSet& table,
     QByteArray shape;
     std::vector<int> fields, nonNullKeys;
     for (int o : order) {
-        const StoredRecord& original = stored[size_t(o)];
-        const StoredRecord& now = stored[size_t(latest[o])];
+        const StoredRecordView original = stored[size_t(o)];
+        const StoredRecordView now = stored[size_t(latest[o])];
         const bool inserted = original.status & StatusInserted;
         const bool deleted = now.status & StatusDeleted;
         shape.clear();

@@ -191,6 +191,52 @@ TEST(DataSetChangeLogMerge, merge_keeps_current_values_as_unchanged_records_in_n
     EXPECT_EQ(walk(t, "K"), QStringList({"x", "c", "d"}));
 }
 
+// Stored versions live in blocks that grow as versions are added: across many block
+// boundaries a version's values stay where they were, copies out of the table are whole, and
+// a store built in place loads as the same versions handed as records do.
+TEST(DataSetStoredVersions, values_stay_in_place_while_versions_are_added_and_copy_out_whole) {
+    ClientDataSet t;
+    t.setFieldDefs({text("K", 10), typed("N", FieldType::Integer)});
+    t.createDataSet();
+    t.append();
+    t.field(0).setAsString(QStringLiteral("first"));
+    t.post();
+    const Value* first = &t.storedRecords()[0].values[0];
+    for (int i = 1; i < 5000; ++i) {
+        t.append();
+        t.field(0).setAsString(QString::number(i));
+        t.field(1).setAsInteger(i);
+        t.post();
+    }
+    EXPECT_EQ(first, &t.storedRecords()[0].values[0]);
+    EXPECT_EQ(std::get<QString>(*first), "first");
+
+    const std::vector<StoredRecord> copied = t.storedRecords();
+    ASSERT_EQ(copied.size(), 5000u);
+    RecordStore store(2);
+    for (const StoredRecord& r : copied) {
+        const std::span<Value> values = store.append(r.status);
+        std::copy(r.values.begin(), r.values.end(), values.begin());
+    }
+    ClientDataSet fromRecords, fromStore;
+    fromRecords.loadData(t.fieldDefs(), copied, t.changeLog());
+    fromStore.loadRecords(t.fieldDefs(), std::move(store), t.changeLog());
+    for (const ClientDataSet* loaded : {&fromRecords, &fromStore}) {
+        ASSERT_EQ(loaded->storedRecords().size(), 5000u);
+        for (size_t i = 0; i < copied.size(); ++i) {
+            EXPECT_EQ(loaded->storedRecords()[i].status, copied[i].status);
+            EXPECT_EQ(loaded->storedRecords()[i].values, copied[i].values);
+            EXPECT_EQ(loaded->storedRecords()[i].values, t.storedRecords()[i].values);
+        }
+    }
+    EXPECT_EQ(walk(fromStore, "K"), walk(t, "K"));
+
+    RecordStore narrow(1);
+    narrow.append(StatusUnchanged);
+    EXPECT_THROW(fromStore.loadRecords(t.fieldDefs(), std::move(narrow), {}), Error);
+    EXPECT_FALSE(fromStore.active());
+}
+
 // ---------------------------------------------------------------- values
 
 TEST(DataSetValues, empty_string_is_not_null_and_clear_makes_null) {
