@@ -124,6 +124,21 @@ void BM_SalvaReceita(benchmark::State& state) {
 }
 BENCHMARK(BM_SalvaReceita)->Apply(nasDuasTabelas);
 
+// The save's bytes alone, built in memory: what the save costs before the file is replaced
+// (write, flush to disk, rename), which the plain write() below does not do.
+void BM_BytesReceita(benchmark::State& state) {
+    platform::ClientDataSet t;
+    preencheReceita(t, state.range(0) != 0);
+    double tamanho = 0;
+    for (auto _ : state) {
+        const QByteArray bytes = BytesDaTabela(t);
+        tamanho = double(bytes.size());
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+    contadores(state, tamanho, 0);
+}
+BENCHMARK(BM_BytesReceita)->Apply(nasDuasTabelas);
+
 // Anchor of the save: the same number of bytes written to a new file with one write().
 void BM_EscritaSimples(benchmark::State& state) {
     QTemporaryDir pasta;
