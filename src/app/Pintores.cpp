@@ -113,7 +113,11 @@ void PintorEstilo::Aplica(QWidget* w) {
     if (!w || TemTag99(w) || !estilizavel(w) || w->property(Propriedade).toBool())
         return;
     w->setProperty(Propriedade, true);
-    // The style sheet's selectors were matched when the widget was polished: match them again.
+    // A widget not polished yet matches the style sheet's selectors when it is (the polish
+    // event reaches this filter before the widget polishes itself); one polished already
+    // matched them without the mark: match them again.
+    if (!w->testAttribute(Qt::WA_WState_Polished))
+        return;
     w->style()->unpolish(w);
     w->style()->polish(w);
 }

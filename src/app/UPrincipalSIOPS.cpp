@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIconEngine>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -64,6 +65,45 @@ private:
     QPixmap imagem_;
 };
 
+// A picture drawn from its SVG resource when it is first asked for, not when the button is made:
+// two of the pictures hold texts, whose fonts need not hold up the window's first appearance.
+class IconeAdiado : public QIconEngine {
+public:
+    IconeAdiado(const QString& recurso, int lado) : recurso_(recurso), lado_(lado) {}
+
+    void paint(QPainter* pintor, const QRect& area, QIcon::Mode modo,
+               QIcon::State estado) override {
+        icone().paint(pintor, area, Qt::AlignCenter, modo, estado);
+    }
+    QPixmap pixmap(const QSize& tamanho, QIcon::Mode modo, QIcon::State estado) override {
+        return icone().pixmap(tamanho, modo, estado);
+    }
+    // As the drawn picture's icon answers, without drawing it.
+    QSize actualSize(const QSize& tamanho, QIcon::Mode, QIcon::State) override {
+        QSize s(lado_, lado_);
+        if (s.width() > tamanho.width() || s.height() > tamanho.height())
+            s.scale(tamanho, Qt::KeepAspectRatio);
+        return s;
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {QSize(lado_, lado_)};
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("IconeAdiado"); }
+    QIconEngine* clone() const override { return new IconeAdiado(*this); }
+
+private:
+    const QIcon& icone() {
+        if (icone_.isNull())
+            icone_ = QIcon(desenho(recurso_, QSize(lado_, lado_)));
+        return icone_;
+    }
+
+    QString recurso_;
+    int lado_;
+    QIcon icone_;
+};
+
 // A flat button with its picture above a white bold caption (tag 99: the painters skip it).
 QToolButton* botaoPlano(QWidget* pai, const char* nome, const QString& texto,
                         const QString& recurso, int ladoImagem) {
@@ -71,7 +111,7 @@ QToolButton* botaoPlano(QWidget* pai, const char* nome, const QString& texto,
     b->setObjectName(QString::fromLatin1(nome));
     marcaTag99(b);
     b->setText(texto);
-    b->setIcon(QIcon(desenho(recurso, QSize(ladoImagem, ladoImagem))));
+    b->setIcon(QIcon(new IconeAdiado(recurso, ladoImagem)));
     b->setIconSize(QSize(ladoImagem, ladoImagem));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
@@ -381,9 +421,13 @@ bool TfrmPrincipalSIOPS2013::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() == QEvent::Resize) {
         auto* painel = qobject_cast<QLabel*>(objeto);
         if (painel && paineis_.contains(painel)) {
-            const QFont fonte = FontePainel(fontePaineis_, painel->contentsRect().height());
-            if (fonte != painel->font())
-                painel->setFont(fonte);
+            const int altura = painel->contentsRect().height();
+            if (altura != alturaAjustada_) {
+                fonteAjustada_ = FontePainel(fontePaineis_, altura);
+                alturaAjustada_ = altura;
+            }
+            if (fonteAjustada_ != painel->font())
+                painel->setFont(fonteAjustada_);
         }
     }
     return QMainWindow::eventFilter(objeto, evento);

@@ -93,6 +93,10 @@ private:
     QMdiArea* mdiArea_ = nullptr;
     QList<QLabel*> paineis_;
     QFont fontePaineis_;
+    // The fitted font of the last panel height met: the panels share one height, and fitting
+    // measures the font at every size tried.
+    int alturaAjustada_ = -1;
+    QFont fonteAjustada_;
     PintorFoco* pintorFoco_ = nullptr;
     PintorEstilo* pintorEstilo_ = nullptr;
 };

@@ -23,8 +23,10 @@ struct AnoDll {
 // caller spells it (the file is matched without regard to letter case).
 AnoDll leAnoDll(const QString& nome) {
     const platform::IniFile ini(LocalizaArquivoConfig(QStringLiteral("KLEV.INI"), false) + nome);
-    return {ini.readString(QStringLiteral("KLEV"), QStringLiteral("ano"), QString()),
-            ini.readString(QStringLiteral("KLEV"), QStringLiteral("DLL"), QString())};
+    const QStringList v =
+        ini.readStrings(QStringLiteral("KLEV"),
+                        {{QStringLiteral("ano"), QString()}, {QStringLiteral("DLL"), QString()}});
+    return {v[0], v[1]};
 }
 
 QString arquivoBase(const QString& ano) {

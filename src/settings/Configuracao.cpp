@@ -120,22 +120,29 @@ QString LocalizaArquivoConfig(const QString& nomeArquivo, bool forcaCopia) {
 ChavesConfig LeChavesConfig() {
     const platform::IniFile ini(LocalizaArquivoConfig(QStringLiteral("KLEV.INI"), false) +
                                 QStringLiteral("klev.ini"));
-    const QString secao = QStringLiteral("KLEV");
-    auto le = [&](const char* chave, const QString& padrao = QString()) {
-        return ini.readString(secao, QString::fromLatin1(chave), padrao);
+    auto chave = [](const char* nome, const QString& padrao = QString()) {
+        return qMakePair(QString::fromLatin1(nome), padrao);
     };
+    // One reading of the file for all the keys: every path asked for reads them all.
+    const QStringList v =
+        ini.readStrings(QStringLiteral("KLEV"),
+                        {chave("Ano"), chave("Servidor"), chave("ServidorFOTOS"),
+                         chave("ServidorTABDEF"), chave("SO_Servidor", QStringLiteral("WINDOWS")),
+                         chave("Caminho_Base_Dados"), chave("Caminho_Base_Fotos"),
+                         chave("Diretorio_Servidor"), chave("Caminho_Base_Dados_TABDEF"),
+                         chave("Diretorio_Servidor_TABDEF"), chave("Diretorio_Servidor_FOTOS")});
     ChavesConfig c;
-    c.ano = le("Ano");
-    c.servidor = le("Servidor");
-    c.servidorFotos = le("ServidorFOTOS");
-    c.servidorTabdef = le("ServidorTABDEF");
-    c.soServidor = le("SO_Servidor", QStringLiteral("WINDOWS"));
-    c.caminhoBaseDados = le("Caminho_Base_Dados");
-    c.caminhoBaseFotos = le("Caminho_Base_Fotos");
-    c.diretorioServidor = le("Diretorio_Servidor");
-    c.caminhoBaseDadosTabdef = le("Caminho_Base_Dados_TABDEF");
-    c.diretorioServidorTabdef = le("Diretorio_Servidor_TABDEF");
-    c.diretorioServidorFotos = le("Diretorio_Servidor_FOTOS");
+    c.ano = v[0];
+    c.servidor = v[1];
+    c.servidorFotos = v[2];
+    c.servidorTabdef = v[3];
+    c.soServidor = v[4];
+    c.caminhoBaseDados = v[5];
+    c.caminhoBaseFotos = v[6];
+    c.diretorioServidor = v[7];
+    c.caminhoBaseDadosTabdef = v[8];
+    c.diretorioServidorTabdef = v[9];
+    c.diretorioServidorFotos = v[10];
     return c;
 }
 

@@ -415,6 +415,30 @@ TEST(PintorEstilo, restyles_later_windows_but_not_tag_99) {
     EXPECT_FALSE(marcada->property(PintorEstilo::Propriedade).toBool());
 }
 
+// The flat frame's rule reaches widgets polished before the painter came and widgets polished
+// after it alike.
+TEST(PintorEstilo, flat_frame_on_widgets_polished_before_and_after) {
+    // The frame's colour at the middle of the left edge.
+    auto moldura = [](QWidget* w) {
+        const QImage imagem = w->grab().toImage();
+        return imagem.pixelColor(0, imagem.height() / 2);
+    };
+    const QColor plana(127, 157, 185);
+    QWidget antes;
+    auto* polida = new QLineEdit(&antes);
+    antes.show();
+    ASSERT_NE(moldura(polida), plana);
+    PintorEstilo pintor;
+    QWidget depois;
+    auto* nova = new QLineEdit(&depois);
+    auto* marcada = new QLineEdit(&depois);
+    marcada->setProperty("tag", 99);
+    depois.show();
+    EXPECT_EQ(moldura(polida), plana);
+    EXPECT_EQ(moldura(nova), plana);
+    EXPECT_NE(moldura(marcada), plana);
+}
+
 // ---- image module
 
 TEST(TDMImg, ten_lists_of_the_sizes_and_counts_windows_rely_on) {

@@ -151,6 +151,16 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     return lookUp(readLines(path()), section, key).value_or(def);
 }
 
+QStringList IniFile::readStrings(const QString& section,
+                                 const QList<QPair<QString, QString>>& keysAndDefaults) const {
+    const QStringList lines = readLines(path());
+    QStringList values;
+    values.reserve(keysAndDefaults.size());
+    for (const auto& [key, def] : keysAndDefaults)
+        values << lookUp(lines, section, key).value_or(def);
+    return values;
+}
+
 int IniFile::readInteger(const QString& section, const QString& key, int def) const {
     const auto value = lookUp(readLines(path()), section, key);
     if (!value)

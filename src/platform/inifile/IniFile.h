@@ -8,7 +8,10 @@
 // other line is ignored and kept. The value is the text after the first "=" as it stands, blanks
 // included: readers that want it trimmed trim it. Where a section or key occurs twice, the first
 // one counts. The file is read anew at every call, so edits made meanwhile are seen.
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -22,6 +25,10 @@ public:
     bool exists() const;
 
     QString readString(const QString& section, const QString& key, const QString& def) const;
+    // Several keys of one section as readString answers each (the value, or the second of the
+    // key's pair), from a single reading of the file.
+    QStringList readStrings(const QString& section,
+                            const QList<QPair<QString, QString>>& keysAndDefaults) const;
     // The value as a whole number (decimal, or hexadecimal after "0x" or "$", blanks around it
     // allowed); def when missing or not a whole number.
     int readInteger(const QString& section, const QString& key, int def) const;

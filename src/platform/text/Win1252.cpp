@@ -1,27 +1,28 @@
 #include "platform/text/Win1252.h"
 
 #include <QHash>
-#include <QStringDecoder>
 #include <array>
 
 namespace platform {
 namespace {
 
-// The code page as two tables built once from Qt's converter. Encoding goes through the
-// table because the converter writes its own substitution byte (0x1A), not "?", for a
-// character outside the code page.
+// Bytes 0x80 to 0x9F, the only ones that differ from Latin-1; the five the code page leaves
+// unassigned keep their own code point.
+constexpr char16_t faixa80[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The code page as two tables built once. Encoding goes through the table because Qt's
+// converter writes its own substitution byte (0x1A), not "?", for a character outside the
+// code page; decoding through it, because building a converter costs more than the table.
 struct CodePage {
     std::array<QChar, 256> toUnicode{};
     QHash<char16_t, char> fromUnicode;
 
     CodePage() {
         for (int b = 0; b < 256; ++b) {
-            QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
-            const QString decoded = decoder.decode(QByteArray(1, char(b)));
-            // An unassigned byte that the converter does not map keeps its own code point.
-            const QChar c = decoded.size() == 1 && decoded.at(0) != QChar::ReplacementCharacter
-                                ? decoded.at(0)
-                                : QChar(char16_t(b));
+            const QChar c(b >= 0x80 && b < 0xA0 ? faixa80[b - 0x80] : char16_t(b));
             toUnicode[b] = c;
             fromUnicode.insert(c.unicode(), char(b));
         }

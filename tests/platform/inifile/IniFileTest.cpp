@@ -52,6 +52,14 @@ TEST_P(Reading, reads_the_value_or_the_default) {
     const ReadCase& c = GetParam();
     write(file(), c.bytes);
     EXPECT_EQ(IniFile(file()).readString(c.section, c.key, "<def>"), QString::fromUtf8(c.expected));
+    // Read among other keys at once, each with its own default, the answer is the same.
+    const QStringList several = IniFile(file()).readStrings(
+        c.section, {{"nenhuma", "<a>"}, {c.key, "<def>"}, {c.key, "<b>"}, {"ano", "<c>"}});
+    ASSERT_EQ(several.size(), 4);
+    EXPECT_EQ(several[0], IniFile(file()).readString(c.section, "nenhuma", "<a>"));
+    EXPECT_EQ(several[1], QString::fromUtf8(c.expected));
+    EXPECT_EQ(several[2], IniFile(file()).readString(c.section, c.key, "<b>"));
+    EXPECT_EQ(several[3], IniFile(file()).readString(c.section, "ano", "<c>"));
 }
 
 const QByteArray klev = "[KLEV]\r\nano=2025\r\nDLL=gds32.dll\r\n[Outra]\r\nano=1999\r\n";

@@ -1,5 +1,6 @@
 #include "platform/text/Win1252.h"
 
+#include <QStringDecoder>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -18,6 +19,17 @@ TEST(Win1252, bytes_decode_to_their_characters) {
     // Unassigned bytes keep their own code points, so they survive a round trip.
     EXPECT_EQ(fromWin1252("\x81\x8D\x8F\x90\x9D"),
               QString::fromUtf8("\u0081\u008D\u008F\u0090\u009D"));
+}
+
+// Every assigned byte decodes as Qt's own converter decodes it.
+TEST(Win1252, bytes_decode_as_the_system_converter_does) {
+    for (int b = 0; b < 256; ++b) {
+        QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
+        ASSERT_TRUE(decoder.isValid());
+        const QString esperado = decoder.decode(QByteArray(1, char(b)));
+        if (esperado.size() == 1 && esperado.at(0) != QChar::ReplacementCharacter)
+            EXPECT_EQ(fromWin1252(QByteArray(1, char(b))), esperado) << "byte " << b;
+    }
 }
 
 struct EncodeCase {
