@@ -22,7 +22,9 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
+#include <type_traits>
 
 extern char** environ;
 
@@ -62,6 +64,34 @@ template <class T> QString pointer(T* p) {
     return p ? QStringLiteral("0x%1").arg(quintptr(p), 0, 16) : QStringLiteral("null");
 }
 
+// A global object pointer of the program, read and set through untyped pointers so that one
+// table serves capture, comparison and restore.
+struct GlobalPointer {
+    const char* name;
+    void* (*get)();
+    void (*set)(void*);
+};
+
+template <auto& global> constexpr GlobalPointer globalPointer(const char* name) {
+    using T = std::remove_reference_t<decltype(global)>;
+    return {name, [] { return static_cast<void*>(global); },
+            [](void* p) { global = static_cast<T>(p); }};
+}
+
+const GlobalPointer globalPointers[] = {
+    globalPointer<dm>("dm"),
+    globalPointer<Transacao>("Transacao"),
+    globalPointer<frmGerarAnual>("frmGerarAnual"),
+    globalPointer<frmGerarBimestral>("frmGerarBimestral"),
+    globalPointer<frmAguardeVista>("frmAguardeVista"),
+    globalPointer<DMImg>("DMImg"),
+    globalPointer<frmPrincipalSIOPS2013>("frmPrincipalSIOPS2013"),
+    globalPointer<FrmErros>("FrmErros"),
+    globalPointer<FRelacionar>("FRelacionar"),
+    globalPointer<FLista>("FLista"),
+    globalPointer<FrmVinculo>("FrmVinculo"),
+};
+
 QString text(QChar c) {
     return c.isNull() ? QStringLiteral("(none)") : QString(c);
 }
@@ -72,18 +102,9 @@ ProcessState ProcessState::capture() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     ProcessState s;
-    s.dataModule = dm;
+    for (const GlobalPointer& g : globalPointers)
+        s.globals.append(g.get());
     s.nextYearDatabase = ExisteBaseSeguinte;
-    s.transaction = Transacao;
-    s.annualWindow = frmGerarAnual;
-    s.bimonthlyWindow = frmGerarBimestral;
-    s.waitPanel = frmAguardeVista;
-    s.images = DMImg;
-    s.mainWindow = frmPrincipalSIOPS2013;
-    s.errorReport = FrmErros;
-    s.relationshipEditor = FRelacionar;
-    s.pickList = FLista;
-    s.linkGroups = FrmVinculo;
 
     using platform::Regional;
     s.decimalSeparator = Regional::decimalSeparator();
@@ -120,27 +141,11 @@ QStringList ProcessState::differences(const ProcessState& a, const ProcessState&
     };
     auto flag = [](bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); };
 
-    differs(a.dataModule != b.dataModule, "dm", pointer(a.dataModule), pointer(b.dataModule));
+    for (qsizetype i = 0; i < std::ssize(globalPointers); ++i)
+        differs(a.globals.value(i) != b.globals.value(i), QString::fromLatin1(globalPointers[i].name),
+                pointer(a.globals.value(i)), pointer(b.globals.value(i)));
     differs(a.nextYearDatabase != b.nextYearDatabase, "ExisteBaseSeguinte",
             flag(a.nextYearDatabase), flag(b.nextYearDatabase));
-    differs(a.transaction != b.transaction, "Transacao", pointer(a.transaction),
-            pointer(b.transaction));
-    differs(a.annualWindow != b.annualWindow, "frmGerarAnual", pointer(a.annualWindow),
-            pointer(b.annualWindow));
-    differs(a.bimonthlyWindow != b.bimonthlyWindow, "frmGerarBimestral", pointer(a.bimonthlyWindow),
-            pointer(b.bimonthlyWindow));
-    differs(a.waitPanel != b.waitPanel, "frmAguardeVista", pointer(a.waitPanel),
-            pointer(b.waitPanel));
-    differs(a.images != b.images, "DMImg", pointer(a.images), pointer(b.images));
-    differs(a.mainWindow != b.mainWindow, "frmPrincipalSIOPS2013", pointer(a.mainWindow),
-            pointer(b.mainWindow));
-    differs(a.errorReport != b.errorReport, "FrmErros", pointer(a.errorReport),
-            pointer(b.errorReport));
-    differs(a.relationshipEditor != b.relationshipEditor, "FRelacionar",
-            pointer(a.relationshipEditor), pointer(b.relationshipEditor));
-    differs(a.pickList != b.pickList, "FLista", pointer(a.pickList), pointer(b.pickList));
-    differs(a.linkGroups != b.linkGroups, "FrmVinculo", pointer(a.linkGroups),
-            pointer(b.linkGroups));
 
     differs(a.decimalSeparator != b.decimalSeparator, "decimal separator", text(a.decimalSeparator),
             text(b.decimalSeparator));
@@ -200,18 +205,9 @@ void ProcessState::restore() const {
             delete w.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    dm = dataModule;
+    for (qsizetype i = 0; i < std::ssize(globalPointers); ++i)
+        globalPointers[i].set(globals.value(i));
     ExisteBaseSeguinte = nextYearDatabase;
-    Transacao = transaction;
-    frmGerarAnual = annualWindow;
-    frmGerarBimestral = bimonthlyWindow;
-    frmAguardeVista = waitPanel;
-    DMImg = images;
-    frmPrincipalSIOPS2013 = mainWindow;
-    FrmErros = errorReport;
-    FRelacionar = relationshipEditor;
-    FLista = pickList;
-    FrmVinculo = linkGroups;
 
     using platform::Regional;
     if (Regional::locale() != regionalLocale)

@@ -19,40 +19,17 @@
 #include <QWidget>
 #include <Qt>
 
-class Tdm;
-class TfrmAguardeVista;
-class TfrmGerarAnual;
-class TfrmGerarBimestral;
-class TDMImg;
-class TFrmErros;
-class TFLista;
-class TFRelacionar;
-class TFrmVinculo;
-class TfrmPrincipalSIOPS2013;
-
-namespace platform {
-class Transaction;
-namespace ui {
+namespace platform::ui {
 class Responder;
 }
-} // namespace platform
 
 namespace testsupport {
 
 struct ProcessState {
-    Tdm* dataModule = nullptr;
+    // The program's global object pointers (the data module, its transaction, the windows and
+    // the image module), in the order of the table in ProcessState.cpp.
+    QList<void*> globals;
     bool nextYearDatabase = false;
-    platform::Transaction* transaction = nullptr;
-    TfrmGerarAnual* annualWindow = nullptr;
-    TfrmGerarBimestral* bimonthlyWindow = nullptr;
-    TfrmAguardeVista* waitPanel = nullptr;
-    TDMImg* images = nullptr;
-    // The globals of the windows made while they show.
-    TfrmPrincipalSIOPS2013* mainWindow = nullptr;
-    TFrmErros* errorReport = nullptr;
-    TFRelacionar* relationshipEditor = nullptr;
-    TFLista* pickList = nullptr;
-    TFrmVinculo* linkGroups = nullptr;
 
     QChar decimalSeparator, thousandSeparator, dateSeparator, timeSeparator;
     QString shortDateFormat, longTimeFormat;
