@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -49,20 +50,19 @@ std::optional<QString> keyName(const QString& line) {
     return key;
 }
 
+bool isControl(const QChar c) {
+    return c.category() == QChar::Other_Control || c.unicode() == 0x2028 || c.unicode() == 0x2029;
+}
+
 bool hasControl(const QString& text) {
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if (c.category() == QChar::Other_Control || u == 0x2028 || u == 0x2029)
-            return true;
-    }
-    return false;
+    return std::any_of(text.cbegin(), text.cend(), isControl);
 }
 
 // A name for an error message, its control characters written as \xNN.
 QString printable(const QString& text) {
     QString out;
     for (const QChar c : text) {
-        if (hasControl(QString(c)))
+        if (isControl(c))
             out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
         else
             out += c;
