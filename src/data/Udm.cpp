@@ -60,19 +60,26 @@ platform::ConnectionSettings ConfiguracaoConexao(const QString& local, const QSt
     return s;
 }
 
-bool TestaConexaoBase(const QString& arquivo, const QString& codigo, QString* motivo) {
-    const QString dll = leAnoDll(QStringLiteral("klev.ini")).dll;
-    QString codigoBase = codigo;
-    const int d = codigoBase.indexOf(QLatin1Char('D'));
-    if (d >= 0)
-        codigoBase[d] = QLatin1Char('B');
-    const QString local = RetornaCaminho(codigoBase) + arquivo;
+namespace {
+
+bool testaLocal(const QString& local, const QString& dll, QString* motivo) {
     QString erro;
     if (platform::Connection::test(ConfiguracaoConexao(local, dll), &erro))
         return true;
     if (motivo)
         *motivo = local + QStringLiteral(": ") + erro;
     return false;
+}
+
+} // namespace
+
+bool TestaConexaoBase(const QString& arquivo, const QString& codigo, QString* motivo) {
+    const QString dll = leAnoDll(QStringLiteral("klev.ini")).dll;
+    QString codigoBase = codigo;
+    const int d = codigoBase.indexOf(QLatin1Char('D'));
+    if (d >= 0)
+        codigoBase[d] = QLatin1Char('B');
+    return testaLocal(RetornaCaminho(codigoBase) + arquivo, dll, motivo);
 }
 
 Tdm::Tdm(QObject* parent)
@@ -155,9 +162,11 @@ void Tdm::DataModuleDestroy() {
 }
 
 void Tdm::ConexaoBeforeConnect() {
+    // One reading of each setting for the test and the connection alike.
     const AnoDll cfg = leAnoDll(QStringLiteral("Klev.ini"));
+    const QString local = RetornaCaminho(QStringLiteral("B")) + arquivoBase(cfg.ano);
     QString motivo;
-    if (!TestaConexaoBase(arquivoBase(cfg.ano), QStringLiteral("D"), &motivo)) {
+    if (!testaLocal(local, cfg.dll, &motivo)) {
         // The box names no cause; whoever installs or supports the program finds it here.
         const QByteArray linha =
             (QString::fromUtf8(TituloErroBase) + QStringLiteral(": ") + motivo + '\n')
@@ -170,23 +179,22 @@ void Tdm::ConexaoBeforeConnect() {
         platform::ui::requestTerminate(SaidaFalhaBase);
     }
     // The connection is attempted all the same; its error goes to whoever opened the dataset.
-    Conexao.setSettings(
-        ConfiguracaoConexao(RetornaCaminho(QStringLiteral("B")) + arquivoBase(cfg.ano), cfg.dll));
+    Conexao.setSettings(ConfiguracaoConexao(local, cfg.dll));
 }
 
 void Tdm::ConexaoNextBeforeConnect() {
     const AnoDll cfg = leAnoDll(QStringLiteral("Klev.ini"));
     const QString seguinte = QString::number(TextoParaInteiro(cfg.ano) + 1);
+    const QString local = RetornaCaminho(QStringLiteral("BS")) + arquivoBase(seguinte);
 
-    if (!TestaConexaoBase(arquivoBase(seguinte), QStringLiteral("DS"))) {
+    if (!testaLocal(local, cfg.dll, nullptr)) {
         platform::ui::messageDialog(QString::fromUtf8(MsgBaseSeguinteNaoEncontrada),
                                     platform::ui::DialogType::Information,
                                     platform::ui::Button::Ok);
         ExisteBaseSeguinte = false;
         throw platform::Abort();
     }
-    ConexaoNext.setSettings(
-        ConfiguracaoConexao(RetornaCaminho(QStringLiteral("BS")) + arquivoBase(seguinte), cfg.dll));
+    ConexaoNext.setSettings(ConfiguracaoConexao(local, cfg.dll));
     // Set before the connection itself is made: a connection that then fails leaves it true.
     ExisteBaseSeguinte = true;
 }

@@ -189,7 +189,7 @@ void GeraArquivosAnual(TfrmGerarAnual& janela) {
     janela.ano = anoConfiguracao();
     ReiniciaJanela(janela);
 
-    if (!ConfereEntradasGerador(janela, principal) || !ConfereEntidadeEPasta(janela, principal))
+    if (!ConfereEntradasGerador(janela, principal))
         return;
 
     sondaAnoSeguinte();

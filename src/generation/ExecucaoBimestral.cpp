@@ -168,7 +168,7 @@ void GeraArquivosBimestral(TfrmGerarBimestral& janela) {
 
     ReiniciaJanela(janela);
 
-    if (!ConfereEntradasGerador(janela, principal) || !ConfereEntidadeEPasta(janela, principal))
+    if (!ConfereEntradasGerador(janela, principal))
         return;
 
     GravaEntradasGerador(janela, QStringLiteral("VERSAO"));

@@ -207,6 +207,18 @@ bool ConfereEntradasGerador(TfrmGerador& janela, QWidget* principal)
         janela.edVersao->setFocus();
         return false;
     }
+    if (!EntidadeValida(janela.edEmpresa->text())) {
+        AvisoAtencao(MsgGerador::EntidadeInvalida(), principal);
+        janela.edEmpresa->setFocus();
+        return false;
+    }
+    const QString pasta = janela.edCaminho->text();
+    const QString fora = ForaDoCodigoDaPagina(pasta);
+    if (!fora.isEmpty()) {
+        AvisoAtencao(MsgGerador::PastaInvalida(pasta, fora), principal);
+        janela.edCaminho->setFocus();
+        return false;
+    }
     return true;
 }
 

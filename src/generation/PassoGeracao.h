@@ -43,8 +43,10 @@ QString Sucesso();
 // at 0, status label empty, repainted; error memo emptied and "Visualizar Erros" hidden.
 void ReiniciaJanela(TfrmGerador& janela);
 
-// Municipality code and collector version must be filled; else the message, the focus on that
-// field, and false.
+// Municipality code and collector version must be filled, the entity code must pass
+// EntidadeValida and the output folder's name must fit the code page; else the message (a box
+// captioned "Atenção" owned by `principal`), the focus on that field, and false. Called before
+// anything is written.
 bool ConfereEntradasGerador(TfrmGerador& janela, QWidget* principal);
 
 // Saves the window's entries to "SIOPSKLEV.INI" of the data folder, as typed; the collector

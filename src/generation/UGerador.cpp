@@ -447,26 +447,6 @@ QString ForaDoCodigoDaPagina(const QString& texto) {
     return fora.join(QStringLiteral(", "));
 }
 
-bool ConfereEntidadeEPasta(TfrmGerador& janela, QWidget* principal) {
-    if (!EntidadeValida(janela.edEmpresa->text())) {
-        platform::ui::messageBox(MsgGerador::EntidadeInvalida(), QStringLiteral("Atenção"),
-                                 platform::ui::Icon::Information, platform::ui::Button::Ok,
-                                 principal);
-        janela.edEmpresa->setFocus();
-        return false;
-    }
-    const QString pasta = janela.edCaminho->text();
-    const QString fora = ForaDoCodigoDaPagina(pasta);
-    if (!fora.isEmpty()) {
-        platform::ui::messageBox(MsgGerador::PastaInvalida(pasta, fora), QStringLiteral("Atenção"),
-                                 platform::ui::Icon::Information, platform::ui::Button::Ok,
-                                 principal);
-        janela.edCaminho->setFocus();
-        return false;
-    }
-    return true;
-}
-
 // ---------------------------------------------------------------- lifecycle
 
 void TfrmGerador::showEvent(QShowEvent* event) {

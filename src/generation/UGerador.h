@@ -166,12 +166,6 @@ bool EntidadeValida(const QString& texto);
 // with "?" in their place.
 QString ForaDoCodigoDaPagina(const QString& texto);
 
-// The entity code must pass EntidadeValida, and the output folder's name must fit the code
-// page; otherwise a box captioned "Atenção" (owned by `principal`) says which, the focus goes to
-// that box, and the result is false. The runs call it beside their other entry checks, before
-// anything is written.
-bool ConfereEntidadeEPasta(TfrmGerador& janela, QWidget* principal);
-
 // Brackets a run (see the top of this file): while it lives a close request is deferred; its
 // destructor carries out a deferred request.
 class ExecucaoGerador {

@@ -90,6 +90,17 @@ protected:
         gravaArquivo(pastaD + "SIOPSKLEV.INI", texto);
     }
 
+    // Points the settings file at `base`, whose year 2025 gets a product database; returns
+    // that year's folder, with its separator.
+    QString criaBase2025(const QTemporaryDir& base) {
+        gravaArquivo(dir.path() + "/KLEV.INI", "[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" +
+                                                   QFile::encodeName(base.path()) + "/\r\n");
+        const QString pasta = base.path() + "/ARQ2025/";
+        QDir().mkpath(pasta);
+        testsupport::createProductDatabase(pasta, 2025);
+        return pasta;
+    }
+
     template <class Janela> std::unique_ptr<Janela> abre() {
         auto janela = std::make_unique<Janela>();
         janela->setAttribute(Qt::WA_DeleteOnClose, false); // owned by the test
@@ -266,10 +277,7 @@ TEST_F(Gerador, blank_entity_code_clears_the_name_when_leaving_it_a_typed_one_ke
 // On a real database: the search is the one thing shown, and cancelling it changes nothing.
 TEST_F(Gerador, entity_search_cancelled_changes_nothing_and_focuses_the_code) {
     QTemporaryDir base;
-    gravaArquivo(dir.path() + "/KLEV.INI", "[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" +
-                                               QFile::encodeName(base.path()) + "/\r\n");
-    QDir().mkpath(base.path() + "/ARQ2025");
-    testsupport::createProductDatabase(base.path() + "/ARQ2025", 2025);
+    criaBase2025(base);
     gravaArquivo(base.path() + "/ARQ2025/SIOPSKLEV.INI",
                  "[SIOPS]\r\nEMPRESA=1\r\nNOME=PREFEITURA\r\n");
     Tdm modulo;
@@ -298,10 +306,7 @@ TEST_F(Gerador, entity_search_cancelled_changes_nothing_and_focuses_the_code) {
 // The search on a real database: the row picked in the dialog reaches the window.
 TEST_F(Gerador, entity_search_confirmed_fills_code_and_name) {
     QTemporaryDir base;
-    gravaArquivo(dir.path() + "/KLEV.INI", "[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" +
-                                               QFile::encodeName(base.path()) + "/\r\n");
-    QDir().mkpath(base.path() + "/ARQ2025");
-    testsupport::createProductDatabase(base.path() + "/ARQ2025", 2025);
+    criaBase2025(base);
     const auto entidades =
         testsupport::queryRows(base.path() + "/ARQ2025/KLEV2025.FDB",
                                "SELECT EMPRESA, NOME FROM TABEMPRESA ORDER BY NOME");
@@ -333,11 +338,7 @@ TEST_F(Gerador, entity_search_confirmed_fills_code_and_name) {
 // run writes keeps its shape; the table keeps the name as it is.
 TEST_F(Gerador, entity_name_with_a_line_break_is_stored_on_one_line) {
     QTemporaryDir base;
-    gravaArquivo(dir.path() + "/KLEV.INI", "[KLEV]\r\nano=2025\r\nCaminho_Base_Dados=" +
-                                               QFile::encodeName(base.path()) + "/\r\n");
-    const QString pasta = base.path() + "/ARQ2025/";
-    QDir().mkpath(pasta);
-    testsupport::createProductDatabase(pasta, 2025);
+    const QString pasta = criaBase2025(base);
     testsupport::executeSql(pasta + "KLEV2025.FDB",
                             "UPDATE TABEMPRESA SET NOME = '<b>ACME</b> &amp;' || ASCII_CHAR(13) || "
                             "ASCII_CHAR(10) || '[KLEV]' || ASCII_CHAR(13) || ASCII_CHAR(10) || "
