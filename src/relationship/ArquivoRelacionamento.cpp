@@ -12,21 +12,9 @@ namespace {
 const QString kContaSiops = QStringLiteral("CONTA_SIOPS");
 const QString kCodigo = QStringLiteral("CODIGO");
 
-bool vazio(const platform::Value& v) {
-    const auto* texto = std::get_if<QString>(&v);
-    return platform::isNull(v) || (texto && texto->isEmpty());
-}
-
 QString texto(const platform::Value& v) {
     const auto* t = std::get_if<QString>(&v);
     return t ? *t : platform::valueText(v);
-}
-
-QString semPreenchimento(QString texto, bool fixo) {
-    if (fixo)
-        while (texto.endsWith(u' '))
-            texto.chop(1);
-    return texto;
 }
 
 } // namespace
@@ -55,7 +43,7 @@ int MontaArquivoRelacionamento(platform::ClientDataSet& contas, PaginaRelacionam
     const int linhas = contas.recordCount();
     for (int linha = 0; linha < linhas; ++linha) {
         const platform::Value& relacao = contas.valueAt(linha, iConta);
-        if (vazio(relacao))
+        if (RelacaoVazia(relacao))
             continue;
         dados.append();
         conta.setAsString(texto(relacao));
@@ -93,10 +81,10 @@ int AplicaArquivoRelacionamento(platform::ClientDataSet& dados, platform::Client
         QHash<QString, int> primeira;
         for (int linha = contas.recordCount() - 1; linha >= 0; --linha)
             if (const auto* c = std::get_if<QString>(&contas.valueAt(linha, iCodigo)))
-                primeira.insert(semPreenchimento(*c, fixo), linha);
+                primeira.insert(SemPreenchimento(*c, fixo).toString(), linha);
         for (int l = 0; l < linhasArquivo; ++l) {
             const platform::Value& relacao = dados.valueAt(l, fConta);
-            if (vazio(relacao))
+            if (RelacaoVazia(relacao))
                 continue;
             const auto it = primeira.constFind(texto(dados.valueAt(l, fCodigo)));
             if (it == primeira.constEnd())
@@ -111,7 +99,7 @@ int AplicaArquivoRelacionamento(platform::ClientDataSet& dados, platform::Client
         const CodigosOrdenados codigos(contas, campoCodigo);
         for (int l = 0; l < linhasArquivo; ++l) {
             const platform::Value& relacao = dados.valueAt(l, fConta);
-            if (vazio(relacao))
+            if (RelacaoVazia(relacao))
                 continue;
             alteradas += PreencheVazias(
                 contas, codigos.comPrefixo(texto(dados.valueAt(l, fCodigo))), texto(relacao));
@@ -148,11 +136,7 @@ bool BotaoImportarRelacionamento(platform::ClientDataSet& contas, PaginaRelacion
         return false;
     }
     {
-        avisos.mostraEspera();
-        struct Libera {
-            AvisosRelacionamento& avisos;
-            ~Libera() { avisos.liberaEspera(); }
-        } libera{avisos};
+        EsperaAvisos espera(avisos);
         AplicaArquivoRelacionamento(dados, contas, pagina);
     }
     avisos.mensagem(QString::fromUtf8(MsgImportado));

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <vector>
 
 namespace platform {
@@ -25,6 +26,20 @@ inline constexpr const char* TituloAtencao = "Atenção";
 // The page's code-list file is missing (the editor's opening, the lookup, the automatic
 // relation): two lines separated by a carriage return.
 QString MsgListaAusente();
+
+// A relation or code left blank: null or an empty string.
+inline bool RelacaoVazia(const platform::Value& v) {
+    const auto* texto = std::get_if<QString>(&v);
+    return platform::isNull(v) || (texto && texto->isEmpty());
+}
+
+// Trailing blanks of a fixed-length code are padding.
+inline QStringView SemPreenchimento(QStringView texto, bool fixo) {
+    if (fixo)
+        while (!texto.isEmpty() && texto.back() == u' ')
+            texto.chop(1);
+    return texto;
+}
 
 // The editor's mode: the page it shows.
 enum class PaginaRelacionamento { Receita, Despesa, Deducao };

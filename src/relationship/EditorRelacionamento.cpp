@@ -29,11 +29,6 @@ QString anoSeguinte(const QString& ano) {
     return ok ? QString::number(y + 1) : QString();
 }
 
-bool codigoVazio(const platform::Value& codigo) {
-    const QString* s = std::get_if<QString>(&codigo);
-    return platform::isNull(codigo) || (s && s->isEmpty());
-}
-
 } // namespace
 
 QString MsgGravacaoRecusada(int recusadas, const QString& motivo) {
@@ -138,7 +133,7 @@ CoresCelulaRelacionamento CoresGridRelacionamento(int recNo, bool colunaCodigo,
     c.fonte = Qt::black;
     c.fundo = recNo % 2 != 0 ? corLinhaImpar : corLinhaPar;
     if (colunaCodigo) {
-        if (codigoVazio(codigo))
+        if (RelacaoVazia(codigo))
             c.fundo = corCodigoInvalido;
         else if (lista && lista->active() && arquivoLista &&
                  !CodigoSIOPSValido(*lista, platform::valueText(codigo)))
@@ -314,7 +309,7 @@ CoresCelulaRelacionamento EditorRelacionamento::cores(int recNo, bool colunaCodi
                                                       const platform::Value& codigo,
                                                       EstadosCelula estado) const {
     // Only the presence of the file is asked at each paint; validity is looked up in memory.
-    const bool arquivo =
-        colunaCodigo && !codigoVazio(codigo) && cdsXML.active() && QFileInfo::exists(arquivoLista_);
+    const bool arquivo = colunaCodigo && !RelacaoVazia(codigo) && cdsXML.active() &&
+                         QFileInfo::exists(arquivoLista_);
     return CoresGridRelacionamento(recNo, colunaCodigo, codigo, &cdsXML, arquivo, estado);
 }

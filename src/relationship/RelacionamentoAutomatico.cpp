@@ -14,35 +14,6 @@ namespace {
 
 const QString kContaSiops = QStringLiteral("CONTA_SIOPS");
 
-QStringView semPreenchimento(QStringView texto, bool fixo) {
-    if (fixo)
-        while (!texto.isEmpty() && texto.back() == u' ')
-            texto.chop(1);
-    return texto;
-}
-
-bool vazio(const platform::Value& v) {
-    if (platform::isNull(v))
-        return true;
-    const auto* texto = std::get_if<QString>(&v);
-    return texto && texto->isEmpty();
-}
-
-// Shows the wait panel for its lifetime.
-class Espera {
-public:
-    explicit Espera(AvisosRelacionamento& avisos) : avisos_(avisos) { avisos_.mostraEspera(); }
-    ~Espera() { libera(); }
-    void libera() {
-        if (std::exchange(ativa_, false))
-            avisos_.liberaEspera();
-    }
-
-private:
-    AvisosRelacionamento& avisos_;
-    bool ativa_ = true;
-};
-
 } // namespace
 
 QString SqlCandidatosReceita(const QString& ano) {
@@ -125,7 +96,7 @@ CodigosOrdenados::CodigosOrdenados(const platform::ClientDataSet& contas,
     for (int linha = 0; linha < linhas; ++linha) {
         const auto* codigo = std::get_if<QString>(&contas.valueAt(linha, campo_));
         if (codigo) // an account without a code matches no prefix
-            codigos_.emplace_back(semPreenchimento(*codigo, fixo_).toString(), linha);
+            codigos_.emplace_back(SemPreenchimento(*codigo, fixo_).toString(), linha);
     }
     std::sort(codigos_.begin(), codigos_.end());
 }
@@ -136,7 +107,7 @@ bool CodigosOrdenados::nulo(int linha) const {
 
 QStringView CodigosOrdenados::codigo(int linha) const {
     const auto* texto = std::get_if<QString>(&contas_.valueAt(linha, campo_));
-    return texto ? semPreenchimento(*texto, fixo_) : QStringView();
+    return texto ? SemPreenchimento(*texto, fixo_) : QStringView();
 }
 
 std::vector<int> CodigosOrdenados::comPrefixo(const QString& prefixo) const {
@@ -184,7 +155,7 @@ int PreencheVazias(platform::ClientDataSet& contas, const std::vector<int>& linh
     const int campo = contas.fieldByName(kContaSiops).index();
     int preenchidas = 0;
     for (const int linha : linhas) {
-        if (!vazio(contas.valueAt(linha, campo)))
+        if (!RelacaoVazia(contas.valueAt(linha, campo)))
             continue;
         contas.setRecNo(linha + 1);
         contas.edit();
@@ -223,7 +194,7 @@ int ExecutaRelacionamentoAutomatico(platform::ClientDataSet& contas, PaginaRelac
     lista.close();
     CarregaPacoteDadosXML(lista, arquivoLista);
 
-    Espera espera(avisos);
+    EsperaAvisos espera(avisos);
     const std::vector<ParCandidato> pares = LeCandidatos(conexao, pagina, ano);
     const int preenchidas = PreencheRelacoes(contas, pagina, pares, CodigosSIOPSValidos(lista));
     espera.libera();

@@ -60,6 +60,25 @@ public:
     virtual void mensagem(const QString& texto) = 0;
 };
 
+// Shows the wait panel for its lifetime, or until `libera`.
+class EsperaAvisos {
+public:
+    explicit EsperaAvisos(AvisosRelacionamento& avisos) : avisos_(avisos) {
+        avisos_.mostraEspera();
+    }
+    ~EsperaAvisos() { libera(); }
+    EsperaAvisos(const EsperaAvisos&) = delete;
+    EsperaAvisos& operator=(const EsperaAvisos&) = delete;
+    void libera() {
+        if (std::exchange(ativa_, false))
+            avisos_.liberaEspera();
+    }
+
+private:
+    AvisosRelacionamento& avisos_;
+    bool ativa_ = true;
+};
+
 // The program's wait panel and plain message dialog.
 class AvisosPadrao : public AvisosRelacionamento {
 public:

@@ -63,6 +63,13 @@ void conferePlain(const Shown& s, const QString& texto) {
     EXPECT_EQ(s.caption, platform::ui::applicationTitle());
 }
 
+// The save or open box of a relation file.
+void confereArquivo(const Shown& s, ShownKind tipo, const char* titulo) {
+    EXPECT_EQ(s.kind, tipo);
+    EXPECT_EQ(s.caption, QString::fromUtf8(titulo));
+    EXPECT_EQ(s.filter, QString::fromUtf8(FiltroArquivosRelacionamento));
+}
+
 // The default error handler's box.
 void confereErro(const Shown& s, const QString& texto) {
     EXPECT_EQ(s.text, texto);
@@ -372,9 +379,7 @@ TEST_F(URelacionarAcoes, export_then_import_restores_cleared_codes_close_asks_an
     respostas.answerFile(arquivo("relacoes"));
     j.BntExportar->click();
     ASSERT_EQ(respostas.shown().size(), 2u);
-    EXPECT_EQ(respostas.shown()[0].kind, ShownKind::SaveFile);
-    EXPECT_EQ(respostas.shown()[0].caption, QString::fromUtf8(TituloExportarRelacionamento));
-    EXPECT_EQ(respostas.shown()[0].filter, QString::fromUtf8(FiltroArquivosRelacionamento));
+    confereArquivo(respostas.shown()[0], ShownKind::SaveFile, TituloExportarRelacionamento);
     conferePlain(respostas.shown()[1], QString::fromUtf8(MsgExportado));
     ASSERT_TRUE(QFile::exists(arquivo("relacoes.xml")));
     EXPECT_EQ(j.cdsDADOS.recordCount(), 7); // the related accounts
@@ -389,9 +394,7 @@ TEST_F(URelacionarAcoes, export_then_import_restores_cleared_codes_close_asks_an
     respostas.answerFile(arquivo("relacoes.xml"));
     j.BntImportar->click();
     ASSERT_EQ(respostas.shown().size(), 5u);
-    EXPECT_EQ(respostas.shown()[3].kind, ShownKind::OpenFile);
-    EXPECT_EQ(respostas.shown()[3].caption, QString::fromUtf8(TituloImportarRelacionamento));
-    EXPECT_EQ(respostas.shown()[3].filter, QString::fromUtf8(FiltroArquivosRelacionamento));
+    confereArquivo(respostas.shown()[3], ShownKind::OpenFile, TituloImportarRelacionamento);
     conferePlain(respostas.shown()[4], QString::fromUtf8(MsgImportado));
     EXPECT_EQ(linhas(j.cdsRECEITA, PaginaRelacionamento::Receita), original);
     EXPECT_EQ(j.cdsRECEITA.recNo(), 1);
