@@ -558,17 +558,31 @@ void SalvaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho
         throw platform::Error(QStringLiteral("Cannot create file \"%1\". %2").arg(caminho, motivo));
 }
 
-void CarregaBytesPacote(platform::ClientDataSet& tabela, QByteArray dados) {
+namespace {
+
+// Reads a packet's bytes into the table, leaving it closed on any failure. `libera` (when set)
+// is told of the bytes the reader is done with; `solta` drops the bytes once the records no
+// longer need them, before the table takes the records.
+template <typename Solta>
+void leNaTabela(platform::ClientDataSet& tabela, const QByteArray& dados,
+                std::function<void(qsizetype)> libera, Solta solta) {
     try {
         tabela.close();
         ReceptorTabela receptor(tabela, dados.size());
+        receptor.libera_ = std::move(libera);
         PacoteDadosXML::le(dados, receptor);
-        dados = QByteArray(); // the records no longer need the file's bytes
+        solta();
         receptor.conclui();
     } catch (...) {
         tabela.close();
         throw;
     }
+}
+
+} // namespace
+
+void CarregaBytesPacote(platform::ClientDataSet& tabela, QByteArray dados) {
+    leNaTabela(tabela, dados, {}, [&] { dados = QByteArray(); });
 }
 
 namespace {
@@ -667,17 +681,9 @@ void CarregaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& camin
         throw;
     }
     if (emBytesProprios) {
-        try {
-            tabela.close();
-            ReceptorTabela receptor(tabela, bytes.dados().size());
-            receptor.libera_ = [&bytes](qsizetype n) { bytes.libera(n); };
-            PacoteDadosXML::le(bytes.dados(), receptor);
-            bytes.solta(); // the records no longer need the file's bytes
-            receptor.conclui();
-        } catch (...) {
-            tabela.close();
-            throw;
-        }
+        leNaTabela(
+            tabela, bytes.dados(), [&bytes](qsizetype n) { bytes.libera(n); },
+            [&bytes] { bytes.solta(); });
         return;
     }
     CarregaBytesPacote(tabela, std::move(dados));

@@ -34,6 +34,22 @@ const char16_t* const TiposConhecidos[] = {
     u"UIntArray",
 };
 
+// Characters of the 256 byte values of the code page, as the platform's codec reads them:
+// the one source of both the reader's and the writer's tables.
+const std::array<char16_t, 256>& tabela1252() {
+    static const std::array<char16_t, 256> tabela = [] {
+        std::array<char16_t, 256> t{};
+        QByteArray todos(256, '\0');
+        for (int i = 0; i < 256; ++i)
+            todos[i] = char(i);
+        const QString s = platform::fromWin1252(todos);
+        for (int i = 0; i < 256; ++i)
+            t[i] = i < s.size() ? s[i].unicode() : u'?';
+        return t;
+    }();
+    return tabela;
+}
+
 // ---------------------------------------------------------------- writing
 
 // The code page byte of each character, or -1 for a character outside it (taken from the
@@ -45,12 +61,9 @@ struct BytesDoCodigo {
 
     BytesDoCodigo() {
         baixos.fill(-1);
-        QByteArray todos(256, '\0');
-        for (int i = 0; i < 256; ++i)
-            todos[i] = char(i);
-        const QString s = platform::fromWin1252(todos);
-        for (int i = 0; i < 256 && i < s.size(); ++i) {
-            const char16_t c = s[i].unicode();
+        const auto& s = tabela1252();
+        for (int i = 0; i < 256; ++i) {
+            const char16_t c = s[size_t(i)];
             if (c < 256)
                 baixos[c] = short(i);
             else
@@ -216,21 +229,6 @@ bool validoUtf8(QByteArrayView d) {
         s += n + 1;
     }
     return true;
-}
-
-// Characters of the 256 byte values of the code page.
-const std::array<char16_t, 256>& tabela1252() {
-    static const std::array<char16_t, 256> tabela = [] {
-        std::array<char16_t, 256> t{};
-        QByteArray todos(256, '\0');
-        for (int i = 0; i < 256; ++i)
-            todos[i] = char(i);
-        const QString s = platform::fromWin1252(todos);
-        for (int i = 0; i < 256; ++i)
-            t[i] = i < s.size() ? s[i].unicode() : u'?';
-        return t;
-    }();
-    return tabela;
 }
 
 QString decodificaValor(QByteArrayView valor, bool utf8, bool umByte);
@@ -696,15 +694,10 @@ Referencia leReferencia(const char* c, const char* fim) {
 
 // Whether a character above 0xFF is one of the code page's.
 bool noCodigo(char32_t c) {
-    static const QList<char16_t> altos = [] {
-        QList<char16_t> t;
-        for (char16_t x : tabela1252())
-            if (x > 0xFF)
-                t.append(x);
-        std::sort(t.begin(), t.end());
-        return t;
-    }();
-    return c <= 0xFFFF && std::binary_search(altos.begin(), altos.end(), char16_t(c));
+    const auto& altos = bytesDoCodigo().altos;
+    return c <= 0xFFFF &&
+           std::binary_search(altos.begin(), altos.end(), std::pair(char16_t(c), char(0)),
+                              [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 // Decodes a value of a single-byte file into `destino`, which has room for one character per

@@ -625,14 +625,14 @@ void ClientDataSet::loadData(std::vector<FieldDef> fields, std::vector<StoredRec
                              std::vector<ChangeLogEntry> log) {
     close();
     const RecordCheck check(fields);
-    for (size_t r = 0; r < records.size(); ++r)
-        check(r, records[r].status, records[r].values);
     RecordStore store(fields.size());
     store.reserve(records.size());
-    for (StoredRecord& r : records)
-        store.push_back(std::move(r));
+    for (size_t r = 0; r < records.size(); ++r) {
+        check(r, records[r].status, records[r].values);
+        store.push_back(std::move(records[r]));
+    }
     records = {};
-    loadRecords(std::move(fields), std::move(store), std::move(log));
+    adoptRecords(std::move(fields), std::move(store), std::move(log));
 }
 
 void ClientDataSet::loadRecords(std::vector<FieldDef> fields, RecordStore records,
@@ -643,6 +643,11 @@ void ClientDataSet::loadRecords(std::vector<FieldDef> fields, RecordStore record
         const StoredRecordView v = std::as_const(records)[r];
         check(r, v.status, v.values);
     }
+    adoptRecords(std::move(fields), std::move(records), std::move(log));
+}
+
+void ClientDataSet::adoptRecords(std::vector<FieldDef> fields, RecordStore records,
+                                 std::vector<ChangeLogEntry> log) {
     if (records.width() != fields.size())
         records = RecordStore(fields.size());
     const int n = int(records.size());

@@ -398,6 +398,10 @@ private:
     void requireActive() const;
     void requireBrowseRecord() const;
     void adoptFields(std::vector<FieldDef> defs);
+    // The rest of a load once every record has passed the check: the log, declared fields,
+    // index and filter.
+    void adoptRecords(std::vector<FieldDef> fields, RecordStore records,
+                      std::vector<ChangeLogEntry> log);
     void compileFilter(); // against the current fields; throws
     int resolveIndexField() const;
     int compareKeys(int storageA, int storageB) const;
