@@ -27,8 +27,9 @@ TEST(Win1252, bytes_decode_as_the_system_converter_does) {
         QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
         ASSERT_TRUE(decoder.isValid());
         const QString esperado = decoder.decode(QByteArray(1, char(b)));
-        if (esperado.size() == 1 && esperado.at(0) != QChar::ReplacementCharacter)
+        if (esperado.size() == 1 && esperado.at(0) != QChar::ReplacementCharacter) {
             EXPECT_EQ(fromWin1252(QByteArray(1, char(b))), esperado) << "byte " << b;
+        }
     }
 }
 
