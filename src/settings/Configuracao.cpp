@@ -31,7 +31,7 @@ QString arquivoExistente(const QString& caminho) {
     return ini.exists() ? ini.path() : QString();
 }
 
-// Extension as the original platform takes it: from the last "." after the last folder mark.
+// Extension of a Windows file name: from the last "." after the last folder mark ("\\", "/" or ":").
 QString extensao(const QString& caminho) {
     const int ponto = caminho.lastIndexOf(QLatin1Char('.'));
     int marca = -1;

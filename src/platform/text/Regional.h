@@ -1,11 +1,12 @@
 #pragma once
 // The user's regional formats: read from the system locale at start, settable (by the program
-// and by tests). Program-wide, like the original platform's format settings.
+// and by tests). Program-wide: one set of formats for every window.
 //
-// Formats use the original platform's notation, letters in either case: d, dd (day), ddd, dddd
-// (day name), m, mm (month), mmm, mmmm (month name), yy, yyyy (year), h, hh (hour), n, nn
-// (minute; m or mm right after an hour also means minutes), s, ss (second), ampm, "/" (the date
-// separator), ":" (the time separator), text in single or double quotes as it stands.
+// Formats use the notation of Windows regional settings, as settings files store them, letters in
+// either case: d, dd (day), ddd, dddd (day name), m, mm (month), mmm, mmmm (month name), yy, yyyy
+// (year), h, hh (hour), n, nn (minute; m or mm right after an hour also means minutes), s, ss
+// (second), ampm, "/" (the date separator), ":" (the time separator), text in single or double
+// quotes as it stands.
 #include <QChar>
 #include <QDate>
 #include <QDateTime>
@@ -21,8 +22,8 @@ public:
     static QChar thousandSeparator();
     static QChar dateSeparator();
     static QChar timeSeparator();
-    // Short date format in the original platform's notation ("dd/mm/yyyy", where "/" stands
-    // for the date separator).
+    // Short date format in the notation of Windows regional settings ("dd/mm/yyyy", where "/"
+    // stands for the date separator).
     static QString shortDateFormat();
     static QString longTimeFormat(); // "hh:nn:ss", where ":" stands for the time separator
 
