@@ -12,6 +12,7 @@
 #include "platform/inifile/IniFile.h"
 #include "platform/text/Regional.h"
 #include "platform/text/Win1252.h"
+#include "platform/ui/ColumnWidths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorHandler.h"
 #include "platform/ui/EventLoop.h"
@@ -177,10 +178,6 @@ TfrmGerador::TfrmGerador(const PerfilGerador& perfil, QWidget* parent)
     lstStatus->setColumnCount(4);
     lstStatus->setHeaderLabels({QStringLiteral("Arquivo Gerado"), QStringLiteral("Ocorrência"),
                                 QStringLiteral("Data"), QStringLiteral("Erros")});
-    lstStatus->setColumnWidth(0, 440);
-    lstStatus->setColumnWidth(1, 80);
-    lstStatus->setColumnWidth(2, 80);
-    lstStatus->setColumnWidth(3, 45);
     lstStatus->header()->setStretchLastSection(false);
     lstStatus->setRootIsDecorated(false);
     lstStatus->setItemsExpandable(false);
@@ -189,6 +186,8 @@ TfrmGerador::TfrmGerador(const PerfilGerador& perfil, QWidget* parent)
     lstStatus->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstStatus->setIconSize(QSize(16, 16));
     lstStatus->setFont(QFont(QStringLiteral("Verdana"), 8));
+    platform::ui::fitColumnWidths(*lstStatus, {440, 80, 80, 45},
+                                  platform::ui::verdana(8 * 96 / 72.0));
     corpo->addWidget(lstStatus, 1);
 
     // Legend of the state icons.

@@ -3,6 +3,7 @@
 #include "datapacket/ArquivoPacote.h"
 #include "datapacket/TabelaParametroSIOPS.h"
 #include "platform/Errors.h"
+#include "platform/ui/ColumnWidths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GridPieces.h"
 #include "platform/ui/Messages.h"
@@ -219,8 +220,7 @@ void TFLista::montaTela() {
     DBGrid1->horizontalHeader()->setHighlightSections(false);
     DBGrid1->setVerticalHeader(new platform::ui::RowIndicator(DBGrid1));
     DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 4);
-    DBGrid1->setColumnWidth(0, 96);
-    DBGrid1->setColumnWidth(1, 615);
+    platform::ui::fitColumnWidths(*DBGrid1, {96, 615}, platform::ui::verdana(11));
     DBGrid1->setStyleSheet(
         QStringLiteral("QHeaderView::section:horizontal { color: white; font-weight: bold;"
                        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"

@@ -2,6 +2,7 @@
 
 #include "data/Udm.h"
 #include "platform/dataset/DataSetModel.h"
+#include "platform/ui/ColumnWidths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorHandler.h"
 #include "platform/ui/GridPieces.h"
@@ -457,18 +458,17 @@ QTableView* TFRelacionar::criaGrid(const char* nome, platform::ClientDataSet& cd
     g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 4);
     connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, g,
             [g] { g->verticalHeader()->viewport()->update(); });
-    for (size_t i = 0; i < colunas.size(); ++i)
-        g->setColumnWidth(int(i), colunas[i].largura);
+    QList<int> larguras;
+    for (const Coluna& c : colunas)
+        larguras << c.largura;
+    platform::ui::fitColumnWidths(*g, larguras, platform::ui::dialogFont8pt);
+    // The description, last, takes the width the others leave.
+    g->horizontalHeader()->setSectionResizeMode(larguras.size() - 1, QHeaderView::Stretch);
     g->setItemDelegate(new PintaGridRelacionamento(editor_, g));
     g->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(g, &QWidget::customContextMenuRequested, this,
             [this, g](const QPoint& p) { PopLimpar->popup(g->viewport()->mapToGlobal(p)); });
     g->installEventFilter(this);
-    // A reset (a reload) makes the model forget the widths it was given.
-    connect(modelo, &QAbstractItemModel::modelReset, g, [g, colunas] {
-        for (size_t i = 0; i < colunas.size(); ++i)
-            g->setColumnWidth(int(i), colunas[i].largura);
-    });
     return g;
 }
 
