@@ -18,6 +18,7 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SingleLine.h"
+#include "platform/ui/TitleGradient.h"
 #include "settings/Configuracao.h"
 
 #include <QCheckBox>
@@ -97,9 +98,9 @@ TfrmGerador::TfrmGerador(const PerfilGerador& perfil, QWidget* parent)
     pTitulo->setAlignment(Qt::AlignCenter);
     pTitulo->setMinimumHeight(48);
     pTitulo->setStyleSheet(
-        QStringLiteral("QLabel#pTitulo { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                       "stop:0 rgb(64,128,128), stop:1 rgb(83,166,167)); color: rgb(192,220,192); "
-                       "font-weight: bold; font-size: 20px; }"));
+        QStringLiteral("QLabel#pTitulo { background: %1; color: rgb(192,220,192); "
+                       "font-weight: bold; font-size: 20px; }")
+            .arg(platform::ui::titleGradientSheet(Qt::Horizontal)));
     layoutTitulo_ = new QHBoxLayout(pTitulo);
     layoutTitulo_->setContentsMargins(8, 4, 8, 4);
     layoutTitulo_->addStretch(1);
