@@ -109,9 +109,10 @@ TEST_P(TextosCabem, every_title_and_longest_code_fits_its_column) {
         EXPECT_LE(titulo.horizontalAdvance(col.titulo) + margens, largura)
             << col.titulo.toStdString();
         EXPECT_LE(cabecalho->sectionSizeHint(i), largura) << col.titulo.toStdString();
-        if (!col.amostra.isEmpty())
+        if (!col.amostra.isEmpty()) {
             EXPECT_LE(celula.horizontalAdvance(col.amostra) + margens, largura)
                 << col.titulo.toStdString() << ": " << col.amostra.toStdString();
+        }
     }
 }
 
