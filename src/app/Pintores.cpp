@@ -75,10 +75,21 @@ void PintorFoco::FocoMudou(QWidget* /*anterior*/, QWidget* atual) {
 // ---- flat window style
 
 namespace {
+// The check boxes of the restyled lists keep a frame and a white box whatever colour the list
+// takes (the focus painter's money green); styled by the sheet, they would lose both.
 const char* const folhaEstilo = R"(
 QLineEdit[estiloPlano="true"], QTextEdit[estiloPlano="true"],
 QPlainTextEdit[estiloPlano="true"], QAbstractItemView[estiloPlano="true"] {
     border: 1px solid rgb(127, 157, 185);
+}
+QAbstractItemView[estiloPlano="true"]::indicator {
+    width: 11px;
+    height: 11px;
+    border: 1px solid rgb(28, 81, 128);
+    background: white;
+}
+QAbstractItemView[estiloPlano="true"]::indicator:checked {
+    image: url(:/imagens/marcado.svg);
 }
 QMenu[estiloPlano="true"] {
     border: 1px solid rgb(0, 128, 128);

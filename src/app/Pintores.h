@@ -35,7 +35,7 @@ private:
 };
 
 // Gives the controls and menus of every window, present and later created, a flat look: plain
-// one-pixel frames instead of sunken ones.
+// one-pixel frames instead of sunken ones, and the check boxes of lists as framed white boxes.
 class PintorEstilo : public QObject {
     Q_OBJECT
 public:

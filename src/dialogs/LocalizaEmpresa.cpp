@@ -1,6 +1,7 @@
 #include "dialogs/LocalizaEmpresa.h"
 
 #include "data/Udm.h"
+#include "platform/ui/ColumnWidths.h"
 #include "platform/ui/GridPieces.h"
 
 #include <QGuiApplication>
@@ -100,6 +101,7 @@ void TFrmPesquisaEmpresa::montaTela() {
                        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
                        " stop:0 rgb(96, 128, 176), stop:1 rgb(32, 56, 104));"
                        " border: 1px solid rgb(24, 40, 80); padding: 2px; }"));
+    platform::ui::fitColumnWidths(*gridpesquisa, {-1, 413}, platform::ui::dialogFont8pt);
     pintaGrid = new PintaGridPesquisa(gridpesquisa);
     gridpesquisa->setItemDelegate(pintaGrid);
     connect(gridpesquisa, &QAbstractItemView::doubleClicked, this,
@@ -145,7 +147,6 @@ void TFrmPesquisaEmpresa::showEvent(QShowEvent* event) {
     if (event->spontaneous() || cdsLocEmpresa.active())
         return;
     cdsLocEmpresa.open();
-    gridpesquisa->setColumnWidth(1, 413);
 }
 
 void TFrmPesquisaEmpresa::mostraRegistroAtual(int linha) {

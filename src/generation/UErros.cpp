@@ -5,6 +5,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorHandler.h"
 
+#include <QAction>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,10 +18,59 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <memory>
+
 TFrmErros* FrmErros = nullptr;
+
+namespace {
+
+// The top of the preview's current page, scrolled to the top of the view.
+void mostraTopoDaPagina(const QPrintPreviewWidget& pagina, QGraphicsView& vista) {
+    if (!vista.scene())
+        return;
+    QList<qreal> topos; // of the pages, from the first
+    for (const QGraphicsItem* item : vista.scene()->items())
+        if (!item->parentItem() && !topos.contains(item->sceneBoundingRect().top()))
+            topos << item->sceneBoundingRect().top();
+    std::sort(topos.begin(), topos.end());
+    const int indice = pagina.currentPage() - 1;
+    if (indice < 0 || indice >= topos.size())
+        return;
+    QScrollBar* rolagem = vista.verticalScrollBar();
+    rolagem->setValue(rolagem->minimum() +
+                      qRound((topos[indice] - topos.first()) * vista.transform().m11()));
+}
+
+// Zooms the preview to the page width as its toolbar's "fit width" does, so the toolbar shows it,
+// and shows the current page from its top after each fit to a new width (the widget's own fit
+// scrolls past the page's top: the report's header would open out of view).
+void ajustaLargura(QPrintPreviewDialog& previa) {
+    auto* pagina = previa.findChild<QPrintPreviewWidget*>();
+    if (!pagina)
+        return;
+    if (auto* largura = previa.findChild<QAction*>(QStringLiteral("fitWidthAction")))
+        largura->trigger();
+    else
+        pagina->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    auto* vista = pagina->findChild<QGraphicsView*>();
+    if (!vista)
+        return;
+    auto escala = std::make_shared<qreal>(0);
+    QObject::connect(pagina, &QPrintPreviewWidget::previewChanged, vista, [pagina, vista, escala] {
+        const qreal atual = vista->transform().m11();
+        if (pagina->zoomMode() != QPrintPreviewWidget::FitToWidth || atual == *escala)
+            return;
+        *escala = atual;
+        mostraTopoDaPagina(*pagina, *vista);
+    });
+}
+
+} // namespace
 
 void CabecalhoRelatorio(platform::ClientDataSet& qrCliente, RelatorioErros& relatorio) {
     struct Fecha {
@@ -92,8 +145,7 @@ void TFrmErros::BitBtn1Click() {
     QPrintPreviewDialog previa(&impressora, this);
     previa.setObjectName(QStringLiteral("Relatorio"));
     previa.setWindowState(previa.windowState() | Qt::WindowMaximized);
-    if (auto* pagina = previa.findChild<QPrintPreviewWidget*>())
-        pagina->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    ajustaLargura(previa);
     connect(&previa, &QPrintPreviewDialog::paintRequested, this,
             platform::ui::guarded([this](QPrinter* p) { desenhaPaginas(p); }));
     platform::ui::execModal(previa);

@@ -12,11 +12,13 @@
 #include "platform/inifile/IniFile.h"
 #include "platform/text/Regional.h"
 #include "platform/text/Win1252.h"
+#include "platform/ui/ColumnWidths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorHandler.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SingleLine.h"
+#include "platform/ui/TitleGradient.h"
 #include "settings/Configuracao.h"
 
 #include <QCheckBox>
@@ -96,9 +98,9 @@ TfrmGerador::TfrmGerador(const PerfilGerador& perfil, QWidget* parent)
     pTitulo->setAlignment(Qt::AlignCenter);
     pTitulo->setMinimumHeight(48);
     pTitulo->setStyleSheet(
-        QStringLiteral("QLabel#pTitulo { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                       "stop:0 rgb(64,128,128), stop:1 rgb(83,166,167)); color: rgb(192,220,192); "
-                       "font-weight: bold; font-size: 20px; }"));
+        QStringLiteral("QLabel#pTitulo { background: %1; color: rgb(192,220,192); "
+                       "font-weight: bold; font-size: 20px; }")
+            .arg(platform::ui::titleGradientSheet(Qt::Horizontal)));
     layoutTitulo_ = new QHBoxLayout(pTitulo);
     layoutTitulo_->setContentsMargins(8, 4, 8, 4);
     layoutTitulo_->addStretch(1);
@@ -177,10 +179,6 @@ TfrmGerador::TfrmGerador(const PerfilGerador& perfil, QWidget* parent)
     lstStatus->setColumnCount(4);
     lstStatus->setHeaderLabels({QStringLiteral("Arquivo Gerado"), QStringLiteral("Ocorrência"),
                                 QStringLiteral("Data"), QStringLiteral("Erros")});
-    lstStatus->setColumnWidth(0, 440);
-    lstStatus->setColumnWidth(1, 80);
-    lstStatus->setColumnWidth(2, 80);
-    lstStatus->setColumnWidth(3, 45);
     lstStatus->header()->setStretchLastSection(false);
     lstStatus->setRootIsDecorated(false);
     lstStatus->setItemsExpandable(false);
@@ -189,6 +187,8 @@ TfrmGerador::TfrmGerador(const PerfilGerador& perfil, QWidget* parent)
     lstStatus->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstStatus->setIconSize(QSize(16, 16));
     lstStatus->setFont(QFont(QStringLiteral("Verdana"), 8));
+    platform::ui::fitColumnWidths(*lstStatus, {440, 80, 80, 45},
+                                  platform::ui::verdana(8 * 96 / 72.0));
     corpo->addWidget(lstStatus, 1);
 
     // Legend of the state icons.

@@ -3,10 +3,12 @@
 #include "datapacket/ArquivoPacote.h"
 #include "datapacket/TabelaParametroSIOPS.h"
 #include "platform/Errors.h"
+#include "platform/ui/ColumnWidths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GridPieces.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SingleLine.h"
+#include "platform/ui/TitleGradient.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -180,10 +182,8 @@ void TFLista::montaTela() {
     pNome->setTextFormat(Qt::PlainText);
     pNome->setMinimumHeight(34);
     pNome->setFont(fonte(QStringLiteral("Tahoma"), 15, true));
-    pNome->setStyleSheet(
-        QStringLiteral("QLabel#pNome { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                       "stop:0 rgb(64,128,128), stop:1 rgb(83,166,167)); "
-                       "color: rgb(192,220,192); }"));
+    pNome->setStyleSheet(QStringLiteral("QLabel#pNome { background: %1; color: rgb(192,220,192); }")
+                             .arg(platform::ui::titleGradientSheet(Qt::Horizontal)));
 
     auto* rotuloCodigo = new QLabel(QStringLiteral("Código:"), this);
     edCodigo = new QLineEdit(this);
@@ -219,13 +219,11 @@ void TFLista::montaTela() {
     DBGrid1->horizontalHeader()->setHighlightSections(false);
     DBGrid1->setVerticalHeader(new platform::ui::RowIndicator(DBGrid1));
     DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 4);
-    DBGrid1->setColumnWidth(0, 96);
-    DBGrid1->setColumnWidth(1, 615);
+    platform::ui::fitColumnWidths(*DBGrid1, {96, 615}, platform::ui::verdana(11));
     DBGrid1->setStyleSheet(
         QStringLiteral("QHeaderView::section:horizontal { color: white; font-weight: bold;"
-                       " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                       " stop:0 rgb(83,166,167), stop:1 rgb(64,128,128));"
-                       " border: 1px solid rgb(48,96,96); padding: 2px; }"));
+                       " background: %1; border: 1px solid rgb(48,96,96); padding: 2px; }")
+            .arg(platform::ui::titleGradientSheet(Qt::Vertical)));
     pintaGrid = new PintaGridLista(cdsDados, DBGrid1);
     DBGrid1->setItemDelegate(pintaGrid);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -2,10 +2,12 @@
 
 #include "data/Udm.h"
 #include "platform/dataset/DataSetModel.h"
+#include "platform/ui/ColumnWidths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorHandler.h"
 #include "platform/ui/GridPieces.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/TitleGradient.h"
 #include "relationship/ArquivoRelacionamento.h"
 #include "relationship/ConsultaCodigo.h"
 #include "relationship/RelacionamentoAutomatico.h"
@@ -89,23 +91,16 @@ private:
     PaginaFolhas* controle_;
 };
 
-// A panel painted with a horizontal gradient.
+// A title panel: the title gradient from left to right.
 class PainelGradiente : public QWidget {
 public:
-    PainelGradiente(QColor de, QColor ate, QWidget* pai)
-        : QWidget(pai), de_(std::move(de)), ate_(std::move(ate)) {}
+    explicit PainelGradiente(QWidget* pai) : QWidget(pai) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        QLinearGradient g(0, 0, width(), 0);
-        g.setColorAt(0, de_);
-        g.setColorAt(1, ate_);
-        p.fillRect(rect(), g);
+        p.fillRect(rect(), platform::ui::titleGradient(QRectF(rect()), Qt::Horizontal));
     }
-
-private:
-    QColor de_, ate_;
 };
 
 // Column titles of the account grids: white and bold on a teal gradient.
@@ -123,10 +118,7 @@ public:
 protected:
     void paintSection(QPainter* p, const QRect& r, int secao) const override {
         p->save();
-        QLinearGradient g(r.topLeft(), r.bottomLeft());
-        g.setColorAt(0, QColor(83, 166, 167));
-        g.setColorAt(1, QColor(64, 128, 128));
-        p->fillRect(r, g);
+        p->fillRect(r, platform::ui::titleGradient(QRectF(r), Qt::Vertical));
         p->setPen(QColor(48, 96, 96));
         p->drawRect(r.adjusted(0, 0, -1, -1));
         p->setPen(Qt::white);
@@ -276,7 +268,7 @@ TFRelacionar::TFRelacionar(QWidget* owner)
     principal->setContentsMargins(0, 0, 0, 0);
     principal->setSpacing(0);
 
-    PnTitulo = new PainelGradiente(QColor(64, 128, 128), QColor(83, 166, 167), this);
+    PnTitulo = new PainelGradiente(this);
     PnTitulo->setObjectName(QStringLiteral("PnTitulo"));
     PnTitulo->setFixedHeight(45);
     lblTitulo = new QLabel(PnTitulo);
@@ -457,18 +449,17 @@ QTableView* TFRelacionar::criaGrid(const char* nome, platform::ClientDataSet& cd
     g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 4);
     connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, g,
             [g] { g->verticalHeader()->viewport()->update(); });
-    for (size_t i = 0; i < colunas.size(); ++i)
-        g->setColumnWidth(int(i), colunas[i].largura);
+    QList<int> larguras;
+    for (const Coluna& c : colunas)
+        larguras << c.largura;
+    platform::ui::fitColumnWidths(*g, larguras, platform::ui::dialogFont8pt);
+    // The description, last, takes the width the others leave.
+    g->horizontalHeader()->setSectionResizeMode(larguras.size() - 1, QHeaderView::Stretch);
     g->setItemDelegate(new PintaGridRelacionamento(editor_, g));
     g->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(g, &QWidget::customContextMenuRequested, this,
             [this, g](const QPoint& p) { PopLimpar->popup(g->viewport()->mapToGlobal(p)); });
     g->installEventFilter(this);
-    // A reset (a reload) makes the model forget the widths it was given.
-    connect(modelo, &QAbstractItemModel::modelReset, g, [g, colunas] {
-        for (size_t i = 0; i < colunas.size(); ++i)
-            g->setColumnWidth(int(i), colunas[i].largura);
-    });
     return g;
 }
 

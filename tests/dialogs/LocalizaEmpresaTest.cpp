@@ -169,7 +169,6 @@ TEST_F(PesquisaEmpresaTest, window_and_grid_as_the_users_know_them) {
         EXPECT_EQ(g->model()->columnCount(), 2);
         EXPECT_EQ(g->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("EMPRESA"));
         EXPECT_EQ(g->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("NOME"));
-        EXPECT_EQ(g->columnWidth(1), 413);
         EXPECT_EQ(g->property("tag").toInt(), 99);
         EXPECT_EQ(g->editTriggers(), QAbstractItemView::NoEditTriggers);
         EXPECT_EQ(g->selectionBehavior(), QAbstractItemView::SelectRows);

@@ -5,6 +5,7 @@
 #include "dialogs/UVinculo.h"
 
 #include "FixtureDatabase.h"
+#include "app/Pintores.h"
 #include "app/UPrincipalSIOPS.h"
 #include "data/Udm.h"
 #include "platform/firebird/Connection.h"
@@ -16,11 +17,14 @@
 #include "settings/Configuracao.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -211,6 +215,63 @@ TEST_F(Vinculo, window_as_the_users_know_it) {
     ASSERT_EQ(respostas_.shown().size(), 1u);
     EXPECT_EQ(respostas_.shown()[0].objectName, "FrmVinculo");
     EXPECT_FALSE(armazenado().isValid());
+}
+
+// The picture of an item's check box in the list as it is drawn.
+QImage caixa(QListWidget& l, int linha) {
+    QListWidgetItem* item = l.item(linha);
+    QStyleOptionViewItem opcao;
+    opcao.initFrom(l.viewport());
+    opcao.widget = &l;
+    opcao.rect = l.visualItemRect(item);
+    opcao.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    opcao.checkState = item->checkState();
+    opcao.text = item->text();
+    opcao.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const QRect r = l.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opcao, &l);
+    return l.viewport()->grab().toImage().copy(r);
+}
+
+int contraste(const QColor& a, const QColor& b) {
+    return qAbs(qGray(a.rgb()) - qGray(b.rgb()));
+}
+
+TEST_F(Vinculo, unticked_boxes_are_framed_boxes_under_the_window_painters) {
+    // The main window's painters, as the dialog meets them in the program.
+    PintorFoco foco;
+    PintorEstilo estilo;
+    mostra([](QDialog& d) -> int {
+        QListWidget* l = lista(d);
+        l->item(1)->setCheckState(Qt::Checked);
+        for (const bool focada : {false, true}) {
+            if (focada) {
+                l->setFocus(); // the focus painter colours the list money green
+                EXPECT_EQ(l->palette().color(QPalette::Base), PintorFoco::CorFoco);
+            }
+            QCoreApplication::processEvents();
+            for (const int linha : {0, 2}) {
+                const QImage imagem = caixa(*l, linha);
+                EXPECT_GE(imagem.width(), 9);
+                EXPECT_GE(imagem.height(), 9);
+                if (imagem.width() < 9 || imagem.height() < 9)
+                    continue;
+                const int meio = imagem.height() / 2;
+                const QColor borda = imagem.pixelColor(0, meio);
+                const QColor fundo = imagem.pixelColor(imagem.width() / 2, meio);
+                EXPECT_EQ(fundo, QColor(Qt::white)) << linha << (focada ? " focused" : "");
+                EXPECT_GT(contraste(borda, fundo), 100) << linha << (focada ? " focused" : "");
+                EXPECT_EQ(imagem.pixelColor(imagem.width() - 1, meio), borda) << linha;
+            }
+            // A ticked box shows its mark in the middle.
+            const QImage marcada = caixa(*l, 1);
+            bool marca = false;
+            for (int x = 2; x < marcada.width() - 2; ++x)
+                for (int y = 2; y < marcada.height() - 2; ++y)
+                    marca = marca || contraste(marcada.pixelColor(x, y), Qt::white) > 60;
+            EXPECT_TRUE(marca) << (focada ? "focused" : "");
+        }
+        return int(QDialog::Rejected);
+    });
 }
 
 struct CasoMarcas {

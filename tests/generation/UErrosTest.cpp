@@ -8,6 +8,8 @@
 
 #include "platform/ui/Responder.h"
 
+#include <QAction>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -104,6 +106,20 @@ protected:
                 return int(QDialog::Rejected);
             EXPECT_EQ(pagina->zoomMode(), QPrintPreviewWidget::FitToWidth);
             EXPECT_EQ(pagina->pageCount(), paginas); // drawn when it opened
+            // The toolbar shows the zoom in force, and page 1 shows from its top (the header).
+            QCoreApplication::processEvents();
+            auto* largura = previa->findChild<QAction*>("fitWidthAction");
+            auto* inteira = previa->findChild<QAction*>("fitPageAction");
+            EXPECT_TRUE(largura && largura->isChecked());
+            EXPECT_TRUE(inteira && !inteira->isChecked());
+            EXPECT_EQ(pagina->currentPage(), 1);
+            auto* vista = pagina->findChild<QGraphicsView*>();
+            EXPECT_NE(vista, nullptr);
+            if (vista) {
+                const QScrollBar* rolagem = vista->verticalScrollBar();
+                EXPECT_GT(rolagem->maximum(), rolagem->minimum()); // the page is taller
+                EXPECT_EQ(rolagem->value(), rolagem->minimum());
+            }
             QPrinter* impressora = previa->printer();
             EXPECT_EQ(impressora->pageLayout().pageSize().id(), QPageSize::A4);
             EXPECT_EQ(impressora->pageLayout().orientation(), QPageLayout::Portrait);

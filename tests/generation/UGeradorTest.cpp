@@ -141,11 +141,8 @@ TEST_F(Gerador, both_windows_carry_every_control_by_name) {
         QTreeWidget* lista = janela->lstStatus;
         ASSERT_EQ(lista->columnCount(), 4);
         const char* colunas[] = {"Arquivo Gerado", "Ocorrência", "Data", "Erros"};
-        const int larguras[] = {440, 80, 80, 45};
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 4; ++i)
             EXPECT_EQ(lista->headerItem()->text(i), QString::fromUtf8(colunas[i]));
-            EXPECT_EQ(lista->columnWidth(i), larguras[i]);
-        }
         EXPECT_EQ(lista->editTriggers(), QAbstractItemView::NoEditTriggers);
         EXPECT_EQ(lista->selectionBehavior(), QAbstractItemView::SelectRows);
 

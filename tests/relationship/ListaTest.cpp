@@ -303,8 +303,6 @@ TEST_F(ListaDialogoTest, window_as_the_users_know_it) {
     EXPECT_EQ(grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Código"));
     EXPECT_EQ(grid()->model()->headerData(1, Qt::Horizontal).toString(),
               QStringLiteral("Descrição"));
-    EXPECT_EQ(grid()->columnWidth(0), 96);
-    EXPECT_EQ(grid()->columnWidth(1), 615);
     EXPECT_EQ(grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(grid()->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_TRUE(grid()->horizontalHeader()->isVisible());

@@ -66,7 +66,6 @@ struct CasoModo {
     bool botoes;
     const char* grid;
     QStringList colunas;
-    QList<int> larguras;
     int registros;
 };
 
@@ -92,14 +91,11 @@ TEST_P(URelacionarModos, each_mode_shows_its_page_title_buttons_and_grid) {
     EXPECT_TRUE(grid->isVisible());
     EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    // The titles in order; that each fits its column: LarguraColunasTest.
     QStringList titulos;
-    QList<int> larguras;
-    for (int i = 0; i < grid->model()->columnCount(); ++i) {
+    for (int i = 0; i < grid->model()->columnCount(); ++i)
         titulos << grid->model()->headerData(i, Qt::Horizontal).toString();
-        larguras << grid->columnWidth(i);
-    }
     EXPECT_EQ(titulos, c.colunas);
-    EXPECT_EQ(larguras, c.larguras);
     EXPECT_EQ(grid->model()->rowCount(), c.registros);
     EXPECT_EQ(j.TextoStatus(), QString::number(c.registros) + " Registro Encontrados...");
 }
@@ -113,7 +109,6 @@ const CasoModo modos[] = {
      "DBGridR_BIM",
      QStringList{QString::fromUtf8("Código SIOPS [F2]"), "FICHA", QString::fromUtf8("CÓDIGO"),
                  QString::fromUtf8("DESCRIÇÃO")},
-     {114, 41, 88, 544},
      11},
     {"deduction",
      PaginaRelacionamento::Deducao,
@@ -123,7 +118,6 @@ const CasoModo modos[] = {
      "DBGridDEDUZ",
      QStringList{QString::fromUtf8("Código SIOPS [F2]"), "FICHA", QString::fromUtf8("CÓDIGO"),
                  QString::fromUtf8("DESCRIÇÃO")},
-     {114, 41, 88, 544},
      4},
     {"expense",
      PaginaRelacionamento::Despesa,
@@ -133,7 +127,6 @@ const CasoModo modos[] = {
      "DBGridD_BIM",
      QStringList{QString::fromUtf8("Código SIOPS [F2]"), QString::fromUtf8("CÓDIGO"),
                  QString::fromUtf8("DESCRIÇÃO")},
-     {114, 110, 563},
      8},
 };
 
