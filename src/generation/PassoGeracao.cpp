@@ -7,6 +7,7 @@
 #include "platform/inifile/IniFile.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/SingleLine.h"
 #include "settings/Configuracao.h"
 
 #include <QElapsedTimer>
@@ -58,6 +59,14 @@ QString MsgParametroNaoEncontrado() {
                           "Faça uma Atualização do Módulo \"Arquivos Auxiliares (Tabdef)\"");
 }
 
+QString MsgParametroDesatualizado(AreaSIOPS area, const QuebraDeLinhaSIOPS& quebra) {
+    return QStringLiteral("Tabdef está desatualizado! Atualize o Modulo \"Arquivos Auxiliares "
+                          "(Tabdef)\"!\r\nO seguinte erro ocorreu: %1, linha %2 (código %3): "
+                          "quebra de linha no campo %4")
+        .arg(NomeTabelaParametroSIOPS(area), QString::number(quebra.linha),
+             platform::ui::singleLineText(quebra.codigo), quebra.campo);
+}
+
 bool CarregaParametros(TfrmGerador& janela, AreaSIOPS area, bool ordenaPorCodigo) {
     const QString pasta = RetornaCaminho(QStringLiteral("TD"));
     if (!ExisteTabelaParametroSIOPS(pasta, area)) {
@@ -67,6 +76,11 @@ bool CarregaParametros(TfrmGerador& janela, AreaSIOPS area, bool ordenaPorCodigo
     platform::ClientDataSet& parametros = *janela.QrAux1;
     parametros.close();
     CarregaTabelaParametroSIOPS(parametros, pasta, area);
+    if (const auto quebra = ProcuraQuebraDeLinhaSIOPS(parametros)) {
+        parametros.close();
+        AvisoAtencao(MsgParametroDesatualizado(area, *quebra), nullptr);
+        return false;
+    }
     if (ordenaPorCodigo)
         parametros.setIndexFieldNames(QStringLiteral("CODIGO"));
     parametros.first();

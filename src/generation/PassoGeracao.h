@@ -76,9 +76,14 @@ void RepintaProgresso(TfrmGerador& janela);
 // "Arquivo de Parametro Não Encontrado!" ... (inner double quotes included).
 QString MsgParametroNaoEncontrado();
 
+// A parameter table refused because a row would break a collector line: the table's file, the
+// row and the field.
+QString MsgParametroDesatualizado(AreaSIOPS area, const QuebraDeLinhaSIOPS& quebra);
+
 // Loads the area's parameter table from folder "TD" into QrAux1 and goes to its first row. When
 // the file is missing it shows MsgParametroNaoEncontrado in a box without owner window and
-// returns false. `ordenaPorCodigo` sets the order by CODIGO; otherwise QrAux1 keeps the order in
+// returns false; a table with a row that holds a line break (ProcuraQuebraDeLinhaSIOPS) is
+// refused the same way with MsgParametroDesatualizado and left closed. `ordenaPorCodigo` sets the order by CODIGO; otherwise QrAux1 keeps the order in
 // force (an order set by an earlier load stays).
 bool CarregaParametros(TfrmGerador& janela, AreaSIOPS area, bool ordenaPorCodigo);
 

@@ -667,6 +667,68 @@ TEST_F(ExecucaoAnual, missing_expense_table_stops_before_the_subfunction_area) {
     esperaLimpa();
 }
 
+// A parameter row whose CHAVE or TAG holds a line break would write a second physical line into
+// the collector file: the table is refused at its load, with the row named, and nothing of the
+// area is written.
+struct CasoQuebra {
+    const char* nome;
+    const char* chave;
+    const char* tag;
+    const char* campo;
+};
+
+void PrintTo(const CasoQuebra& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class ParametroComQuebra : public ExecucaoAnual, public ::testing::WithParamInterface<CasoQuebra> {
+};
+
+TEST_P(ParametroComQuebra, is_refused_at_its_load_and_nothing_is_written) {
+    const CasoQuebra& caso = GetParam();
+    monta();
+    escreve(CaminhoTabelaParametroSIOPS(tabdef, AreaSIOPS::Receita),
+            QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\">"
+                       "<METADATA><FIELDS>"
+                       "<FIELD attrname=\"TIPO\" fieldtype=\"string\" WIDTH=\"30\"/>"
+                       "<FIELD attrname=\"CODIGO\" fieldtype=\"string\" WIDTH=\"30\"/>"
+                       "<FIELD attrname=\"DESCRICAO\" fieldtype=\"string\" WIDTH=\"255\"/>"
+                       "<FIELD attrname=\"CHAVE\" fieldtype=\"string\" WIDTH=\"30\"/>"
+                       "<FIELD attrname=\"TAG\" fieldtype=\"string\" WIDTH=\"30\"/>"
+                       "</FIELDS><PARAMS/></METADATA><ROWDATA>"
+                       "<ROW TIPO=\"1\" CODIGO=\"4\" DESCRICAO=\"RECEITAS\" CHAVE=\"\" TAG=\"\"/>"
+                       "<ROW TIPO=\"2\" CODIGO=\"411125001\" DESCRICAO=\"IPTU\" CHAVE=\"#1\" "
+                       "TAG=\"1\"/>"
+                       "<ROW TIPO=\"2\" CODIGO=\"417210102\" DESCRICAO=\"FPM\" CHAVE=\"") +
+                caso.chave + "\" TAG=\"" + caso.tag + "\"/></ROWDATA></DATAPACKET>");
+    abre();
+    ScriptedResponder respostas;
+    gera();
+    EXPECT_EQ(mensagens(respostas),
+              QStringList{"Atenção|" + MsgParametroDesatualizado(
+                                            AreaSIOPS::Receita, {3, "417210102", caso.campo})});
+    EXPECT_EQ(MsgParametroDesatualizado(AreaSIOPS::Receita, {3, "417210102", caso.campo}),
+              QString("Tabdef está desatualizado! Atualize o Modulo \"Arquivos Auxiliares "
+                      "(Tabdef)\"!\r\nO seguinte erro ocorreu: SIOPS_RECEITA.XML, linha 3 "
+                      "(código 417210102): quebra de linha no campo ") +
+                  caso.campo);
+    EXPECT_TRUE(status().empty());
+    EXPECT_FALSE(QFile::exists(pastaAtual + kReceitaXml));
+    EXPECT_TRUE(QDir(saida).entryList(QDir::Files).isEmpty());
+    esperaLimpa();
+}
+
+// clang-format off
+const CasoQuebra kQuebras[] = {
+    {"chave_cr_lf", "#2&#13;&#10;", "1", "CHAVE"},
+    {"tag_cr_lf", "#2", "1&#13;&#10;", "TAG"},
+    {"tag_so_lf", "#2", "&#10;1", "TAG"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Casos, ParametroComQuebra, ::testing::ValuesIn(kQuebras),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
 // ---------------------------------------------------------------- failures
 
 // A statement the database refuses fails the first pass after its status row was added: the
