@@ -226,6 +226,13 @@ bool ConfereEntradasGerador(TfrmGerador& janela, QWidget* principal)
         janela.edEmpresa->setFocus();
         return false;
     }
+    const QString ibge = janela.edIBGE->text();
+    const QString foraIbge = ForaDoCodigoDaPagina(ibge);
+    if (!foraIbge.isEmpty()) {
+        AvisoAtencao(MsgGerador::MunicipioInvalido(ibge, foraIbge), principal);
+        janela.edIBGE->setFocus();
+        return false;
+    }
     const QString pasta = janela.edCaminho->text();
     const QString fora = ForaDoCodigoDaPagina(pasta);
     if (!fora.isEmpty()) {

@@ -44,9 +44,10 @@ QString Sucesso();
 void ReiniciaJanela(TfrmGerador& janela);
 
 // Municipality code and collector version must be filled, the entity code must pass
-// EntidadeValida and the output folder's name must fit the code page; else the message (a box
-// captioned "Atenção" owned by `principal`), the focus on that field, and false. Called before
-// anything is written.
+// EntidadeValida, and the municipality code and the output folder's name must fit the code page
+// (they name files and are stored in the settings file); else the message (a box captioned
+// "Atenção" owned by `principal`), the focus on that field, and false. Called before anything
+// is written.
 bool ConfereEntradasGerador(TfrmGerador& janela, QWidget* principal);
 
 // Saves the window's entries to "SIOPSKLEV.INI" of the data folder, as typed; the collector

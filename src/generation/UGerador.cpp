@@ -426,6 +426,12 @@ QString PastaInvalida(const QString& pasta, const QString& caracteres) {
                           "outro nome.")
         .arg(pasta, caracteres);
 }
+QString MunicipioInvalido(const QString& codigo, const QString& caracteres) {
+    return QStringLiteral("O código do município \"%1\" não pode ser usado: contém caracteres "
+                          "que o sistema não consegue gravar (%2).\r\nInforme o código somente "
+                          "com os caracteres do sistema.")
+        .arg(codigo, caracteres);
+}
 } // namespace MsgGerador
 
 bool EntidadeValida(const QString& texto) {

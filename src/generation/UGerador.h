@@ -155,6 +155,8 @@ namespace MsgGerador {
 QString EntidadeInvalida();
 // The folder and the characters of its name that the code page cannot hold.
 QString PastaInvalida(const QString& pasta, const QString& caracteres);
+// The same for the municipality code, which names the collector files and is stored too.
+QString MunicipioInvalido(const QString& codigo, const QString& caracteres);
 } // namespace MsgGerador
 
 // An entity code is blank (all entities consolidated) or a whole number of the digits 0 to 9,

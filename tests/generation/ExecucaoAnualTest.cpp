@@ -449,6 +449,7 @@ struct CasoEntrada {
     const char* nome;
     QString empresa, caminho; // caminho empty: the output folder
     const char* foco;
+    QString ibge = "123456";
 };
 
 void PrintTo(const CasoEntrada& c, std::ostream* os) {
@@ -464,15 +465,16 @@ TEST_P(EntradaRecusada, stops_before_anything_is_written) {
     janela->edEmpresa->setText(caso.empresa);
     if (!caso.caminho.isEmpty())
         janela->edCaminho->setText(caso.caminho);
+    janela->edIBGE->setText(caso.ibge);
     QApplication::setActiveWindow(janela.get());
     ScriptedResponder respostas;
     gera();
 
     ASSERT_EQ(respostas.shown().size(), 1u);
     const QString foco = caso.foco;
-    const QString esperado = foco == "edEmpresa"
-                                 ? MsgGerador::EntidadeInvalida()
-                                 : MsgGerador::PastaInvalida(caso.caminho, "日, 本");
+    const QString esperado = foco == "edEmpresa" ? MsgGerador::EntidadeInvalida()
+                             : foco == "edIBGE"  ? MsgGerador::MunicipioInvalido(caso.ibge, "日")
+                                                 : MsgGerador::PastaInvalida(caso.caminho, "日, 本");
     EXPECT_EQ(mensagens(respostas), QStringList{"Atenção|" + esperado});
     EXPECT_EQ(respostas.shown()[0].icon, Icon::Information);
     if (foco == "edEmpresa") {
@@ -497,6 +499,9 @@ const CasoEntrada kEntradas[] = {
     {"dois_numeros", "1 2", "", "edEmpresa"},
     {"digito_nao_latino", "\u0661", "", "edEmpresa"}, // ARABIC-INDIC DIGIT ONE
     {"pasta_fora_do_codigo", "", "/tmp/saída/日本/", "edCaminho"},
+    // the municipality code names the collector files and is stored
+    {"municipio_fora_do_codigo", "", "", "edIBGE", "351234日"},
+    {"municipio_fora_do_codigo_repetido", "", "", "edIBGE", "日351234日"},
 };
 // clang-format on
 

@@ -261,6 +261,8 @@ const CasoRecusa kRecusas[] = {
     {"versao_sem_digitos", "", 1, "123456", "abc", false,
      "Informe o Número da Versão do Coletor do SIOPS, Antes de Gerar o Arquivo!", "edVersao", 0,
      "2025"},
+    {"municipio_fora_do_codigo", "", 1, "351234日", "1.3.0", false,
+     MsgGerador::MunicipioInvalido("351234日", "日"), "edIBGE", 0, "2025"},
 };
 // clang-format on
 
