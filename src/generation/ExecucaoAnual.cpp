@@ -163,7 +163,8 @@ void executaPasso(TfrmGerarAnual& janela, const AreaGeracao& b, AnoGeracao ano,
 }
 
 // One block; false when the run must stop (parameter table missing, collector file failed).
-bool executaBloco(TfrmGerarAnual& janela, const AreaGeracao& b, const ContextoImpt& contexto) {
+bool executaBloco(TfrmGerarAnual& janela, const AreaGeracao& b, const ContextoImpt& contexto,
+                  const QString& caminhoAnterior) {
     if (!CarregaParametros(janela, b.area, b.ordenaParametros))
         return false;
     platform::ClientDataSet& parametros = *janela.QrAux1;
@@ -175,7 +176,7 @@ bool executaBloco(TfrmGerarAnual& janela, const AreaGeracao& b, const ContextoIm
     executaPasso(janela, b, AnoGeracao::Atual, janela.ano);
     executaPasso(janela, b, AnoGeracao::Seguinte,
                  QString::number(TextoParaInteiro(janela.ano) + 1));
-    return GRAVA_ARQUIVO_IMPT(b.area, contexto, janela.trabalho(b)) != ResultadoImpt::Falhou;
+    return GravaArquivoColetor(janela, b.area, contexto, janela.trabalho(b), caminhoAnterior);
 }
 
 } // namespace
@@ -238,7 +239,8 @@ void GeraArquivosAnual(TfrmGerarAnual& janela) {
         return;
     }
 
-    GravaEntradasGerador(janela, QStringLiteral("VERSAO_ANUAL"));
+    const QString caminhoAnterior =
+        GravaEntradasGerador(janela, QStringLiteral("VERSAO_ANUAL"));
 
     ContextoImpt contexto;
     contexto.gerador = GeradorImpt::Anual;
@@ -250,11 +252,11 @@ void GeraArquivosAnual(TfrmGerarAnual& janela) {
 
     // Each block reads its box afresh: the user may act while a pass lets messages through.
     if (janela.chReceitas->isChecked() &&
-        !executaBloco(janela, AreaDe(AreaSIOPS::Receita), contexto))
+        !executaBloco(janela, AreaDe(AreaSIOPS::Receita), contexto, caminhoAnterior))
         return;
     if (janela.chDespesas->isChecked()) {
         for (AreaSIOPS area : {AreaSIOPS::Despesa, AreaSIOPS::DespesaSub})
-            if (!executaBloco(janela, AreaDe(area), contexto))
+            if (!executaBloco(janela, AreaDe(area), contexto, caminhoAnterior))
                 return;
     }
 

@@ -89,7 +89,7 @@ bool aplicaLinha(const AreaGeracao& b, CamposPorNome& trabalho, CamposPorNome& q
 
 // One block; false when the run must stop (parameter table missing, collector file failed).
 bool executaBloco(TfrmGerarBimestral& janela, const AreaGeracao& b, const PeriodoBimestral& periodo,
-                  const ContextoImpt& contexto) {
+                  const ContextoImpt& contexto, const QString& caminhoAnterior) {
     if (!CarregaParametros(janela, b.area, b.ordenaParametros))
         return false;
     platform::ClientDataSet& parametros = *janela.QrAux1;
@@ -112,7 +112,7 @@ bool executaBloco(TfrmGerarBimestral& janela, const AreaGeracao& b, const Period
     });
     passo.termina(trabalho, janela.arquivoTrabalho(b));
 
-    return GRAVA_ARQUIVO_IMPT(b.area, contexto, trabalho) != ResultadoImpt::Falhou;
+    return GravaArquivoColetor(janela, b.area, contexto, trabalho, caminhoAnterior);
 }
 
 } // namespace
@@ -171,7 +171,7 @@ void GeraArquivosBimestral(TfrmGerarBimestral& janela) {
     if (!ConfereEntradasGerador(janela, principal))
         return;
 
-    GravaEntradasGerador(janela, QStringLiteral("VERSAO"));
+    const QString caminhoAnterior = GravaEntradasGerador(janela, QStringLiteral("VERSAO"));
 
     ContextoImpt contexto;
     contexto.gerador = GeradorImpt::Bimestral;
@@ -183,11 +183,11 @@ void GeraArquivosBimestral(TfrmGerarBimestral& janela) {
     janela.GTodos->setMaximum(3);
 
     if (janela.chReceitas->isChecked() &&
-        !executaBloco(janela, AreaDe(AreaSIOPS::Receita), periodo, contexto))
+        !executaBloco(janela, AreaDe(AreaSIOPS::Receita), periodo, contexto, caminhoAnterior))
         return;
     if (janela.chDespesas->isChecked()) {
         for (AreaSIOPS area : {AreaSIOPS::Despesa, AreaSIOPS::DespesaSub})
-            if (!executaBloco(janela, AreaDe(area), periodo, contexto))
+            if (!executaBloco(janela, AreaDe(area), periodo, contexto, caminhoAnterior))
                 return;
     }
 

@@ -2,6 +2,8 @@
 
 #include "data/Utilitarios.h"
 #include "datapacket/ArquivoPacote.h"
+#include "generation/ArquivoImpt.h"
+#include "generation/IconesStatus.h"
 #include "generation/UGerador.h"
 #include "platform/firebird/Query.h"
 #include "platform/inifile/IniFile.h"
@@ -19,6 +21,7 @@
 #include <QTreeWidget>
 
 #include <cstring>
+#include <exception>
 
 void AvisoAtencao(const QString& texto, QWidget* dono) {
     platform::ui::messageBox(texto, QStringLiteral("Atenção"), platform::ui::Icon::Information,
@@ -243,15 +246,41 @@ bool ConfereEntradasGerador(TfrmGerador& janela, QWidget* principal)
     return true;
 }
 
-void GravaEntradasGerador(TfrmGerador& janela, const QString& chaveVersao)
+QString GravaEntradasGerador(TfrmGerador& janela, const QString& chaveVersao)
 {
     platform::IniFile ini(RetornaCaminho(QStringLiteral("D")) + QStringLiteral("SIOPSKLEV.INI"));
     const QString secao = QStringLiteral("SIOPS");
+    const QString anterior = ini.readString(secao, QStringLiteral("CAMINHO"), QString());
     ini.writeString(secao, QStringLiteral("EMPRESA"), janela.edEmpresa->text());
     ini.writeString(secao, QStringLiteral("NOME"), janela.lblNome->text());
     ini.writeString(secao, QStringLiteral("CAMINHO"), janela.edCaminho->text());
     ini.writeString(secao, QStringLiteral("IBGE"), janela.edIBGE->text());
     ini.writeString(secao, chaveVersao, janela.edVersao->text());
+    return anterior;
+}
+
+bool GravaArquivoColetor(TfrmGerador& janela, AreaSIOPS area, const ContextoImpt& contexto,
+                         platform::ClientDataSet& trabalho, const QString& caminhoAnterior) {
+    const auto falhou = [&] {
+        janela.estadoLinhaAtual(EstadoErro);
+        platform::IniFile ini(RetornaCaminho(QStringLiteral("D")) +
+                              QStringLiteral("SIOPSKLEV.INI"));
+        ini.writeString(QStringLiteral("SIOPS"), QStringLiteral("CAMINHO"), caminhoAnterior);
+    };
+    try {
+        if (GRAVA_ARQUIVO_IMPT(area, contexto, trabalho) != ResultadoImpt::Falhou)
+            return true;
+    } catch (...) {
+        const auto erro = std::current_exception();
+        try {
+            falhou();
+        } catch (...) {
+            // The collector file's error is the one the user must see.
+        }
+        std::rethrow_exception(erro);
+    }
+    falhou();
+    return false;
 }
 
 namespace MsgGeracao {

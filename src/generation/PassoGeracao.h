@@ -22,6 +22,7 @@
 
 class QWidget;
 class TfrmGerador;
+struct ContextoImpt;
 
 namespace platform {
 class Query;
@@ -51,8 +52,17 @@ void ReiniciaJanela(TfrmGerador& janela);
 bool ConfereEntradasGerador(TfrmGerador& janela, QWidget* principal);
 
 // Saves the window's entries to "SIOPSKLEV.INI" of the data folder, as typed; the collector
-// version goes under the generator's own key ("VERSAO_ANUAL" or "VERSAO").
-void GravaEntradasGerador(TfrmGerador& janela, const QString& chaveVersao);
+// version goes under the generator's own key ("VERSAO_ANUAL" or "VERSAO"). Returns the folder
+// stored before, for GravaArquivoColetor.
+QString GravaEntradasGerador(TfrmGerador& janela, const QString& chaveVersao);
+
+// Writes the area's collector file from its work table (GRAVA_ARQUIVO_IMPT) and returns whether
+// the run goes on. A file that could not be written (the warning shown, or the error on its way
+// to the default handler, which is rethrown) must not look written: the area's status row gets
+// the red flag, and the folder stored before the run (`caminhoAnterior`) goes back into the
+// settings file, so a folder that could not be written is not offered next time.
+bool GravaArquivoColetor(TfrmGerador& janela, AreaSIOPS area, const ContextoImpt& contexto,
+                         platform::ClientDataSet& trabalho, const QString& caminhoAnterior);
 
 // Clean-up: gauges at 0, status label empty, repainted, "Gerar Arquivos" and "Visualizar Erros"
 // enabled. Never throws.

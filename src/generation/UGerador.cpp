@@ -332,6 +332,12 @@ void TfrmGerador::ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, i
     ilst->setText(1, QString::number(QuantasLin));
     ilst->setText(2, platform::Regional::formatShortDate(QDate::currentDate()));
     ilst->setText(3, QString::number(Erros));
+    estadoLinhaAtual(estado);
+}
+
+void TfrmGerador::estadoLinhaAtual(int estado) {
+    if (!ilst || lstStatus->indexOfTopLevelItem(ilst) < 0)
+        throw platform::Error(QStringLiteral("No status row in progress"));
     ilst->setIcon(0, imgStatus.at(estado));
     ilst->setData(0, PapelEstado, estado);
 }

@@ -685,11 +685,13 @@ TEST_F(Bimestral, collector_file_that_cannot_be_created_stops_the_run) {
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].icon, Icon::Error);
     EXPECT_TRUE(respostas.shown()[0].text.startsWith("Cannot create file"));
-    // The revenue work file and status row are complete; nothing after.
+    // The revenue work file and status row are complete, the row with the red flag of a file
+    // not written; nothing after.
     EXPECT_EQ(le(inst.pastaD + kReceitaXml), le(esperado("consolidado_6bim") + kReceitaXml));
     const auto linhas = status(janela);
     ASSERT_EQ(linhas.size(), 1u);
-    EXPECT_EQ(linhas[0].estado, EstadoGerado);
+    EXPECT_EQ(linhas[0].estado, EstadoErro);
+    EXPECT_EQ(linhas[0].ocorrencia, "7");
     EXPECT_FALSE(QFile::exists(inst.pastaD + kDespesaXml));
     esperaLimpeza(janela);
 }
@@ -711,7 +713,10 @@ TEST_F(Bimestral, collector_file_that_cannot_be_written_warns_and_stops_without_
     EXPECT_EQ(le(inst.saida + kReceitaImpt), le(pasta + kReceitaImpt));
     EXPECT_EQ(le(inst.pastaD + kDespesaXml), le(pasta + kDespesaXml));
     EXPECT_FALSE(QFile::exists(inst.saida + kSubImpt));
-    EXPECT_EQ(status(janela).size(), 2u); // the subfunction block did not run
+    const auto linhas = status(janela);
+    ASSERT_EQ(linhas.size(), 2u); // the subfunction block did not run
+    EXPECT_EQ(linhas[0].estado, EstadoGerado);
+    EXPECT_EQ(linhas[1].estado, EstadoErro);
     esperaLimpeza(janela);
 }
 
