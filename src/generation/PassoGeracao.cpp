@@ -3,10 +3,10 @@
 #include "data/Utilitarios.h"
 #include "datapacket/ArquivoPacote.h"
 #include "generation/ArquivoImpt.h"
+#include "generation/ConfiguracaoGerador.h"
 #include "generation/IconesStatus.h"
 #include "generation/UGerador.h"
 #include "platform/firebird/Query.h"
-#include "platform/inifile/IniFile.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SingleLine.h"
@@ -212,8 +212,7 @@ void PassoGeracao::termina(platform::ClientDataSet& trabalho, const QString& arq
     platform::ui::processMessages();
 }
 
-bool ConfereEntradasGerador(TfrmGerador& janela, QWidget* principal)
-{
+bool ConfereEntradasGerador(TfrmGerador& janela, QWidget* principal) {
     if (janela.edIBGE->text().trimmed().isEmpty()) {
         AvisoAtencao(MsgGeracao::InformeMunicipio(), principal);
         janela.edIBGE->setFocus();
@@ -246,16 +245,12 @@ bool ConfereEntradasGerador(TfrmGerador& janela, QWidget* principal)
     return true;
 }
 
-QString GravaEntradasGerador(TfrmGerador& janela, const QString& chaveVersao)
-{
-    platform::IniFile ini(RetornaCaminho(QStringLiteral("D")) + QStringLiteral("SIOPSKLEV.INI"));
-    const QString secao = QStringLiteral("SIOPS");
-    const QString anterior = ini.readString(secao, QStringLiteral("CAMINHO"), QString());
-    ini.writeString(secao, QStringLiteral("EMPRESA"), janela.edEmpresa->text());
-    ini.writeString(secao, QStringLiteral("NOME"), janela.lblNome->text());
-    ini.writeString(secao, QStringLiteral("CAMINHO"), janela.edCaminho->text());
-    ini.writeString(secao, QStringLiteral("IBGE"), janela.edIBGE->text());
-    ini.writeString(secao, chaveVersao, janela.edVersao->text());
+QString GravaEntradasGerador(TfrmGerador& janela, const QString& chaveVersao) {
+    const QString anterior = LeConfiguracaoGerador(chaveVersao).caminho;
+    GravaConfiguracaoGerador({janela.edEmpresa->text(), janela.lblNome->text(),
+                              janela.edCaminho->text(), janela.edIBGE->text(),
+                              janela.edVersao->text()},
+                             chaveVersao);
     return anterior;
 }
 
@@ -263,9 +258,7 @@ bool GravaArquivoColetor(TfrmGerador& janela, AreaSIOPS area, const ContextoImpt
                          platform::ClientDataSet& trabalho, const QString& caminhoAnterior) {
     const auto falhou = [&] {
         janela.estadoLinhaAtual(EstadoErro);
-        platform::IniFile ini(RetornaCaminho(QStringLiteral("D")) +
-                              QStringLiteral("SIOPSKLEV.INI"));
-        ini.writeString(QStringLiteral("SIOPS"), QStringLiteral("CAMINHO"), caminhoAnterior);
+        GravaCaminhoConfiguracao(caminhoAnterior);
     };
     try {
         if (GRAVA_ARQUIVO_IMPT(area, contexto, trabalho) != ResultadoImpt::Falhou)

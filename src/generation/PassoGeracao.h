@@ -94,8 +94,9 @@ QString MsgParametroDesatualizado(AreaSIOPS area, const QuebraDeLinhaSIOPS& queb
 // Loads the area's parameter table from folder "TD" into QrAux1 and goes to its first row. When
 // the file is missing it shows MsgParametroNaoEncontrado in a box without owner window and
 // returns false; a table with a row that holds a line break (ProcuraQuebraDeLinhaSIOPS) is
-// refused the same way with MsgParametroDesatualizado and left closed. `ordenaPorCodigo` sets the order by CODIGO; otherwise QrAux1 keeps the order in
-// force (an order set by an earlier load stays).
+// refused the same way with MsgParametroDesatualizado and left closed. `ordenaPorCodigo` sets the
+// order by CODIGO; otherwise QrAux1 keeps the order in force (an order set by an earlier load
+// stays).
 bool CarregaParametros(TfrmGerador& janela, AreaSIOPS area, bool ordenaPorCodigo);
 
 // Prepares a data-module dataset for a pass: closes it; gives its query the one-entity statement
@@ -148,9 +149,6 @@ public:
     void percorre(platform::ClientDataSet& consulta, const QString& colunaChave,
                   const std::function<bool()>& encontrado);
     void termina(platform::ClientDataSet& trabalho, const QString& arquivo);
-
-    int contagem() const { return contagem_; }
-    const QString& condicao() const { return condicao_; }
 
 private:
     TfrmGerador& janela_;

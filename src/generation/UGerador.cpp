@@ -4,12 +4,12 @@
 #include "dialogs/LocalizaEmpresa.h"
 #include "dialogs/UHelp.h"
 #include "generation/AreasGeracao.h"
+#include "generation/ConfiguracaoGerador.h"
 #include "generation/IconesStatus.h"
 #include "generation/RelatorioErros.h"
 #include "generation/UErros.h"
 #include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/inifile/IniFile.h"
 #include "platform/text/Regional.h"
 #include "platform/text/Win1252.h"
 #include "platform/ui/Dialogs.h"
@@ -44,9 +44,6 @@
 #include <memory>
 
 namespace {
-
-const QString arquivoConfiguracao = QStringLiteral("SIOPSKLEV.INI");
-const QString secao = QStringLiteral("SIOPS");
 
 // An entry box: one line, so no line break or control character gets into it.
 QLineEdit* novaCaixa(const char* nome, QWidget* pai) {
@@ -270,7 +267,15 @@ TfrmGerador::~TfrmGerador() = default;
 // ---------------------------------------------------------------- work files
 
 platform::ClientDataSet& TfrmGerador::trabalho(const AreaGeracao& area) const {
-    return *(this->*area.trabalho);
+    switch (area.area) {
+    case AreaSIOPS::Receita:
+        return *cdsGERAR_REC;
+    case AreaSIOPS::Despesa:
+        return *cdsGERAR_DES;
+    case AreaSIOPS::DespesaSub:
+        break;
+    }
+    return *cdsGERAR_DES_SUB;
 }
 
 QString TfrmGerador::arquivoTrabalho(const AreaGeracao& area) const {
@@ -367,14 +372,12 @@ void TfrmGerador::FormShow() {
     // Program-wide, and it stays so after the window closes.
     platform::Regional::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
 
-    const platform::IniFile ini(RetornaCaminho(QStringLiteral("D")) + arquivoConfiguracao);
-    edEmpresa->setText(ini.readString(secao, QStringLiteral("EMPRESA"), QString()));
-    lblNome->setText(
-        platform::ui::singleLineText(ini.readString(secao, QStringLiteral("NOME"), QString())));
-    edCaminho->setText(ini.readString(secao, QStringLiteral("CAMINHO"), QString()));
-    edIBGE->setText(ini.readString(secao, QStringLiteral("IBGE"), QString()));
-    const QString versao = ini.readString(secao, perfil_.chaveVersao, QString());
-    edVersao->setText(versao.isEmpty() ? perfil_.versaoPadrao : versao);
+    const EntradasGerador e = LeConfiguracaoGerador(perfil_.chaveVersao);
+    edEmpresa->setText(e.empresa);
+    lblNome->setText(platform::ui::singleLineText(e.nome));
+    edCaminho->setText(e.caminho);
+    edIBGE->setText(e.ibge);
+    edVersao->setText(e.versao.isEmpty() ? perfil_.versaoPadrao : e.versao);
 }
 
 void TfrmGerador::edEmpresaExit() {

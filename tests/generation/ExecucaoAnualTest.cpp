@@ -6,6 +6,7 @@
 #include "datapacket/ArquivoPacote.h"
 #include "datapacket/TabelaParametroSIOPS.h"
 #include "dialogs/UAguardeVista.h"
+#include "generation/AreasGeracao.h"
 #include "generation/ConsultasAnual.h"
 #include "generation/PassoGeracao.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -474,7 +475,7 @@ TEST_P(EntradaRecusada, stops_before_anything_is_written) {
     const QString foco = caso.foco;
     const QString esperado = foco == "edEmpresa" ? MsgGerador::EntidadeInvalida()
                              : foco == "edIBGE"  ? MsgGerador::MunicipioInvalido(caso.ibge, "日")
-                                                 : MsgGerador::PastaInvalida(caso.caminho, "日, 本");
+                                                : MsgGerador::PastaInvalida(caso.caminho, "日, 本");
     EXPECT_EQ(mensagens(respostas), QStringList{"Atenção|" + esperado});
     EXPECT_EQ(respostas.shown()[0].icon, Icon::Information);
     if (foco == "edEmpresa") {
@@ -572,8 +573,7 @@ TEST_F(ExecucaoAnual, entity_without_rows_finds_nothing_and_writes_no_collector_
         EXPECT_TRUE(cds->filtered());
         EXPECT_EQ(cds->filter(), " EMPRESA = 5 ");
     }
-    EXPECT_EQ(modulo->sqlRECEITAS.sql(),
-              SqlGeracaoAnual(AreaSIOPS::Receita, AnoGeracao::Atual, true));
+    EXPECT_EQ(modulo->sqlRECEITAS.sql(), AreaDe(AreaSIOPS::Receita).sqlAnualAtual.texto(true));
     const auto linhas = status();
     ASSERT_EQ(linhas.size(), 6u);
     for (const Status& s : linhas) {
@@ -686,8 +686,8 @@ void PrintTo(const CasoQuebra& c, std::ostream* os) {
     *os << c.nome;
 }
 
-class ParametroComQuebra : public ExecucaoAnual, public ::testing::WithParamInterface<CasoQuebra> {
-};
+class ParametroComQuebra : public ExecucaoAnual,
+                           public ::testing::WithParamInterface<CasoQuebra> {};
 
 TEST_P(ParametroComQuebra, is_refused_at_its_load_and_nothing_is_written) {
     const CasoQuebra& caso = GetParam();
@@ -710,8 +710,8 @@ TEST_P(ParametroComQuebra, is_refused_at_its_load_and_nothing_is_written) {
     ScriptedResponder respostas;
     gera();
     EXPECT_EQ(mensagens(respostas),
-              QStringList{"Atenção|" + MsgParametroDesatualizado(
-                                            AreaSIOPS::Receita, {3, "417210102", caso.campo})});
+              QStringList{"Atenção|" + MsgParametroDesatualizado(AreaSIOPS::Receita,
+                                                                 {3, "417210102", caso.campo})});
     EXPECT_EQ(MsgParametroDesatualizado(AreaSIOPS::Receita, {3, "417210102", caso.campo}),
               QString("Tabdef está desatualizado! Atualize o Modulo \"Arquivos Auxiliares "
                       "(Tabdef)\"!\r\nO seguinte erro ocorreu: SIOPS_RECEITA.XML, linha 3 "

@@ -4,6 +4,7 @@
 #include "InstalacaoBimestral.h"
 
 #include "dialogs/UAguardeVista.h"
+#include "generation/AreasGeracao.h"
 #include "generation/ConsultasBimestral.h"
 #include "generation/ExecucaoBimestral.h"
 #include "generation/IconesStatus.h"
@@ -433,27 +434,27 @@ TEST(ConsultasBimestral, revenue_count_carries_the_whole_year_in_its_text) {
 
 // The consolidated texts differ from the one-entity texts only where the entity is taken.
 TEST(ConsultasBimestral, consolidated_statements_replace_only_the_entity) {
-    QString receita = SqlBlocoBimestral(AreaSIOPS::Receita, true);
+    QString receita = AreaDe(AreaSIOPS::Receita).sqlBimestral.texto(true);
     receita.replace("SELECT    R.EMPRESA,", "SELECT    CAST('0' AS INTEGER) AS EMPRESA,");
     receita.replace("GROUP BY R.EMPRESA, R.CONTA_SIOPS", "GROUP BY R.CONTA_SIOPS");
     const qsizetype a = receita.indexOf("(SELECT FIRST 1 X.EMPRESA");
     const qsizetype b = receita.indexOf(" AS EMPRESA,", a);
     ASSERT_GT(a, 0);
     receita.replace(a, b - a, "CAST('0' AS INTEGER)");
-    EXPECT_EQ(receita, SqlBlocoBimestral(AreaSIOPS::Receita, false));
+    EXPECT_EQ(receita, AreaDe(AreaSIOPS::Receita).sqlBimestral.texto(false));
 
     for (AreaSIOPS area : {AreaSIOPS::Despesa, AreaSIOPS::DespesaSub}) {
-        QString texto = SqlBlocoBimestral(area, true);
+        QString texto = AreaDe(area).sqlBimestral.texto(true);
         ASSERT_TRUE(texto.startsWith("SELECT   D.EMPRESA,"));
         texto.replace(0, 19, "SELECT   CAST('0' AS INTEGER) AS EMPRESA,");
-        EXPECT_EQ(texto, SqlBlocoBimestral(area, false));
+        EXPECT_EQ(texto, AreaDe(area).sqlBimestral.texto(false));
         EXPECT_TRUE(texto.endsWith("GROUP BY 1,2"));
     }
     // DATAFIM three times in the revenue texts; no line breaks anywhere.
     for (bool uma : {true, false}) {
-        EXPECT_EQ(SqlBlocoBimestral(AreaSIOPS::Receita, uma).count(":DATAFIM"), 3);
+        EXPECT_EQ(AreaDe(AreaSIOPS::Receita).sqlBimestral.texto(uma).count(":DATAFIM"), 3);
         for (AreaSIOPS area : {AreaSIOPS::Receita, AreaSIOPS::Despesa, AreaSIOPS::DespesaSub})
-            EXPECT_FALSE(SqlBlocoBimestral(area, uma).contains('\n'));
+            EXPECT_FALSE(AreaDe(area).sqlBimestral.texto(uma).contains('\n'));
     }
 }
 
@@ -505,7 +506,7 @@ TEST_F(Bimestral, entity_selects_the_one_entity_statements_and_the_filter) {
                      {dm->sqlDESPESA_BIM, dm->cdsDESPESA_BIM, AreaSIOPS::Despesa},
                      {dm->sqlSUB_BIM, dm->cdsSUB_BIM, AreaSIOPS::DespesaSub}};
     for (auto& c : conjuntos) {
-        EXPECT_EQ(c.sql.sql(), SqlBlocoBimestral(c.area, true));
+        EXPECT_EQ(c.sql.sql(), AreaDe(c.area).sqlBimestral.texto(true));
         EXPECT_EQ(c.cds.filter(), " EMPRESA = 2 ");
         EXPECT_TRUE(c.cds.filtered());
         EXPECT_TRUE(c.cds.active());
@@ -522,7 +523,7 @@ TEST_F(Bimestral, entity_selects_the_one_entity_statements_and_the_filter) {
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].text, "Arquivos Gerados Com Sucesso!");
     for (auto& c : conjuntos) {
-        EXPECT_EQ(c.sql.sql(), SqlBlocoBimestral(c.area, false));
+        EXPECT_EQ(c.sql.sql(), AreaDe(c.area).sqlBimestral.texto(false));
         EXPECT_EQ(c.cds.filter(), "");
         EXPECT_FALSE(c.cds.filtered());
     }
