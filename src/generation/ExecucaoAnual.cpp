@@ -7,6 +7,7 @@
 #include "generation/ArquivoImpt.h"
 #include "generation/ConsultasAnual.h"
 #include "generation/PassoGeracao.h"
+#include "generation/RegrasTrabalho.h"
 #include "generation/UGeraAnual.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/ui/Messages.h"
@@ -79,59 +80,6 @@ void sondaAnoSeguinte() {
     }
 }
 
-// A found result row into the work table; returns whether it counts. `q` stands on the row.
-bool aplicaLinha(const AreaGeracao& b, CamposPorNome& t, AnoGeracao ano, CamposPorNome& q,
-                 CamposPorNome& parametros) {
-    const QString codigo = parametros["CODIGO"].asString();
-    const bool despesa = b.area == AreaSIOPS::Despesa;
-
-    if (ano == AnoGeracao::Seguinte) {
-        // The next year's budget goes onto the current year's row of the same code, or into a
-        // row of its own when the current year did not have the code.
-        const char* campo = b.area == AreaSIOPS::Receita ? "VALOR3" : "VALOR5";
-        const double valor = b.area == AreaSIOPS::Receita
-                                 ? ValorConsulta(q, "ORCADA_INICIAL_ATUAL", false)
-                                 : ValorConsulta(q, "DOTACAO", true);
-        if (t.tabela().locate(QStringLiteral("CODIGO"), codigo)) {
-            t.tabela().edit();
-            t[campo].setAsDouble(valor);
-            t.tabela().post();
-        } else if (despesa) {
-            InsereLinhaTrabalho(t, parametros, {{"CATEC", codigo.left(9)}, {"VALOR5", valor}});
-        } else if (b.area == AreaSIOPS::Receita) {
-            InsereLinhaTrabalho(t, parametros, {{"VALOR3", valor}});
-        } else {
-            InsereLinhaTrabalho(t, parametros, {{"VALOR5", valor}});
-        }
-        return true;
-    }
-
-    if (b.area == AreaSIOPS::Receita) {
-        InsereLinhaTrabalho(t, parametros,
-                            {{"VALOR1", ValorConsulta(q, "ORCADA_INICIAL_ANTERIOR", false)},
-                             {"VALOR2", ValorConsulta(q, "REALIZADO_ANTERIOR", false)}});
-        return true;
-    }
-    // A code already taken as the CATEC (first 9 characters) of an inserted row adds nothing.
-    if (despesa && t.tabela().locate(QStringLiteral("CATEC"), codigo))
-        return false;
-    const double v1 = ValorConsulta(q, "PREV_ATUAL", true);
-    const double v2 = ValorConsulta(q, "EMPENHADO", true);
-    const double v3 = ValorConsulta(q, "LIQUIDADO", true);
-    const double v4 = ValorConsulta(q, "PAGO", true);
-    if (despesa)
-        InsereLinhaTrabalho(t, parametros,
-                            {{"CATEC", codigo.left(9)},
-                             {"VALOR1", v1},
-                             {"VALOR2", v2},
-                             {"VALOR3", v3},
-                             {"VALOR4", v4}});
-    else
-        InsereLinhaTrabalho(t, parametros,
-                            {{"VALOR1", v1}, {"VALOR2", v2}, {"VALOR3", v3}, {"VALOR4", v4}});
-    return true;
-}
-
 // One pass of a block for a year; the work table keeps the rows of the earlier pass.
 void executaPasso(TfrmGerarAnual& janela, const AreaGeracao& b, AnoGeracao ano,
                   const QString& textoAno) {
@@ -157,7 +105,7 @@ void executaPasso(TfrmGerarAnual& janela, const AreaGeracao& b, AnoGeracao ano,
         trabalho.setIndexFieldNames(QStringLiteral("CATEC"));
     CamposPorNome camposTrabalho(trabalho), camposConsulta(q), camposParametros(parametros);
     passo.percorre(q, QLatin1String(b.chave), [&] {
-        return aplicaLinha(b, camposTrabalho, ano, camposConsulta, camposParametros);
+        return AplicaLinhaAnual(b, camposTrabalho, ano, camposConsulta, camposParametros);
     });
     passo.termina(trabalho, janela.arquivoTrabalho(b));
 }
@@ -239,8 +187,7 @@ void GeraArquivosAnual(TfrmGerarAnual& janela) {
         return;
     }
 
-    const QString caminhoAnterior =
-        GravaEntradasGerador(janela, QStringLiteral("VERSAO_ANUAL"));
+    const QString caminhoAnterior = GravaEntradasGerador(janela, QStringLiteral("VERSAO_ANUAL"));
 
     ContextoImpt contexto;
     contexto.gerador = GeradorImpt::Anual;

@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include <cstring>
 #include <exception>
 
 void AvisoAtencao(const QString& texto, QWidget* dono) {
@@ -107,30 +106,6 @@ void PreparaConsulta(platform::Query& sql, platform::ClientDataSet& consulta,
     }
     consulta.open();
     consulta.first();
-}
-
-platform::Field& CamposPorNome::operator[](const char* nome) {
-    for (const auto& [n, campo] : campos_)
-        if (n == nome || std::strcmp(n, nome) == 0)
-            return *campo;
-    platform::Field& campo = tabela_.fieldByName(QLatin1String(nome));
-    campos_.emplace_back(nome, &campo);
-    return campo;
-}
-
-double ValorConsulta(CamposPorNome& consulta, const char* campo, bool arredonda) {
-    const double valor = consulta[campo].asDouble();
-    return arredonda ? Arredonda(valor, 2) : valor;
-}
-
-void InsereLinhaTrabalho(CamposPorNome& trabalho, CamposPorNome& parametros,
-                         std::initializer_list<std::pair<const char*, platform::Value>> campos) {
-    trabalho.tabela().append();
-    for (const char* nome : {"TIPO", "CODIGO", "CHAVE", "TAG"})
-        trabalho[nome].setAsString(parametros[nome].asString());
-    for (const auto& [nome, valor] : campos)
-        trabalho[nome].setValue(valor);
-    trabalho.tabela().post();
 }
 
 namespace {

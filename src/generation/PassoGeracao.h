@@ -16,9 +16,6 @@
 #include <QDate>
 #include <QString>
 #include <functional>
-#include <initializer_list>
-#include <utility>
-#include <vector>
 
 class QWidget;
 class TfrmGerador;
@@ -106,29 +103,6 @@ bool CarregaParametros(TfrmGerador& janela, AreaSIOPS area, bool ordenaPorCodigo
 void PreparaConsulta(platform::Query& sql, platform::ClientDataSet& consulta,
                      const QString& textoEntidade, const QString& sqlUmaEntidade,
                      const QString& sqlConsolidado, const QDate& inicio, const QDate& fim);
-
-// The fields of an open dataset by name, each looked up once: a pass asks for the same few
-// fields at every one of thousands of rows. The names are literals that outlive it.
-class CamposPorNome {
-public:
-    explicit CamposPorNome(platform::ClientDataSet& tabela) : tabela_(tabela) {}
-    platform::ClientDataSet& tabela() const { return tabela_; }
-    // Raises platform::Error "Field '%s' not found" as fieldByName does.
-    platform::Field& operator[](const char* nome);
-
-private:
-    platform::ClientDataSet& tabela_;
-    std::vector<std::pair<const char*, platform::Field*>> campos_;
-};
-
-// A value of the found result row as the work table stores it: a null reads as 0; expense
-// values are rounded to 2 decimals (Arredonda), revenue values are not.
-double ValorConsulta(CamposPorNome& consulta, const char* campo, bool arredonda);
-
-// Appends a work row with TIPO, CODIGO, CHAVE and TAG of the parameter table's current row (as
-// text) and the given fields (text or values), and posts it. Fields not given stay null.
-void InsereLinhaTrabalho(CamposPorNome& trabalho, CamposPorNome& parametros,
-                         std::initializer_list<std::pair<const char*, platform::Value>> campos);
 
 // One pass over the parameter rows of QrAux1 against a prepared dataset.
 //   inicia():   status row "2" with the caption (messages let through), condition "1", status

@@ -9,6 +9,7 @@
 #include "generation/ExecucaoBimestral.h"
 #include "generation/IconesStatus.h"
 #include "generation/PassoGeracao.h"
+#include "generation/RegrasTrabalho.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Responder.h"
