@@ -5,6 +5,7 @@
 #include "BenchComum.h"
 #include "FixtureDatabase.h"
 #include "data/Udm.h"
+#include "generation/AreasGeracao.h"
 #include "generation/ConsultasAnual.h"
 #include "generation/UGeraAnual.h"
 #include "platform/firebird/Query.h"
@@ -100,7 +101,9 @@ long consultas(platform::Query& atual, platform::Query& seguinte) {
         for (AnoGeracao ano : {AnoGeracao::Atual, AnoGeracao::Seguinte}) {
             platform::Query& q = ano == AnoGeracao::Atual ? atual : seguinte;
             const int a = ano == AnoGeracao::Atual ? 2025 : 2026;
-            q.setSql(SqlGeracaoAnual(area, ano, false));
+            const AreaGeracao& b = AreaDe(area);
+            q.setSql(
+                (ano == AnoGeracao::Atual ? b.sqlAnualAtual : b.sqlAnualSeguinte).texto(false));
             q.setDate(QStringLiteral("DATAINI"), QDate(a, 1, 1));
             q.setDate(QStringLiteral("DATAFIM"), QDate(a, 12, 31));
             linhas += percorre(q);

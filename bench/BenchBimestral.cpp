@@ -4,6 +4,7 @@
 #include "BenchComum.h"
 #include "FixtureDatabase.h"
 #include "data/Udm.h"
+#include "generation/AreasGeracao.h"
 #include "generation/ConsultasBimestral.h"
 #include "generation/UGeraBimestral.h"
 #include "platform/firebird/Query.h"
@@ -91,7 +92,7 @@ long consultas(platform::Query& q) {
         q.close();
     }
     for (AreaSIOPS area : {AreaSIOPS::Receita, AreaSIOPS::Despesa, AreaSIOPS::DespesaSub}) {
-        q.setSql(SqlBlocoBimestral(area, false));
+        q.setSql(AreaDe(area).sqlBimestral.texto(false));
         q.setDate(QStringLiteral("DATAINI"), inicio);
         q.setDate(QStringLiteral("DATAFIM"), fim);
         linhas += percorre(q);

@@ -103,3 +103,31 @@ bool LinhaTituloSIOPS(platform::ClientDataSet& tabela) {
     const platform::Field& tag = tabela.fieldByName(QStringLiteral("TAG"));
     return TagDeTitulo(semPreenchimento(tag.asString(), tag.def().fixedLength).toString());
 }
+
+std::optional<QuebraDeLinhaSIOPS> ProcuraQuebraDeLinhaSIOPS(const platform::ClientDataSet& tabela) {
+    static const char* const nomes[] = {"TIPO", "CODIGO", "CHAVE", "TAG"};
+    int indices[4];
+    for (int i = 0; i < 4; ++i)
+        indices[i] = tabela.fieldIndex(QLatin1String(nomes[i]));
+    const auto texto = [](const platform::Value& v) {
+        const auto* t = std::get_if<QString>(&v);
+        return t ? *t : QString();
+    };
+    int linha = 0;
+    for (const auto& r : tabela.storedRecords()) {
+        if (r.status & (platform::StatusReplaced | platform::StatusDeleted))
+            continue;
+        ++linha;
+        for (int i = 0; i < 4; ++i) {
+            if (indices[i] < 0)
+                continue;
+            const QString valor = texto(r.values[size_t(indices[i])]);
+            if (valor.contains(u'\r') || valor.contains(u'\n')) {
+                const QString codigo = indices[1] < 0 ? QString()
+                                                      : texto(r.values[size_t(indices[1])]);
+                return QuebraDeLinhaSIOPS{linha, codigo, QLatin1String(nomes[i])};
+            }
+        }
+    }
+    return std::nullopt;
+}

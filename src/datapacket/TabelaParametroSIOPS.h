@@ -5,6 +5,7 @@
 // the messages for a missing table belong to each caller.
 #include <QSet>
 #include <QString>
+#include <optional>
 
 namespace platform {
 class ClientDataSet;
@@ -44,3 +45,13 @@ private:
 bool TagDeTitulo(const QString& tag);
 // The table's current record is a title row (its TAG is null or empty).
 bool LinhaTituloSIOPS(platform::ClientDataSet& tabela);
+
+// A row of a loaded table that holds a line break (CR or LF) in TIPO, CODIGO, CHAVE or TAG, the
+// fields a generator copies into the collector file, whose rows are one line each.
+struct QuebraDeLinhaSIOPS {
+    int linha;      // among the current rows, in file order, from 1
+    QString codigo; // its CODIGO
+    QString campo;  // the first of the four fields that holds the break
+};
+// The first such row; none when every row fits on its line. A field the table lacks is skipped.
+std::optional<QuebraDeLinhaSIOPS> ProcuraQuebraDeLinhaSIOPS(const platform::ClientDataSet& tabela);

@@ -3,7 +3,6 @@
 #include "data/Udm.h"
 #include "generation/ConsultasAnual.h"
 #include "generation/ConsultasBimestral.h"
-#include "generation/UGerador.h"
 #include "platform/dataset/ClientDataSet.h"
 
 namespace {
@@ -32,7 +31,6 @@ const AreaGeracao AreasGeracao[3] = {
     {
         AreaSIOPS::Receita,
         true,
-        &TfrmGerador::cdsGERAR_REC,
         camposReceita,
         "IMPORTAR_RECEITA_SIOPS",
         "Receita da Administração Direta - Exercicio ",
@@ -50,7 +48,6 @@ const AreaGeracao AreasGeracao[3] = {
     {
         AreaSIOPS::Despesa,
         false,
-        &TfrmGerador::cdsGERAR_DES,
         camposDespesa,
         "IMPORTAR_DESPESA_SIOPS",
         "Despeas da Administração Direta - Exercicio ",
@@ -68,7 +65,6 @@ const AreaGeracao AreasGeracao[3] = {
     {
         AreaSIOPS::DespesaSub,
         false,
-        &TfrmGerador::cdsGERAR_DES_SUB,
         camposDespesaSub,
         "IMPORTAR_DESPESA_SUB_SIOPS",
         "Despeas da Administração Direta - Por SubFunção - Exercicio ",

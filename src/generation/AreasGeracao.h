@@ -11,7 +11,6 @@
 #include <vector>
 
 class Tdm;
-class TfrmGerador;
 
 namespace platform {
 class ClientDataSet;
@@ -43,9 +42,8 @@ struct AreaGeracao {
     AreaSIOPS area;        // its parameter table is NomeTabelaParametroSIOPS(area)
     bool ordenaParametros; // the run orders the parameter rows by CODIGO; else QrAux1's order
 
-    // Work table of the window, its fields in order, and its work file in folder "D": the name
-    // followed by the generator's suffix ("" or "_BIM") and ".XML".
-    platform::ClientDataSet* TfrmGerador::*trabalho;
+    // Its work table's fields in order, and its work file in folder "D": the name followed by
+    // the generator's suffix ("" or "_BIM") and ".XML".
     std::span<const CampoTrabalho> campos;
     const char* arquivoTrabalho;
 

@@ -1,8 +1,5 @@
 #include "generation/ConsultasAnual.h"
 
-#include "data/Udm.h"
-#include "generation/AreasGeracao.h"
-
 // clang-format off
 namespace {
 
@@ -70,20 +67,4 @@ QString SqlContaReceitaRelacionadaAnual(const QString& ano, AnoGeracao anoGeraca
 
 QString SqlContaDespesaRelacionadaAnual() {
     return checaDespesa;
-}
-
-QString SqlGeracaoAnual(AreaSIOPS area, AnoGeracao anoGeracao, bool umaEntidade) {
-    const AreaGeracao& a = AreaDe(area);
-    return (anoGeracao == AnoGeracao::Atual ? a.sqlAnualAtual : a.sqlAnualSeguinte)
-        .texto(umaEntidade);
-}
-
-QString ColunaChaveAnual(AreaSIOPS area) {
-    return QLatin1String(AreaDe(area).chave);
-}
-
-DadosGeracao DadosGeracaoAnual(Tdm& m, AreaSIOPS area, AnoGeracao anoGeracao) {
-    const AreaGeracao& a = AreaDe(area);
-    const ConsultaModulo& c = anoGeracao == AnoGeracao::Atual ? a.anualAtual : a.anualSeguinte;
-    return {m.*c.sql, m.*c.cds};
 }

@@ -1,7 +1,5 @@
 #include "generation/ConsultasBimestral.h"
 
-#include "generation/AreasGeracao.h"
-
 // clang-format off
 namespace {
 
@@ -44,8 +42,4 @@ QString SqlContaReceitaRelacionadaBim(const QString& ano) {
 
 QString SqlContaDespesaRelacionadaBim() {
     return checaDespesa;
-}
-
-QString SqlBlocoBimestral(AreaSIOPS area, bool umaEntidade) {
-    return AreaDe(area).sqlBimestral.texto(umaEntidade);
 }

@@ -15,11 +15,6 @@ QString SqlContaReceitaRelacionadaBim(const QString& ano);
 // EXTRA is other than 'S' (one row, integer TOT).
 QString SqlContaDespesaRelacionadaBim();
 
-// The block statement of an area, for one entity (rows of every entity, the run filters them on
-// EMPRESA) or consolidated (EMPRESA 0). Columns: EMPRESA, the key (CODRE, CATEC or SUBFUNCAO) and
-// the values (ORCADA_ATUAL, REALIZADO; or PREV_ATUAL, EMPENHADO, LIQUIDADO, PAGO).
-QString SqlBlocoBimestral(AreaSIOPS area, bool umaEntidade);
-
 // The block statements themselves; AreasGeracao says which area each serves.
 namespace SqlBimestral {
 extern const QString receitaEntidade, receitaConsolidada;

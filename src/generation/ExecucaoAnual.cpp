@@ -7,6 +7,7 @@
 #include "generation/ArquivoImpt.h"
 #include "generation/ConsultasAnual.h"
 #include "generation/PassoGeracao.h"
+#include "generation/RegrasTrabalho.h"
 #include "generation/UGeraAnual.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/ui/Messages.h"
@@ -79,59 +80,6 @@ void sondaAnoSeguinte() {
     }
 }
 
-// A found result row into the work table; returns whether it counts. `q` stands on the row.
-bool aplicaLinha(const AreaGeracao& b, CamposPorNome& t, AnoGeracao ano, CamposPorNome& q,
-                 CamposPorNome& parametros) {
-    const QString codigo = parametros["CODIGO"].asString();
-    const bool despesa = b.area == AreaSIOPS::Despesa;
-
-    if (ano == AnoGeracao::Seguinte) {
-        // The next year's budget goes onto the current year's row of the same code, or into a
-        // row of its own when the current year did not have the code.
-        const char* campo = b.area == AreaSIOPS::Receita ? "VALOR3" : "VALOR5";
-        const double valor = b.area == AreaSIOPS::Receita
-                                 ? ValorConsulta(q, "ORCADA_INICIAL_ATUAL", false)
-                                 : ValorConsulta(q, "DOTACAO", true);
-        if (t.tabela().locate(QStringLiteral("CODIGO"), codigo)) {
-            t.tabela().edit();
-            t[campo].setAsDouble(valor);
-            t.tabela().post();
-        } else if (despesa) {
-            InsereLinhaTrabalho(t, parametros, {{"CATEC", codigo.left(9)}, {"VALOR5", valor}});
-        } else if (b.area == AreaSIOPS::Receita) {
-            InsereLinhaTrabalho(t, parametros, {{"VALOR3", valor}});
-        } else {
-            InsereLinhaTrabalho(t, parametros, {{"VALOR5", valor}});
-        }
-        return true;
-    }
-
-    if (b.area == AreaSIOPS::Receita) {
-        InsereLinhaTrabalho(t, parametros,
-                            {{"VALOR1", ValorConsulta(q, "ORCADA_INICIAL_ANTERIOR", false)},
-                             {"VALOR2", ValorConsulta(q, "REALIZADO_ANTERIOR", false)}});
-        return true;
-    }
-    // A code already taken as the CATEC (first 9 characters) of an inserted row adds nothing.
-    if (despesa && t.tabela().locate(QStringLiteral("CATEC"), codigo))
-        return false;
-    const double v1 = ValorConsulta(q, "PREV_ATUAL", true);
-    const double v2 = ValorConsulta(q, "EMPENHADO", true);
-    const double v3 = ValorConsulta(q, "LIQUIDADO", true);
-    const double v4 = ValorConsulta(q, "PAGO", true);
-    if (despesa)
-        InsereLinhaTrabalho(t, parametros,
-                            {{"CATEC", codigo.left(9)},
-                             {"VALOR1", v1},
-                             {"VALOR2", v2},
-                             {"VALOR3", v3},
-                             {"VALOR4", v4}});
-    else
-        InsereLinhaTrabalho(t, parametros,
-                            {{"VALOR1", v1}, {"VALOR2", v2}, {"VALOR3", v3}, {"VALOR4", v4}});
-    return true;
-}
-
 // One pass of a block for a year; the work table keeps the rows of the earlier pass.
 void executaPasso(TfrmGerarAnual& janela, const AreaGeracao& b, AnoGeracao ano,
                   const QString& textoAno) {
@@ -157,13 +105,14 @@ void executaPasso(TfrmGerarAnual& janela, const AreaGeracao& b, AnoGeracao ano,
         trabalho.setIndexFieldNames(QStringLiteral("CATEC"));
     CamposPorNome camposTrabalho(trabalho), camposConsulta(q), camposParametros(parametros);
     passo.percorre(q, QLatin1String(b.chave), [&] {
-        return aplicaLinha(b, camposTrabalho, ano, camposConsulta, camposParametros);
+        return AplicaLinhaAnual(b, camposTrabalho, ano, camposConsulta, camposParametros);
     });
     passo.termina(trabalho, janela.arquivoTrabalho(b));
 }
 
 // One block; false when the run must stop (parameter table missing, collector file failed).
-bool executaBloco(TfrmGerarAnual& janela, const AreaGeracao& b, const ContextoImpt& contexto) {
+bool executaBloco(TfrmGerarAnual& janela, const AreaGeracao& b, const ContextoImpt& contexto,
+                  const QString& caminhoAnterior) {
     if (!CarregaParametros(janela, b.area, b.ordenaParametros))
         return false;
     platform::ClientDataSet& parametros = *janela.QrAux1;
@@ -175,7 +124,7 @@ bool executaBloco(TfrmGerarAnual& janela, const AreaGeracao& b, const ContextoIm
     executaPasso(janela, b, AnoGeracao::Atual, janela.ano);
     executaPasso(janela, b, AnoGeracao::Seguinte,
                  QString::number(TextoParaInteiro(janela.ano) + 1));
-    return GRAVA_ARQUIVO_IMPT(b.area, contexto, janela.trabalho(b)) != ResultadoImpt::Falhou;
+    return GravaArquivoColetor(janela, b.area, contexto, janela.trabalho(b), caminhoAnterior);
 }
 
 } // namespace
@@ -238,7 +187,7 @@ void GeraArquivosAnual(TfrmGerarAnual& janela) {
         return;
     }
 
-    GravaEntradasGerador(janela, QStringLiteral("VERSAO_ANUAL"));
+    const QString caminhoAnterior = GravaEntradasGerador(janela, QStringLiteral("VERSAO_ANUAL"));
 
     ContextoImpt contexto;
     contexto.gerador = GeradorImpt::Anual;
@@ -250,11 +199,11 @@ void GeraArquivosAnual(TfrmGerarAnual& janela) {
 
     // Each block reads its box afresh: the user may act while a pass lets messages through.
     if (janela.chReceitas->isChecked() &&
-        !executaBloco(janela, AreaDe(AreaSIOPS::Receita), contexto))
+        !executaBloco(janela, AreaDe(AreaSIOPS::Receita), contexto, caminhoAnterior))
         return;
     if (janela.chDespesas->isChecked()) {
         for (AreaSIOPS area : {AreaSIOPS::Despesa, AreaSIOPS::DespesaSub})
-            if (!executaBloco(janela, AreaDe(area), contexto))
+            if (!executaBloco(janela, AreaDe(area), contexto, caminhoAnterior))
                 return;
     }
 

@@ -7,6 +7,7 @@
 #include "generation/ArquivoImpt.h"
 #include "generation/ConsultasBimestral.h"
 #include "generation/PassoGeracao.h"
+#include "generation/RegrasTrabalho.h"
 #include "generation/UGeraBimestral.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/ui/Messages.h"
@@ -54,42 +55,9 @@ int contaRelacionadas(const QString& sql) {
     return total;
 }
 
-// What a found parameter row does to the area's work table; returns whether it counts.
-bool aplicaLinha(const AreaGeracao& b, CamposPorNome& trabalho, CamposPorNome& q,
-                 CamposPorNome& parametros) {
-    switch (b.area) {
-    case AreaSIOPS::Receita:
-        InsereLinhaTrabalho(trabalho, parametros,
-                            {{"VALOR1", ValorConsulta(q, "ORCADA_ATUAL", false)},
-                             {"VALOR2", ValorConsulta(q, "REALIZADO", false)}});
-        return true;
-    case AreaSIOPS::Despesa: {
-        // A short code already taken as the CATEC of an inserted row adds nothing.
-        const QString codigo = parametros["CODIGO"].asString();
-        if (trabalho.tabela().locate(QStringLiteral("CATEC"), codigo))
-            return false;
-        InsereLinhaTrabalho(trabalho, parametros,
-                            {{"CATEC", codigo.left(9)},
-                             {"VALOR1", ValorConsulta(q, "PREV_ATUAL", true)},
-                             {"VALOR2", ValorConsulta(q, "EMPENHADO", true)},
-                             {"VALOR3", ValorConsulta(q, "LIQUIDADO", true)},
-                             {"VALOR4", ValorConsulta(q, "PAGO", true)}});
-        return true;
-    }
-    case AreaSIOPS::DespesaSub:
-        InsereLinhaTrabalho(trabalho, parametros,
-                            {{"VALOR1", ValorConsulta(q, "PREV_ATUAL", true)},
-                             {"VALOR2", ValorConsulta(q, "EMPENHADO", true)},
-                             {"VALOR3", ValorConsulta(q, "LIQUIDADO", true)},
-                             {"VALOR4", ValorConsulta(q, "PAGO", true)}});
-        return true;
-    }
-    return false;
-}
-
 // One block; false when the run must stop (parameter table missing, collector file failed).
 bool executaBloco(TfrmGerarBimestral& janela, const AreaGeracao& b, const PeriodoBimestral& periodo,
-                  const ContextoImpt& contexto) {
+                  const ContextoImpt& contexto, const QString& caminhoAnterior) {
     if (!CarregaParametros(janela, b.area, b.ordenaParametros))
         return false;
     platform::ClientDataSet& parametros = *janela.QrAux1;
@@ -108,11 +76,11 @@ bool executaBloco(TfrmGerarBimestral& janela, const AreaGeracao& b, const Period
         trabalho.setIndexFieldNames(QStringLiteral("CATEC")); // the duplicate look-ups
     CamposPorNome camposTrabalho(trabalho), camposConsulta(q), camposParametros(parametros);
     passo.percorre(q, QLatin1String(b.chave), [&] {
-        return aplicaLinha(b, camposTrabalho, camposConsulta, camposParametros);
+        return AplicaLinhaBimestral(b, camposTrabalho, camposConsulta, camposParametros);
     });
     passo.termina(trabalho, janela.arquivoTrabalho(b));
 
-    return GRAVA_ARQUIVO_IMPT(b.area, contexto, trabalho) != ResultadoImpt::Falhou;
+    return GravaArquivoColetor(janela, b.area, contexto, trabalho, caminhoAnterior);
 }
 
 } // namespace
@@ -171,7 +139,7 @@ void GeraArquivosBimestral(TfrmGerarBimestral& janela) {
     if (!ConfereEntradasGerador(janela, principal))
         return;
 
-    GravaEntradasGerador(janela, QStringLiteral("VERSAO"));
+    const QString caminhoAnterior = GravaEntradasGerador(janela, QStringLiteral("VERSAO"));
 
     ContextoImpt contexto;
     contexto.gerador = GeradorImpt::Bimestral;
@@ -183,11 +151,11 @@ void GeraArquivosBimestral(TfrmGerarBimestral& janela) {
     janela.GTodos->setMaximum(3);
 
     if (janela.chReceitas->isChecked() &&
-        !executaBloco(janela, AreaDe(AreaSIOPS::Receita), periodo, contexto))
+        !executaBloco(janela, AreaDe(AreaSIOPS::Receita), periodo, contexto, caminhoAnterior))
         return;
     if (janela.chDespesas->isChecked()) {
         for (AreaSIOPS area : {AreaSIOPS::Despesa, AreaSIOPS::DespesaSub})
-            if (!executaBloco(janela, AreaDe(area), periodo, contexto))
+            if (!executaBloco(janela, AreaDe(area), periodo, contexto, caminhoAnterior))
                 return;
     }
 

@@ -2,11 +2,14 @@
 
 #include "data/Utilitarios.h"
 #include "datapacket/ArquivoPacote.h"
+#include "generation/ArquivoImpt.h"
+#include "generation/ConfiguracaoGerador.h"
+#include "generation/IconesStatus.h"
 #include "generation/UGerador.h"
 #include "platform/firebird/Query.h"
-#include "platform/inifile/IniFile.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/SingleLine.h"
 #include "settings/Configuracao.h"
 
 #include <QElapsedTimer>
@@ -17,7 +20,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include <cstring>
+#include <exception>
 
 void AvisoAtencao(const QString& texto, QWidget* dono) {
     platform::ui::messageBox(texto, QStringLiteral("Atenção"), platform::ui::Icon::Information,
@@ -58,6 +61,14 @@ QString MsgParametroNaoEncontrado() {
                           "Faça uma Atualização do Módulo \"Arquivos Auxiliares (Tabdef)\"");
 }
 
+QString MsgParametroDesatualizado(AreaSIOPS area, const QuebraDeLinhaSIOPS& quebra) {
+    return QStringLiteral("Tabdef está desatualizado! Atualize o Modulo \"Arquivos Auxiliares "
+                          "(Tabdef)\"!\r\nO seguinte erro ocorreu: %1, linha %2 (código %3): "
+                          "quebra de linha no campo %4")
+        .arg(NomeTabelaParametroSIOPS(area), QString::number(quebra.linha),
+             platform::ui::singleLineText(quebra.codigo), quebra.campo);
+}
+
 bool CarregaParametros(TfrmGerador& janela, AreaSIOPS area, bool ordenaPorCodigo) {
     const QString pasta = RetornaCaminho(QStringLiteral("TD"));
     if (!ExisteTabelaParametroSIOPS(pasta, area)) {
@@ -67,6 +78,11 @@ bool CarregaParametros(TfrmGerador& janela, AreaSIOPS area, bool ordenaPorCodigo
     platform::ClientDataSet& parametros = *janela.QrAux1;
     parametros.close();
     CarregaTabelaParametroSIOPS(parametros, pasta, area);
+    if (const auto quebra = ProcuraQuebraDeLinhaSIOPS(parametros)) {
+        parametros.close();
+        AvisoAtencao(MsgParametroDesatualizado(area, *quebra), nullptr);
+        return false;
+    }
     if (ordenaPorCodigo)
         parametros.setIndexFieldNames(QStringLiteral("CODIGO"));
     parametros.first();
@@ -90,30 +106,6 @@ void PreparaConsulta(platform::Query& sql, platform::ClientDataSet& consulta,
     }
     consulta.open();
     consulta.first();
-}
-
-platform::Field& CamposPorNome::operator[](const char* nome) {
-    for (const auto& [n, campo] : campos_)
-        if (n == nome || std::strcmp(n, nome) == 0)
-            return *campo;
-    platform::Field& campo = tabela_.fieldByName(QLatin1String(nome));
-    campos_.emplace_back(nome, &campo);
-    return campo;
-}
-
-double ValorConsulta(CamposPorNome& consulta, const char* campo, bool arredonda) {
-    const double valor = consulta[campo].asDouble();
-    return arredonda ? Arredonda(valor, 2) : valor;
-}
-
-void InsereLinhaTrabalho(CamposPorNome& trabalho, CamposPorNome& parametros,
-                         std::initializer_list<std::pair<const char*, platform::Value>> campos) {
-    trabalho.tabela().append();
-    for (const char* nome : {"TIPO", "CODIGO", "CHAVE", "TAG"})
-        trabalho[nome].setAsString(parametros[nome].asString());
-    for (const auto& [nome, valor] : campos)
-        trabalho[nome].setValue(valor);
-    trabalho.tabela().post();
 }
 
 namespace {
@@ -195,8 +187,7 @@ void PassoGeracao::termina(platform::ClientDataSet& trabalho, const QString& arq
     platform::ui::processMessages();
 }
 
-bool ConfereEntradasGerador(TfrmGerador& janela, QWidget* principal)
-{
+bool ConfereEntradasGerador(TfrmGerador& janela, QWidget* principal) {
     if (janela.edIBGE->text().trimmed().isEmpty()) {
         AvisoAtencao(MsgGeracao::InformeMunicipio(), principal);
         janela.edIBGE->setFocus();
@@ -212,6 +203,13 @@ bool ConfereEntradasGerador(TfrmGerador& janela, QWidget* principal)
         janela.edEmpresa->setFocus();
         return false;
     }
+    const QString ibge = janela.edIBGE->text();
+    const QString foraIbge = ForaDoCodigoDaPagina(ibge);
+    if (!foraIbge.isEmpty()) {
+        AvisoAtencao(MsgGerador::MunicipioInvalido(ibge, foraIbge), principal);
+        janela.edIBGE->setFocus();
+        return false;
+    }
     const QString pasta = janela.edCaminho->text();
     const QString fora = ForaDoCodigoDaPagina(pasta);
     if (!fora.isEmpty()) {
@@ -222,15 +220,35 @@ bool ConfereEntradasGerador(TfrmGerador& janela, QWidget* principal)
     return true;
 }
 
-void GravaEntradasGerador(TfrmGerador& janela, const QString& chaveVersao)
-{
-    platform::IniFile ini(RetornaCaminho(QStringLiteral("D")) + QStringLiteral("SIOPSKLEV.INI"));
-    const QString secao = QStringLiteral("SIOPS");
-    ini.writeString(secao, QStringLiteral("EMPRESA"), janela.edEmpresa->text());
-    ini.writeString(secao, QStringLiteral("NOME"), janela.lblNome->text());
-    ini.writeString(secao, QStringLiteral("CAMINHO"), janela.edCaminho->text());
-    ini.writeString(secao, QStringLiteral("IBGE"), janela.edIBGE->text());
-    ini.writeString(secao, chaveVersao, janela.edVersao->text());
+QString GravaEntradasGerador(TfrmGerador& janela, const QString& chaveVersao) {
+    const QString anterior = LeConfiguracaoGerador(chaveVersao).caminho;
+    GravaConfiguracaoGerador({janela.edEmpresa->text(), janela.lblNome->text(),
+                              janela.edCaminho->text(), janela.edIBGE->text(),
+                              janela.edVersao->text()},
+                             chaveVersao);
+    return anterior;
+}
+
+bool GravaArquivoColetor(TfrmGerador& janela, AreaSIOPS area, const ContextoImpt& contexto,
+                         platform::ClientDataSet& trabalho, const QString& caminhoAnterior) {
+    const auto falhou = [&] {
+        janela.estadoLinhaAtual(EstadoErro);
+        GravaCaminhoConfiguracao(caminhoAnterior);
+    };
+    try {
+        if (GRAVA_ARQUIVO_IMPT(area, contexto, trabalho) != ResultadoImpt::Falhou)
+            return true;
+    } catch (...) {
+        const auto erro = std::current_exception();
+        try {
+            falhou();
+        } catch (...) {
+            // The collector file's error is the one the user must see.
+        }
+        std::rethrow_exception(erro);
+    }
+    falhou();
+    return false;
 }
 
 namespace MsgGeracao {

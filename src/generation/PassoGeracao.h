@@ -16,12 +16,10 @@
 #include <QDate>
 #include <QString>
 #include <functional>
-#include <initializer_list>
-#include <utility>
-#include <vector>
 
 class QWidget;
 class TfrmGerador;
+struct ContextoImpt;
 
 namespace platform {
 class Query;
@@ -44,14 +42,24 @@ QString Sucesso();
 void ReiniciaJanela(TfrmGerador& janela);
 
 // Municipality code and collector version must be filled, the entity code must pass
-// EntidadeValida and the output folder's name must fit the code page; else the message (a box
-// captioned "Atenção" owned by `principal`), the focus on that field, and false. Called before
-// anything is written.
+// EntidadeValida, and the municipality code and the output folder's name must fit the code page
+// (they name files and are stored in the settings file); else the message (a box captioned
+// "Atenção" owned by `principal`), the focus on that field, and false. Called before anything
+// is written.
 bool ConfereEntradasGerador(TfrmGerador& janela, QWidget* principal);
 
 // Saves the window's entries to "SIOPSKLEV.INI" of the data folder, as typed; the collector
-// version goes under the generator's own key ("VERSAO_ANUAL" or "VERSAO").
-void GravaEntradasGerador(TfrmGerador& janela, const QString& chaveVersao);
+// version goes under the generator's own key ("VERSAO_ANUAL" or "VERSAO"). Returns the folder
+// stored before, for GravaArquivoColetor.
+QString GravaEntradasGerador(TfrmGerador& janela, const QString& chaveVersao);
+
+// Writes the area's collector file from its work table (GRAVA_ARQUIVO_IMPT) and returns whether
+// the run goes on. A file that could not be written (the warning shown, or the error on its way
+// to the default handler, which is rethrown) must not look written: the area's status row gets
+// the red flag, and the folder stored before the run (`caminhoAnterior`) goes back into the
+// settings file, so a folder that could not be written is not offered next time.
+bool GravaArquivoColetor(TfrmGerador& janela, AreaSIOPS area, const ContextoImpt& contexto,
+                         platform::ClientDataSet& trabalho, const QString& caminhoAnterior);
 
 // Clean-up: gauges at 0, status label empty, repainted, "Gerar Arquivos" and "Visualizar Erros"
 // enabled. Never throws.
@@ -76,10 +84,16 @@ void RepintaProgresso(TfrmGerador& janela);
 // "Arquivo de Parametro Não Encontrado!" ... (inner double quotes included).
 QString MsgParametroNaoEncontrado();
 
+// A parameter table refused because a row would break a collector line: the table's file, the
+// row and the field.
+QString MsgParametroDesatualizado(AreaSIOPS area, const QuebraDeLinhaSIOPS& quebra);
+
 // Loads the area's parameter table from folder "TD" into QrAux1 and goes to its first row. When
 // the file is missing it shows MsgParametroNaoEncontrado in a box without owner window and
-// returns false. `ordenaPorCodigo` sets the order by CODIGO; otherwise QrAux1 keeps the order in
-// force (an order set by an earlier load stays).
+// returns false; a table with a row that holds a line break (ProcuraQuebraDeLinhaSIOPS) is
+// refused the same way with MsgParametroDesatualizado and left closed. `ordenaPorCodigo` sets the
+// order by CODIGO; otherwise QrAux1 keeps the order in force (an order set by an earlier load
+// stays).
 bool CarregaParametros(TfrmGerador& janela, AreaSIOPS area, bool ordenaPorCodigo);
 
 // Prepares a data-module dataset for a pass: closes it; gives its query the one-entity statement
@@ -89,29 +103,6 @@ bool CarregaParametros(TfrmGerador& janela, AreaSIOPS area, bool ordenaPorCodigo
 void PreparaConsulta(platform::Query& sql, platform::ClientDataSet& consulta,
                      const QString& textoEntidade, const QString& sqlUmaEntidade,
                      const QString& sqlConsolidado, const QDate& inicio, const QDate& fim);
-
-// The fields of an open dataset by name, each looked up once: a pass asks for the same few
-// fields at every one of thousands of rows. The names are literals that outlive it.
-class CamposPorNome {
-public:
-    explicit CamposPorNome(platform::ClientDataSet& tabela) : tabela_(tabela) {}
-    platform::ClientDataSet& tabela() const { return tabela_; }
-    // Raises platform::Error "Field '%s' not found" as fieldByName does.
-    platform::Field& operator[](const char* nome);
-
-private:
-    platform::ClientDataSet& tabela_;
-    std::vector<std::pair<const char*, platform::Field*>> campos_;
-};
-
-// A value of the found result row as the work table stores it: a null reads as 0; expense
-// values are rounded to 2 decimals (Arredonda), revenue values are not.
-double ValorConsulta(CamposPorNome& consulta, const char* campo, bool arredonda);
-
-// Appends a work row with TIPO, CODIGO, CHAVE and TAG of the parameter table's current row (as
-// text) and the given fields (text or values), and posts it. Fields not given stay null.
-void InsereLinhaTrabalho(CamposPorNome& trabalho, CamposPorNome& parametros,
-                         std::initializer_list<std::pair<const char*, platform::Value>> campos);
 
 // One pass over the parameter rows of QrAux1 against a prepared dataset.
 //   inicia():   status row "2" with the caption (messages let through), condition "1", status
@@ -132,9 +123,6 @@ public:
     void percorre(platform::ClientDataSet& consulta, const QString& colunaChave,
                   const std::function<bool()>& encontrado);
     void termina(platform::ClientDataSet& trabalho, const QString& arquivo);
-
-    int contagem() const { return contagem_; }
-    const QString& condicao() const { return condicao_; }
 
 private:
     TfrmGerador& janela_;

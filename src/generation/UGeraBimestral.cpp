@@ -29,6 +29,17 @@ bool eventoDeTecla(QEvent::Type tipo) {
     return tipo == QEvent::KeyPress || tipo == QEvent::KeyRelease ||
            tipo == QEvent::ShortcutOverride || tipo == QEvent::InputMethod;
 }
+
+// Tab and Shift+Tab move the focus on, out of the box.
+bool teclaDeFoco(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
+    const auto* tecla = static_cast<const QKeyEvent*>(event);
+    const auto modificadores = tecla->modifiers() & ~Qt::KeypadModifier;
+    return (tecla->key() == Qt::Key_Tab && modificadores == Qt::NoModifier) ||
+           (tecla->key() == Qt::Key_Backtab &&
+            (modificadores == Qt::NoModifier || modificadores == Qt::ShiftModifier));
+}
 } // namespace
 
 TfrmGerarBimestral::TfrmGerarBimestral(QWidget* parent) : TfrmGerador(perfilBimestral(), parent) {
@@ -80,7 +91,7 @@ TfrmGerarBimestral::~TfrmGerarBimestral() {
 
 bool TfrmGerarBimestral::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == cboReferencia || watched == cboReferencia->lineEdit()) &&
-        eventoDeTecla(event->type())) {
+        eventoDeTecla(event->type()) && !teclaDeFoco(event)) {
         event->accept();
         return true;
     }

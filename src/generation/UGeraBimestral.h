@@ -12,7 +12,7 @@ public:
     ~TfrmGerarBimestral() override;
 
     QGroupBox* RzGroupBox1;
-    // Bimester box: picked with the mouse only; every key is swallowed.
+    // Bimester box: picked with the mouse only; every key but Tab and Shift+Tab is swallowed.
     QComboBox* cboReferencia;
 
     void btnGeraArqClick() override;

@@ -4,12 +4,12 @@
 #include "dialogs/LocalizaEmpresa.h"
 #include "dialogs/UHelp.h"
 #include "generation/AreasGeracao.h"
+#include "generation/ConfiguracaoGerador.h"
 #include "generation/IconesStatus.h"
 #include "generation/RelatorioErros.h"
 #include "generation/UErros.h"
 #include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/inifile/IniFile.h"
 #include "platform/text/Regional.h"
 #include "platform/text/Win1252.h"
 #include "platform/ui/ColumnWidths.h"
@@ -46,9 +46,6 @@
 #include <memory>
 
 namespace {
-
-const QString arquivoConfiguracao = QStringLiteral("SIOPSKLEV.INI");
-const QString secao = QStringLiteral("SIOPS");
 
 // An entry box: one line, so no line break or control character gets into it.
 QLineEdit* novaCaixa(const char* nome, QWidget* pai) {
@@ -270,7 +267,15 @@ TfrmGerador::~TfrmGerador() = default;
 // ---------------------------------------------------------------- work files
 
 platform::ClientDataSet& TfrmGerador::trabalho(const AreaGeracao& area) const {
-    return *(this->*area.trabalho);
+    switch (area.area) {
+    case AreaSIOPS::Receita:
+        return *cdsGERAR_REC;
+    case AreaSIOPS::Despesa:
+        return *cdsGERAR_DES;
+    case AreaSIOPS::DespesaSub:
+        break;
+    }
+    return *cdsGERAR_DES_SUB;
 }
 
 QString TfrmGerador::arquivoTrabalho(const AreaGeracao& area) const {
@@ -332,6 +337,12 @@ void TfrmGerador::ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, i
     ilst->setText(1, QString::number(QuantasLin));
     ilst->setText(2, platform::Regional::formatShortDate(QDate::currentDate()));
     ilst->setText(3, QString::number(Erros));
+    estadoLinhaAtual(estado);
+}
+
+void TfrmGerador::estadoLinhaAtual(int estado) {
+    if (!ilst || lstStatus->indexOfTopLevelItem(ilst) < 0)
+        throw platform::Error(QStringLiteral("No status row in progress"));
     ilst->setIcon(0, imgStatus.at(estado));
     ilst->setData(0, PapelEstado, estado);
 }
@@ -361,14 +372,12 @@ void TfrmGerador::FormShow() {
     // Program-wide, and it stays so after the window closes.
     platform::Regional::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
 
-    const platform::IniFile ini(RetornaCaminho(QStringLiteral("D")) + arquivoConfiguracao);
-    edEmpresa->setText(ini.readString(secao, QStringLiteral("EMPRESA"), QString()));
-    lblNome->setText(
-        platform::ui::singleLineText(ini.readString(secao, QStringLiteral("NOME"), QString())));
-    edCaminho->setText(ini.readString(secao, QStringLiteral("CAMINHO"), QString()));
-    edIBGE->setText(ini.readString(secao, QStringLiteral("IBGE"), QString()));
-    const QString versao = ini.readString(secao, perfil_.chaveVersao, QString());
-    edVersao->setText(versao.isEmpty() ? perfil_.versaoPadrao : versao);
+    const EntradasGerador e = LeConfiguracaoGerador(perfil_.chaveVersao);
+    edEmpresa->setText(e.empresa);
+    lblNome->setText(platform::ui::singleLineText(e.nome));
+    edCaminho->setText(e.caminho);
+    edIBGE->setText(e.ibge);
+    edVersao->setText(e.versao.isEmpty() ? perfil_.versaoPadrao : e.versao);
 }
 
 void TfrmGerador::edEmpresaExit() {
@@ -425,6 +434,12 @@ QString PastaInvalida(const QString& pasta, const QString& caracteres) {
                           "o sistema não consegue gravar (%2).\r\nEscolha ou crie uma pasta com "
                           "outro nome.")
         .arg(pasta, caracteres);
+}
+QString MunicipioInvalido(const QString& codigo, const QString& caracteres) {
+    return QStringLiteral("O código do município \"%1\" não pode ser usado: contém caracteres "
+                          "que o sistema não consegue gravar (%2).\r\nInforme o código somente "
+                          "com os caracteres do sistema.")
+        .arg(codigo, caracteres);
 }
 } // namespace MsgGerador
 

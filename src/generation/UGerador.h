@@ -107,6 +107,8 @@ public:
     // the current row gets QuantasLin, today's date and Erros, and the state CONDICAO names.
     // Throws platform::Error without a current row or for a CONDICAO that is not a number.
     void ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, int QuantasLin, int Erros);
+    // The current row's state (EstadoStatus) and icon alone; throws as above without one.
+    void estadoLinhaAtual(int estado);
 
     // Appends a problem ("P") or solution ("S") block to the error memo (LinhasErro); any other
     // TIPO appends nothing.
@@ -155,6 +157,8 @@ namespace MsgGerador {
 QString EntidadeInvalida();
 // The folder and the characters of its name that the code page cannot hold.
 QString PastaInvalida(const QString& pasta, const QString& caracteres);
+// The same for the municipality code, which names the collector files and is stored too.
+QString MunicipioInvalido(const QString& codigo, const QString& caracteres);
 } // namespace MsgGerador
 
 // An entity code is blank (all entities consolidated) or a whole number of the digits 0 to 9,

@@ -5,6 +5,7 @@
 // expected figure.
 #include "FixtureDatabase.h"
 #include "dialogs/LocalizaEmpresa.h"
+#include "generation/AreasGeracao.h"
 #include "generation/ConsultasAnual.h"
 #include "generation/ConsultasBimestral.h"
 #include "platform/firebird/Connection.h"
@@ -27,11 +28,12 @@ namespace {
 // ---- Statements of the generators and the company search, as their code builds them.
 
 QString anual(AreaSIOPS area, AnoGeracao ano, bool umaEntidade) {
-    return SqlGeracaoAnual(area, ano, umaEntidade);
+    const AreaGeracao& a = AreaDe(area);
+    return (ano == AnoGeracao::Atual ? a.sqlAnualAtual : a.sqlAnualSeguinte).texto(umaEntidade);
 }
 
 QString bimestral(AreaSIOPS area, bool umaEntidade) {
-    return SqlBlocoBimestral(area, umaEntidade);
+    return AreaDe(area).sqlBimestral.texto(umaEntidade);
 }
 
 // ---- Statements of the relationship editor, as its code builds them, and the link-group dialog.

@@ -163,4 +163,67 @@ TEST(TabelaParametroSIOPS, TitleRowHasANullOrEmptyTag) {
     EXPECT_FALSE(TagDeTitulo("T"));
 }
 
+// The fields a collector line copies, each with a break of its own; the first row found is named
+// by its position among the current rows.
+struct CasoQuebra {
+    const char* nome;
+    const char* linha[4]; // TIPO, CODIGO, CHAVE, TAG of the third row
+    const char* campo;    // empty: no break in it
+};
+
+class QuebraDeLinha : public ::testing::TestWithParam<CasoQuebra> {};
+
+TEST_P(QuebraDeLinha, NamesTheFirstRowThatWouldBreakACollectorLine) {
+    const CasoQuebra& caso = GetParam();
+    auto texto = [](const char* s) { return platform::Value(QString::fromUtf8(s)); };
+    ClientDataSet t;
+    t.loadData({DefTexto("TIPO"), DefTexto("CODIGO"), DefTexto("DESCRICAO", 255), DefTexto("CHAVE"),
+                DefTexto("TAG")},
+               {{0, {texto("1"), texto("4"), texto("RECEITAS\r\nCORRENTES"), texto(""), {}}},
+                {platform::StatusDeleted,
+                 {texto("2"), texto("41"), texto("apagada"), texto("#\r\n"), texto("1")}},
+                {0,
+                 {texto(caso.linha[0]), texto(caso.linha[1]), texto("x"), texto(caso.linha[2]),
+                  texto(caso.linha[3])}},
+                {0, {texto("2"), texto("43"), texto("x"), texto("#\n"), texto("1")}}},
+               {});
+    const auto quebra = ProcuraQuebraDeLinhaSIOPS(t);
+    ASSERT_TRUE(quebra.has_value());
+    if (!*caso.campo) { // the row after it
+        EXPECT_EQ(quebra->linha, 3);
+        EXPECT_EQ(quebra->codigo, "43");
+        EXPECT_EQ(quebra->campo, "CHAVE");
+        return;
+    }
+    EXPECT_EQ(quebra->linha, 2); // the deleted version is no row
+    EXPECT_EQ(quebra->codigo, QString::fromUtf8(caso.linha[1]));
+    EXPECT_EQ(quebra->campo, caso.campo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, QuebraDeLinha,
+    ::testing::Values(
+        // a break in the description is not copied into a collector line
+        CasoQuebra{"nenhuma", {"2", "42", "#1", "1"}, ""},
+        CasoQuebra{"chave_cr_lf", {"2", "42", "#1\r\n", "1"}, "CHAVE"},
+        CasoQuebra{"tag_so_cr", {"2", "42", "#1", "\r1"}, "TAG"},
+        CasoQuebra{"tipo_so_lf", {"2\n", "42", "#1", "1"}, "TIPO"},
+        CasoQuebra{"codigo", {"2", "42\r\n", "#1", "1"}, "CODIGO"},
+        // the first field in line order is named
+        CasoQuebra{"chave_e_tag", {"2", "42", "#\n", "\n"}, "CHAVE"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(TabelaParametroSIOPS, LineBreakSearchSkipsMissingFields) {
+    ClientDataSet t;
+    t.loadData({DefTexto("CODIGO"), DefTexto("TAG")},
+               {{0, {QString("1"), QString("1")}}, {0, {QString("2"), QString("\n")}}}, {});
+    const auto quebra = ProcuraQuebraDeLinhaSIOPS(t);
+    ASSERT_TRUE(quebra.has_value());
+    EXPECT_EQ(quebra->linha, 2);
+    EXPECT_EQ(quebra->campo, "TAG");
+    ClientDataSet semCampos;
+    semCampos.loadData({DefTexto("DESCRICAO")}, {{0, {QString("\n")}}}, {});
+    EXPECT_FALSE(ProcuraQuebraDeLinhaSIOPS(semCampos).has_value());
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "generation/ConsultasAnual.h"
 
 #include "InstalacaoAnual.h"
+#include "generation/AreasGeracao.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/firebird/Query.h"
 
@@ -12,6 +13,16 @@
 namespace {
 
 const QString kConsolidado = QStringLiteral("CAST('0' AS INTEGER) AS EMPRESA,");
+
+// The area's pass of the year, as the run reads it from AreasGeracao.
+const SqlGeracao& sqlAnual(AreaSIOPS area, AnoGeracao ano) {
+    const AreaGeracao& a = AreaDe(area);
+    return ano == AnoGeracao::Atual ? a.sqlAnualAtual : a.sqlAnualSeguinte;
+}
+const ConsultaModulo& consultaAnual(AreaSIOPS area, AnoGeracao ano) {
+    const AreaGeracao& a = AreaDe(area);
+    return ano == AnoGeracao::Atual ? a.anualAtual : a.anualSeguinte;
+}
 
 struct CasoTexto {
     AreaSIOPS area;
@@ -27,13 +38,13 @@ class TextoGeracaoAnual : public ::testing::TestWithParam<CasoTexto> {};
 
 TEST_P(TextoGeracaoAnual, is_one_line_binding_both_dates_and_consolidates_on_entity_zero) {
     const auto [area, ano, datas] = GetParam();
-    const QString uma = SqlGeracaoAnual(area, ano, true);
-    const QString todas = SqlGeracaoAnual(area, ano, false);
+    const QString uma = sqlAnual(area, ano).texto(true);
+    const QString todas = sqlAnual(area, ano).texto(false);
     for (const QString& sql : {uma, todas}) {
         EXPECT_FALSE(sql.contains('\n') || sql.contains('\r'));
         EXPECT_EQ(sql.count(":DATAINI"), datas);
         EXPECT_EQ(sql.count(":DATAFIM"), datas);
-        EXPECT_TRUE(sql.contains(ColunaChaveAnual(area)));
+        EXPECT_TRUE(sql.contains(QLatin1String(AreaDe(area).chave)));
     }
     EXPECT_FALSE(uma.contains(kConsolidado));
     EXPECT_FALSE(todas.contains("R.EMPRESA") || todas.contains("D.EMPRESA") ||
@@ -53,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Estatutos, TextoGeracaoAnual,
                                                      1}));
 
 TEST(TextoConsultaAnual, keeps_its_runs_of_blanks_and_conditions) {
-    const QString receita = SqlGeracaoAnual(AreaSIOPS::Receita, AnoGeracao::Atual, false);
+    const QString receita = sqlAnual(AreaSIOPS::Receita, AnoGeracao::Atual).texto(false);
     EXPECT_TRUE(receita.startsWith("SELECT    CAST('0' AS INTEGER) AS EMPRESA,    R.CONTA_SIOPS "
                                    "AS CODRE,    SUM(A.ORCADA_INICIAL) AS "
                                    "ORCADA_INICIAL_ANTERIOR,"));
@@ -64,15 +75,17 @@ TEST(TextoConsultaAnual, keeps_its_runs_of_blanks_and_conditions) {
     EXPECT_TRUE(receita.contains("AND Z.DTLAN >=:DATAINI AND Z.DTLAN<=:DATAFIM)*-1) AS REALIZADO"));
     // The current year's expense keeps EXTRA 'N'; the others keep EXTRA other than 'S'.
     EXPECT_TRUE(
-        SqlGeracaoAnual(AreaSIOPS::Despesa, AnoGeracao::Atual, true)
+        sqlAnual(AreaSIOPS::Despesa, AnoGeracao::Atual)
+            .texto(true)
             .contains("WHERE         (D.EXTRA = 'N') AND (D.FUNCAO LIKE '10%') GROUP BY 1,2"));
     for (auto [area, ano] : {std::pair{AreaSIOPS::Despesa, AnoGeracao::Seguinte},
                              std::pair{AreaSIOPS::DespesaSub, AnoGeracao::Atual},
                              std::pair{AreaSIOPS::DespesaSub, AnoGeracao::Seguinte}})
-        EXPECT_TRUE(SqlGeracaoAnual(area, ano, true)
-                        .endsWith("WHERE     (NOT D.EXTRA = 'S') AND (D.FUNCAO LIKE '10%') GROUP "
-                                  "BY 1,2"));
-    EXPECT_TRUE(SqlGeracaoAnual(AreaSIOPS::Despesa, AnoGeracao::Seguinte, false)
+        EXPECT_TRUE(sqlAnual(area, ano).texto(true).endsWith(
+            "WHERE     (NOT D.EXTRA = 'S') AND (D.FUNCAO LIKE '10%') GROUP "
+            "BY 1,2"));
+    EXPECT_TRUE(sqlAnual(AreaSIOPS::Despesa, AnoGeracao::Seguinte)
+                    .texto(false)
                     .startsWith("SELECT   CAST('0' AS INTEGER) AS EMPRESA,    C.CONTA_SIOPS AS "
                                 "CATEC,   SUM(A.DOTAC) AS DOTACAO from "));
 }
@@ -123,11 +136,15 @@ TEST_P(LinhasGeracaoAnual, returns_the_rows_of_its_year_through_the_data_module)
     conecta();
     const CasoLinhas& caso = GetParam();
     const int ano = caso.ano == AnoGeracao::Atual ? 2025 : 2026;
-    DadosGeracao dados = DadosGeracaoAnual(*modulo, caso.area, caso.ano);
+    const ConsultaModulo& consulta = consultaAnual(caso.area, caso.ano);
+    struct {
+        platform::Query& sql;
+        platform::ClientDataSet& cds;
+    } dados{*modulo.*consulta.sql, *modulo.*consulta.cds};
     EXPECT_EQ(&dados.sql.connection(),
               caso.ano == AnoGeracao::Atual ? &modulo->Conexao : &modulo->ConexaoNext);
     dados.cds.close();
-    dados.sql.setSql(SqlGeracaoAnual(caso.area, caso.ano, caso.umaEntidade));
+    dados.sql.setSql(sqlAnual(caso.area, caso.ano).texto(caso.umaEntidade));
     dados.sql.setDate("DATAINI", QDate(ano, 1, 1));
     dados.sql.setDate("DATAFIM", QDate(ano, 12, 31));
     dados.cds.open();

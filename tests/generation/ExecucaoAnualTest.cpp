@@ -6,6 +6,7 @@
 #include "datapacket/ArquivoPacote.h"
 #include "datapacket/TabelaParametroSIOPS.h"
 #include "dialogs/UAguardeVista.h"
+#include "generation/AreasGeracao.h"
 #include "generation/ConsultasAnual.h"
 #include "generation/PassoGeracao.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -449,6 +450,7 @@ struct CasoEntrada {
     const char* nome;
     QString empresa, caminho; // caminho empty: the output folder
     const char* foco;
+    QString ibge = "123456";
 };
 
 void PrintTo(const CasoEntrada& c, std::ostream* os) {
@@ -464,15 +466,16 @@ TEST_P(EntradaRecusada, stops_before_anything_is_written) {
     janela->edEmpresa->setText(caso.empresa);
     if (!caso.caminho.isEmpty())
         janela->edCaminho->setText(caso.caminho);
+    janela->edIBGE->setText(caso.ibge);
     QApplication::setActiveWindow(janela.get());
     ScriptedResponder respostas;
     gera();
 
     ASSERT_EQ(respostas.shown().size(), 1u);
     const QString foco = caso.foco;
-    const QString esperado = foco == "edEmpresa"
-                                 ? MsgGerador::EntidadeInvalida()
-                                 : MsgGerador::PastaInvalida(caso.caminho, "日, 本");
+    const QString esperado = foco == "edEmpresa" ? MsgGerador::EntidadeInvalida()
+                             : foco == "edIBGE"  ? MsgGerador::MunicipioInvalido(caso.ibge, "日")
+                                                : MsgGerador::PastaInvalida(caso.caminho, "日, 本");
     EXPECT_EQ(mensagens(respostas), QStringList{"Atenção|" + esperado});
     EXPECT_EQ(respostas.shown()[0].icon, Icon::Information);
     if (foco == "edEmpresa") {
@@ -497,6 +500,9 @@ const CasoEntrada kEntradas[] = {
     {"dois_numeros", "1 2", "", "edEmpresa"},
     {"digito_nao_latino", "\u0661", "", "edEmpresa"}, // ARABIC-INDIC DIGIT ONE
     {"pasta_fora_do_codigo", "", "/tmp/saída/日本/", "edCaminho"},
+    // the municipality code names the collector files and is stored
+    {"municipio_fora_do_codigo", "", "", "edIBGE", "351234日"},
+    {"municipio_fora_do_codigo_repetido", "", "", "edIBGE", "日351234日"},
 };
 // clang-format on
 
@@ -567,8 +573,7 @@ TEST_F(ExecucaoAnual, entity_without_rows_finds_nothing_and_writes_no_collector_
         EXPECT_TRUE(cds->filtered());
         EXPECT_EQ(cds->filter(), " EMPRESA = 5 ");
     }
-    EXPECT_EQ(modulo->sqlRECEITAS.sql(),
-              SqlGeracaoAnual(AreaSIOPS::Receita, AnoGeracao::Atual, true));
+    EXPECT_EQ(modulo->sqlRECEITAS.sql(), AreaDe(AreaSIOPS::Receita).sqlAnualAtual.texto(true));
     const auto linhas = status();
     ASSERT_EQ(linhas.size(), 6u);
     for (const Status& s : linhas) {
@@ -666,6 +671,68 @@ TEST_F(ExecucaoAnual, missing_expense_table_stops_before_the_subfunction_area) {
     EXPECT_FALSE(QFile::exists(saida + kSubImpt));
     esperaLimpa();
 }
+
+// A parameter row whose CHAVE or TAG holds a line break would write a second physical line into
+// the collector file: the table is refused at its load, with the row named, and nothing of the
+// area is written.
+struct CasoQuebra {
+    const char* nome;
+    const char* chave;
+    const char* tag;
+    const char* campo;
+};
+
+void PrintTo(const CasoQuebra& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class ParametroComQuebra : public ExecucaoAnual,
+                           public ::testing::WithParamInterface<CasoQuebra> {};
+
+TEST_P(ParametroComQuebra, is_refused_at_its_load_and_nothing_is_written) {
+    const CasoQuebra& caso = GetParam();
+    monta();
+    escreve(CaminhoTabelaParametroSIOPS(tabdef, AreaSIOPS::Receita),
+            QByteArray("<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\">"
+                       "<METADATA><FIELDS>"
+                       "<FIELD attrname=\"TIPO\" fieldtype=\"string\" WIDTH=\"30\"/>"
+                       "<FIELD attrname=\"CODIGO\" fieldtype=\"string\" WIDTH=\"30\"/>"
+                       "<FIELD attrname=\"DESCRICAO\" fieldtype=\"string\" WIDTH=\"255\"/>"
+                       "<FIELD attrname=\"CHAVE\" fieldtype=\"string\" WIDTH=\"30\"/>"
+                       "<FIELD attrname=\"TAG\" fieldtype=\"string\" WIDTH=\"30\"/>"
+                       "</FIELDS><PARAMS/></METADATA><ROWDATA>"
+                       "<ROW TIPO=\"1\" CODIGO=\"4\" DESCRICAO=\"RECEITAS\" CHAVE=\"\" TAG=\"\"/>"
+                       "<ROW TIPO=\"2\" CODIGO=\"411125001\" DESCRICAO=\"IPTU\" CHAVE=\"#1\" "
+                       "TAG=\"1\"/>"
+                       "<ROW TIPO=\"2\" CODIGO=\"417210102\" DESCRICAO=\"FPM\" CHAVE=\"") +
+                caso.chave + "\" TAG=\"" + caso.tag + "\"/></ROWDATA></DATAPACKET>");
+    abre();
+    ScriptedResponder respostas;
+    gera();
+    EXPECT_EQ(mensagens(respostas),
+              QStringList{"Atenção|" + MsgParametroDesatualizado(AreaSIOPS::Receita,
+                                                                 {3, "417210102", caso.campo})});
+    EXPECT_EQ(MsgParametroDesatualizado(AreaSIOPS::Receita, {3, "417210102", caso.campo}),
+              QString("Tabdef está desatualizado! Atualize o Modulo \"Arquivos Auxiliares "
+                      "(Tabdef)\"!\r\nO seguinte erro ocorreu: SIOPS_RECEITA.XML, linha 3 "
+                      "(código 417210102): quebra de linha no campo ") +
+                  caso.campo);
+    EXPECT_TRUE(status().empty());
+    EXPECT_FALSE(QFile::exists(pastaAtual + kReceitaXml));
+    EXPECT_TRUE(QDir(saida).entryList(QDir::Files).isEmpty());
+    esperaLimpa();
+}
+
+// clang-format off
+const CasoQuebra kQuebras[] = {
+    {"chave_cr_lf", "#2&#13;&#10;", "1", "CHAVE"},
+    {"tag_cr_lf", "#2", "1&#13;&#10;", "TAG"},
+    {"tag_so_lf", "#2", "&#10;1", "TAG"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Casos, ParametroComQuebra, ::testing::ValuesIn(kQuebras),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 // ---------------------------------------------------------------- failures
 

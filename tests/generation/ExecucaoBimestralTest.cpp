@@ -4,10 +4,12 @@
 #include "InstalacaoBimestral.h"
 
 #include "dialogs/UAguardeVista.h"
+#include "generation/AreasGeracao.h"
 #include "generation/ConsultasBimestral.h"
 #include "generation/ExecucaoBimestral.h"
 #include "generation/IconesStatus.h"
 #include "generation/PassoGeracao.h"
+#include "generation/RegrasTrabalho.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Responder.h"
@@ -261,6 +263,8 @@ const CasoRecusa kRecusas[] = {
     {"versao_sem_digitos", "", 1, "123456", "abc", false,
      "Informe o Número da Versão do Coletor do SIOPS, Antes de Gerar o Arquivo!", "edVersao", 0,
      "2025"},
+    {"municipio_fora_do_codigo", "", 1, "351234日", "1.3.0", false,
+     MsgGerador::MunicipioInvalido("351234日", "日"), "edIBGE", 0, "2025"},
 };
 // clang-format on
 
@@ -431,27 +435,27 @@ TEST(ConsultasBimestral, revenue_count_carries_the_whole_year_in_its_text) {
 
 // The consolidated texts differ from the one-entity texts only where the entity is taken.
 TEST(ConsultasBimestral, consolidated_statements_replace_only_the_entity) {
-    QString receita = SqlBlocoBimestral(AreaSIOPS::Receita, true);
+    QString receita = AreaDe(AreaSIOPS::Receita).sqlBimestral.texto(true);
     receita.replace("SELECT    R.EMPRESA,", "SELECT    CAST('0' AS INTEGER) AS EMPRESA,");
     receita.replace("GROUP BY R.EMPRESA, R.CONTA_SIOPS", "GROUP BY R.CONTA_SIOPS");
     const qsizetype a = receita.indexOf("(SELECT FIRST 1 X.EMPRESA");
     const qsizetype b = receita.indexOf(" AS EMPRESA,", a);
     ASSERT_GT(a, 0);
     receita.replace(a, b - a, "CAST('0' AS INTEGER)");
-    EXPECT_EQ(receita, SqlBlocoBimestral(AreaSIOPS::Receita, false));
+    EXPECT_EQ(receita, AreaDe(AreaSIOPS::Receita).sqlBimestral.texto(false));
 
     for (AreaSIOPS area : {AreaSIOPS::Despesa, AreaSIOPS::DespesaSub}) {
-        QString texto = SqlBlocoBimestral(area, true);
+        QString texto = AreaDe(area).sqlBimestral.texto(true);
         ASSERT_TRUE(texto.startsWith("SELECT   D.EMPRESA,"));
         texto.replace(0, 19, "SELECT   CAST('0' AS INTEGER) AS EMPRESA,");
-        EXPECT_EQ(texto, SqlBlocoBimestral(area, false));
+        EXPECT_EQ(texto, AreaDe(area).sqlBimestral.texto(false));
         EXPECT_TRUE(texto.endsWith("GROUP BY 1,2"));
     }
     // DATAFIM three times in the revenue texts; no line breaks anywhere.
     for (bool uma : {true, false}) {
-        EXPECT_EQ(SqlBlocoBimestral(AreaSIOPS::Receita, uma).count(":DATAFIM"), 3);
+        EXPECT_EQ(AreaDe(AreaSIOPS::Receita).sqlBimestral.texto(uma).count(":DATAFIM"), 3);
         for (AreaSIOPS area : {AreaSIOPS::Receita, AreaSIOPS::Despesa, AreaSIOPS::DespesaSub})
-            EXPECT_FALSE(SqlBlocoBimestral(area, uma).contains('\n'));
+            EXPECT_FALSE(AreaDe(area).sqlBimestral.texto(uma).contains('\n'));
     }
 }
 
@@ -503,7 +507,7 @@ TEST_F(Bimestral, entity_selects_the_one_entity_statements_and_the_filter) {
                      {dm->sqlDESPESA_BIM, dm->cdsDESPESA_BIM, AreaSIOPS::Despesa},
                      {dm->sqlSUB_BIM, dm->cdsSUB_BIM, AreaSIOPS::DespesaSub}};
     for (auto& c : conjuntos) {
-        EXPECT_EQ(c.sql.sql(), SqlBlocoBimestral(c.area, true));
+        EXPECT_EQ(c.sql.sql(), AreaDe(c.area).sqlBimestral.texto(true));
         EXPECT_EQ(c.cds.filter(), " EMPRESA = 2 ");
         EXPECT_TRUE(c.cds.filtered());
         EXPECT_TRUE(c.cds.active());
@@ -520,7 +524,7 @@ TEST_F(Bimestral, entity_selects_the_one_entity_statements_and_the_filter) {
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].text, "Arquivos Gerados Com Sucesso!");
     for (auto& c : conjuntos) {
-        EXPECT_EQ(c.sql.sql(), SqlBlocoBimestral(c.area, false));
+        EXPECT_EQ(c.sql.sql(), AreaDe(c.area).sqlBimestral.texto(false));
         EXPECT_EQ(c.cds.filter(), "");
         EXPECT_FALSE(c.cds.filtered());
     }
@@ -683,11 +687,13 @@ TEST_F(Bimestral, collector_file_that_cannot_be_created_stops_the_run) {
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].icon, Icon::Error);
     EXPECT_TRUE(respostas.shown()[0].text.startsWith("Cannot create file"));
-    // The revenue work file and status row are complete; nothing after.
+    // The revenue work file and status row are complete, the row with the red flag of a file
+    // not written; nothing after.
     EXPECT_EQ(le(inst.pastaD + kReceitaXml), le(esperado("consolidado_6bim") + kReceitaXml));
     const auto linhas = status(janela);
     ASSERT_EQ(linhas.size(), 1u);
-    EXPECT_EQ(linhas[0].estado, EstadoGerado);
+    EXPECT_EQ(linhas[0].estado, EstadoErro);
+    EXPECT_EQ(linhas[0].ocorrencia, "7");
     EXPECT_FALSE(QFile::exists(inst.pastaD + kDespesaXml));
     esperaLimpeza(janela);
 }
@@ -709,7 +715,10 @@ TEST_F(Bimestral, collector_file_that_cannot_be_written_warns_and_stops_without_
     EXPECT_EQ(le(inst.saida + kReceitaImpt), le(pasta + kReceitaImpt));
     EXPECT_EQ(le(inst.pastaD + kDespesaXml), le(pasta + kDespesaXml));
     EXPECT_FALSE(QFile::exists(inst.saida + kSubImpt));
-    EXPECT_EQ(status(janela).size(), 2u); // the subfunction block did not run
+    const auto linhas = status(janela);
+    ASSERT_EQ(linhas.size(), 2u); // the subfunction block did not run
+    EXPECT_EQ(linhas[0].estado, EstadoGerado);
+    EXPECT_EQ(linhas[1].estado, EstadoErro);
     esperaLimpeza(janela);
 }
 

@@ -570,6 +570,38 @@ TEST_F(Gerador, keys_in_the_bimester_box_change_nothing) {
     EXPECT_EQ(cbo->currentText(), QString::fromUtf8("3º Bimestre (Maio - Junho)"));
 }
 
+// The focus put on the box by the bimester check leaves it by the keyboard as from any control.
+TEST_F(Gerador, tab_and_shift_tab_leave_the_bimester_box) {
+    auto bim = abre<TfrmGerarBimestral>();
+    QApplication::setActiveWindow(bim.get());
+    QComboBox* cbo = bim->cboReferencia;
+    const QString vazio = QString::fromUtf8(" <Escolha o Mês>");
+    auto tecla = [](int key, Qt::KeyboardModifiers mod) {
+        QWidget* alvo = QApplication::focusWidget();
+        QKeyEvent press(QEvent::KeyPress, key, mod);
+        QApplication::sendEvent(alvo, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mod);
+        QApplication::sendEvent(alvo, &release);
+        return QApplication::focusWidget();
+    };
+    auto naCaixa = [cbo](QWidget* w) { return w == cbo || w == cbo->lineEdit(); };
+
+    cbo->setFocus();
+    ASSERT_TRUE(naCaixa(QApplication::focusWidget()));
+    QWidget* adiante = tecla(Qt::Key_Tab, Qt::NoModifier);
+    ASSERT_NE(adiante, nullptr);
+    EXPECT_FALSE(naCaixa(adiante)) << adiante->objectName().toStdString();
+
+    cbo->setFocus();
+    QWidget* atras = tecla(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_NE(atras, nullptr);
+    EXPECT_FALSE(naCaixa(atras)) << atras->objectName().toStdString();
+    EXPECT_NE(atras, adiante);
+
+    EXPECT_EQ(cbo->currentText(), vazio);
+    EXPECT_EQ(cbo->currentIndex(), -1);
+}
+
 // ---------------------------------------------------------------- status list
 
 TEST_F(Gerador, status_row_starts_with_the_gear_then_gets_count_date_and_green_flag) {
