@@ -31,13 +31,11 @@ enum class Substituicao {
     NaoGravada,  // writing the new bytes or putting them in place failed (disk full ...)
 };
 
-// Replaces the file at `caminho` with `dados` as a whole: the bytes go to a new file beside it,
-// which then takes the name in one step (QSaveFile), so a crash, a kill or a full disk leaves
-// either every old byte or every new one, never part of them. On any failure an old file stays
-// exactly as it was and `motivo` gets the system's reason; a short write (a full disk) is a
-// failure. An old file that is read-only to us is replaced too where the folder lets us, by a
-// new file renamed over it that keeps its mode. A device or a pipe cannot be replaced: it is
-// written straight through.
+// Replaces the file at `caminho` with `dados` as a whole (platform::replaceFile): on any failure
+// an old file stays exactly as it was and `motivo` gets the system's reason; a short write (a
+// full disk) is a failure. An old file that is read-only to us is replaced too where the folder
+// lets us, by a new file renamed over it that keeps its mode. A device or a pipe cannot be
+// replaced: it is written straight through.
 Substituicao SubstituiArquivo(const QString& caminho, const QByteArray& dados, QString& motivo);
 
 // Writes the table to `caminho` as a whole (SubstituiArquivo): a failed save leaves an old file
