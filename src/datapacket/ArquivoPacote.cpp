@@ -3,9 +3,9 @@
 #include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/files/FileReplacement.h"
+#include "platform/text/ControlCharacters.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <charconv>
@@ -498,20 +498,6 @@ Substituicao substituicao(const platform::FileReplacement& r) {
 } // namespace
 
 Substituicao SubstituiArquivo(const QString& caminho, const QByteArray& dados, QString& motivo) {
-    const QFileInfo destino(caminho);
-    if (destino.exists() && !destino.isFile() && !destino.isDir()) {
-        QFile direto(caminho);
-        if (!direto.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            motivo = direto.errorString();
-            return Substituicao::NaoIniciada;
-        }
-        if (direto.write(dados) != dados.size() || !direto.flush() ||
-            direto.error() != QFileDevice::NoError) {
-            motivo = direto.errorString();
-            return Substituicao::NaoGravada;
-        }
-        return Substituicao::Feita;
-    }
     const platform::FileReplacement r =
         platform::replaceFile(caminho, dados, platform::ReadOnlyFile::Replace);
     motivo = r.reason;
@@ -521,7 +507,8 @@ Substituicao SubstituiArquivo(const QString& caminho, const QByteArray& dados, Q
 void SalvaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho) {
     QString motivo;
     if (SubstituiArquivo(caminho, BytesDaTabela(tabela), motivo) != Substituicao::Feita)
-        throw platform::Error(QStringLiteral("Cannot create file \"%1\". %2").arg(caminho, motivo));
+        throw platform::Error(QStringLiteral("Cannot create file \"%1\". %2")
+                                  .arg(platform::withControlsEscaped(caminho), motivo));
 }
 
 namespace {

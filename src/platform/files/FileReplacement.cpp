@@ -1,6 +1,7 @@
 #include "platform/files/FileReplacement.h"
 
 #include "platform/files/SystemError.h"
+#include "platform/text/ControlCharacters.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,17 @@ namespace {
 
 FileReplacement failed(FileReplacement::Outcome outcome, int errorNumber) {
     return {outcome, systemReason(errorNumber)};
+}
+
+// Why something that is not a regular file cannot take the new bytes.
+QString notRegular(mode_t mode) {
+    if (S_ISFIFO(mode))
+        return QStringLiteral("É um pipe (FIFO), não um arquivo comum");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("É um dispositivo, não um arquivo comum");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("É um socket, não um arquivo comum");
+    return QStringLiteral("Não é um arquivo comum");
 }
 
 // The file a name stands for: the name itself, or the end of its chain of symbolic links (where
@@ -68,12 +80,18 @@ bool writeAll(int fd, const QByteArray& bytes) {
 } // namespace
 
 FileReplacement replaceFile(const QString& path, const QByteArray& bytes, ReadOnlyFile readOnly) {
+    if (hasControlCharacter(path))
+        return {FileReplacement::NotStarted,
+                QStringLiteral("O nome contém uma quebra de linha ou outro caractere de controle")};
     const QString target = finalName(path);
     const QByteArray targetName = QFile::encodeName(target);
     struct stat old {};
     const bool exists = ::stat(targetName.constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode))
         return failed(FileReplacement::NotStarted, EISDIR);
+    // A pipe or a device is never opened: opening a pipe for writing waits for a reader.
+    if (exists && !S_ISREG(old.st_mode))
+        return {FileReplacement::NotStarted, notRegular(old.st_mode)};
     if (exists && readOnly == ReadOnlyFile::Refuse && ::access(targetName.constData(), W_OK) != 0)
         return failed(FileReplacement::NotStarted, errno);
 

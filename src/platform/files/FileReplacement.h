@@ -7,6 +7,11 @@
 // disk) is a failure, and the new file is removed. A name that is a symbolic link replaces the
 // file the link points to. The new file takes the old one's mode; a file the folder did not hold
 // gets the usual mode for new files.
+//
+// Refused before anything is written: a name holding a line break or other control character,
+// and a name taken by a folder or by anything else that is not a regular file (a pipe, a device,
+// a socket); the reason says which. The only file ever opened for writing is the new one, made
+// with O_EXCL beside the old: a pipe or a device under the name is never opened.
 #include <QByteArray>
 #include <QString>
 
@@ -21,12 +26,13 @@ enum class ReadOnlyFile {
 struct FileReplacement {
     enum Outcome {
         Done,
-        NotStarted, // no new file could be started: a missing or closed folder, a folder of
-                    // that name, a refused read-only old file
+        NotStarted, // no new file could be started: a refused name, a missing or closed folder,
+                    // a folder or another non-regular file of that name, a refused read-only
+                    // old file
         NotWritten, // the new bytes could not all be written or put in place (a full disk ...)
     };
     Outcome outcome = Done;
-    QString reason; // the system's reason, empty when done
+    QString reason; // the system's reason (or why the name was refused), empty when done
 
     bool done() const { return outcome == Done; }
 };

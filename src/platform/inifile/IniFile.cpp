@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/files/FileReplacement.h"
+#include "platform/files/SystemError.h"
 #include "platform/text/ControlCharacters.h"
 #include "platform/text/Win1252.h"
 
@@ -208,8 +209,9 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
 
     const QByteArray bytes = toWin1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     // A read-only file stays as it is, as the profile functions leave it.
-    if (!replaceFile(target, bytes, ReadOnlyFile::Refuse).done())
-        throw Error(QStringLiteral("Unable to write to %1").arg(target));
+    const FileReplacement written = replaceFile(target, bytes, ReadOnlyFile::Refuse);
+    if (!written.done())
+        throw Error(cannotWriteMessage(target, written.reason));
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {

@@ -1,4 +1,5 @@
 #include "platform/files/FileReplacement.h"
+#include "FullFileSystem.h"
 #include "platform/files/SystemError.h"
 
 #include <QDir>
@@ -8,9 +9,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -185,41 +185,145 @@ TEST_F(FileReplacementTest, write_that_stops_half_way_keeps_the_old_file) {
     EXPECT_EQ(entries(dir.path()), QStringList{"f.txt"});
 }
 
-// A really full file system: a small tmpfs mounted in a mount namespace of a child process's
-// own, so nothing outside the child sees it. Needs the right to mount (the superuser).
+// A really full file system (a small tmpfs in a child process): the old file stays, nothing is
+// left beside it, and the reason is the system's "no space left".
 TEST_F(FileReplacementTest, full_file_system_keeps_the_old_file_and_says_no_space_is_left) {
-    const QByteArray folder = QFile::encodeName(dir.path());
+    const QString folder = dir.path();
     const QString expected = platform::systemReason(ENOSPC);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") != 0)
-            _exit(77);
-        const QString target = QFile::decodeName(folder) + "/f.txt";
-        {
-            QFile old(target);
-            if (!old.open(QIODevice::WriteOnly) || old.write("old") != 3)
-                _exit(10);
-        }
+    const int code = testsupport::onSmallFileSystem(folder, [&] {
+        const QString target = folder + "/f.txt";
+        QFile old(target);
+        if (!old.open(QIODevice::WriteOnly) || old.write("old") != 3)
+            return 10;
+        old.close();
         const FileReplacement r =
             replaceFile(target, QByteArray(256 * 1024, 'n'), ReadOnlyFile::Refuse);
         if (r.outcome != FileReplacement::NotWritten)
-            _exit(1);
+            return 1;
         if (r.reason != expected)
-            _exit(2);
-        if (contents(target) != "old" || entries(QFile::decodeName(folder)) != QStringList{"f.txt"})
-            _exit(3);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
+            return 2;
+        if (contents(target) != "old" || entries(folder) != QStringList{"f.txt"})
+            return 3;
+        return 0;
+    });
+    if (code == testsupport::NoMount)
         GTEST_SKIP() << "no right to mount a small file system here (needs the superuser)";
-    EXPECT_EQ(WEXITSTATUS(status), 0)
+    EXPECT_EQ(code, 0)
         << "1: not a failed write, 2: another reason, 3: the old file changed or a file was left";
     EXPECT_TRUE(entries(dir.path()).isEmpty()); // the tmpfs was the child's alone
+}
+
+// Names that are refused before anything is opened or written: a control character in the
+// name, and a name taken by something that is not a regular file. A reader holds the pipe open,
+// so that a writer that opened it would not wait, and what reached the pipe is read back.
+struct RefusedCase {
+    const char* name;
+    QString target; // inside the temporary folder
+    const char* reason;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Refused : public FileReplacementTest, public ::testing::WithParamInterface<RefusedCase> {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(mkfifo(QFile::encodeName(path("pipe")).constData(), 0666), 0);
+        ASSERT_TRUE(QFile::link("/dev/null", path("device")));
+        ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    }
+};
+
+TEST_P(Refused, nothing_is_opened_or_written_and_the_reason_says_why) {
+    const QByteArray pipe = QFile::encodeName(path("pipe"));
+    const int reader = open(pipe.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const QStringList before = entries(dir.path());
+    for (const ReadOnlyFile rule : {ReadOnlyFile::Refuse, ReadOnlyFile::Replace}) {
+        const FileReplacement r = replaceFile(path(GetParam().target), "new", rule);
+        EXPECT_EQ(r.outcome, FileReplacement::NotStarted);
+        EXPECT_EQ(r.reason, QString::fromUtf8(GetParam().reason));
+    }
+    char buffer[8];
+    EXPECT_EQ(read(reader, buffer, sizeof buffer), 0); // no writer ever opened it
+    close(reader);
+    EXPECT_EQ(entries(dir.path()), before);
+    EXPECT_EQ(QFileInfo(path("pipe")).isFile(), false);
+    EXPECT_TRUE(QFileInfo(path("sub")).isDir());
+}
+
+const char* const ControlReason =
+    "O nome contém uma quebra de linha ou outro caractere de controle";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Refused,
+    ::testing::Values(
+        RefusedCase{"line_feed", "rel\nlinha2.xml", ControlReason},
+        RefusedCase{"carriage_return", "rel\r.xml", ControlReason},
+        RefusedCase{"tab", "rel\t.xml", ControlReason},
+        RefusedCase{"line_separator", QString("rel") + QChar(0x2028) + ".xml", ControlReason},
+        RefusedCase{"control_in_the_folder_name", "sub\n/f.xml", ControlReason},
+        RefusedCase{"pipe", "pipe", "É um pipe (FIFO), não um arquivo comum"},
+        RefusedCase{"device_behind_a_link", "device", "É um dispositivo, não um arquivo comum"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The messages the user reads, in the system's Portuguese: the reason of each failure as the
+// system words it, after the name.
+struct MessageCase {
+    const char* name;
+    const char* target;
+    mode_t folderMode;
+    const char* message; // %1: the target's path
+};
+
+void PrintTo(const MessageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Messages : public FileReplacementTest, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(Messages, give_the_name_and_the_systems_reason_in_portuguese) {
+    if (platform::systemReason(ENOSPC) == QLatin1String("No space left on device"))
+        GTEST_SKIP() << "the system has no Portuguese (Brazil) locale (pt_BR.UTF-8)";
+    const MessageCase& c = GetParam();
+    ASSERT_EQ(mkfifo(QFile::encodeName(path("pipe")).constData(), 0666), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), c.folderMode), 0);
+    const QString target = path(c.target);
+    const QByteArray expected = QString::fromUtf8(c.message).arg(target).toUtf8();
+    // As "nobody" when this runs as the superuser, whom permissions do not bind.
+    const int code = inChild([&] {
+        const FileReplacement r = replaceFile(target, "new", ReadOnlyFile::Replace);
+        return platform::cannotWriteMessage(target, r.reason).toUtf8() == expected ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0) << expected.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Messages,
+    ::testing::Values(
+        MessageCase{"missing_folder", "no/f.txt", 0777,
+                    "Não foi possível gravar o arquivo \"%1\": Arquivo ou diretório inexistente"},
+        MessageCase{"read_only_folder", "f.txt", 0555,
+                    "Não foi possível gravar o arquivo \"%1\": Permissão negada"},
+        MessageCase{"folder_at_the_name", "folder", 0777,
+                    "Não foi possível gravar o arquivo \"%1\": É um diretório"},
+        MessageCase{"pipe_at_the_name", "pipe", 0777,
+                    "Não foi possível gravar o arquivo \"%1\": É um pipe (FIFO), não um arquivo "
+                    "comum"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SystemReason, full_disk_in_the_systems_portuguese) {
+    if (platform::systemReason(ENOSPC) == QLatin1String("No space left on device"))
+        GTEST_SKIP() << "the system has no Portuguese (Brazil) locale (pt_BR.UTF-8)";
+    EXPECT_EQ(platform::systemReason(ENOSPC), "Não há espaço disponível no dispositivo");
+    EXPECT_EQ(platform::systemReason(EFBIG), "Arquivo muito grande");
+}
+
+TEST(SystemReason, message_writes_control_characters_of_the_name_visibly) {
+    EXPECT_EQ(platform::cannotWriteMessage("/tmp/rel\nlinha2.xml", "motivo"),
+              "Não foi possível gravar o arquivo \"/tmp/rel\\x0alinha2.xml\": motivo");
 }
 
 } // namespace
