@@ -7,9 +7,7 @@
 
 #include <QFile>
 
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <type_traits>
