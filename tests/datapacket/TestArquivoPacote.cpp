@@ -13,6 +13,9 @@
 
 #include <charconv>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::ClientDataSet;
 using platform::FieldType;
@@ -585,14 +588,23 @@ TEST_F(ArquivoPacote, SaveFailuresCarryThePathAndTheSystemsReason) {
         << m.toStdString();
 }
 
-// A device is never written through: the save is refused and says so.
-TEST_F(ArquivoPacote, DeviceUnderTheNameIsRefused) {
-    ASSERT_TRUE(QFile::link("/dev/full", Caminho("cheio.xml")));
+// A pipe is never opened for writing (it would wait for a reader): the save is refused and says
+// so. Made here, never taken from the system: one that a fault replaced must not matter.
+TEST_F(ArquivoPacote, PipeUnderTheNameIsRefused) {
+    ASSERT_EQ(mkfifo(QFile::encodeName(Caminho("fila.xml")).constData(), 0666), 0);
+    // A reader, so that a writer that opened it would not wait.
+    const int leitor =
+        open(QFile::encodeName(Caminho("fila.xml")).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(leitor, 0);
     ClientDataSet t;
     CriaTabelaReceita(t);
-    EXPECT_EQ(MensagemDeErro([&] { SalvaPacoteDadosXML(t, Caminho("cheio.xml")); }),
-              QStringLiteral("Cannot create file \"%1\". É um dispositivo, não um arquivo comum")
-                  .arg(Caminho("cheio.xml")));
+    EXPECT_EQ(MensagemDeErro([&] { SalvaPacoteDadosXML(t, Caminho("fila.xml")); }),
+              QStringLiteral("Cannot create file \"%1\". É um pipe (FIFO), não um arquivo comum")
+                  .arg(Caminho("fila.xml")));
+    char lido[8];
+    EXPECT_EQ(read(leitor, lido, sizeof lido), 0); // no writer ever opened it
+    close(leitor);
+    EXPECT_FALSE(QFileInfo(Caminho("fila.xml")).isFile());
 }
 
 // A full disk (a small file system of a child process's own): the save fails with the system's

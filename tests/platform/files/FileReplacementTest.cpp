@@ -9,10 +9,14 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -230,12 +234,26 @@ class Refused : public FileReplacementTest, public ::testing::WithParamInterface
 protected:
     void SetUp() override {
         ASSERT_EQ(mkfifo(QFile::encodeName(path("pipe")).constData(), 0666), 0);
-        ASSERT_TRUE(QFile::link("/dev/null", path("device")));
+        // Every non-regular file is made here, never taken from the system: one that a fault
+        // replaced must not matter. A device node needs the superuser; a socket needs nothing.
+        mknod(QFile::encodeName(path("device")).constData(), S_IFCHR | 0666, makedev(1, 3));
+        ASSERT_TRUE(QFile::link(path("device"), path("device_link")));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray socketName = QFile::encodeName(path("socket"));
+        ASSERT_LT(size_t(socketName.size()), sizeof address.sun_path);
+        std::memcpy(address.sun_path, socketName.constData(), size_t(socketName.size()));
+        const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(s, 0);
+        ASSERT_EQ(bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        close(s);
         ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
     }
 };
 
 TEST_P(Refused, nothing_is_opened_or_written_and_the_reason_says_why) {
+    if (GetParam().target.startsWith("device") && !QFileInfo::exists(path("device")))
+        GTEST_SKIP() << "no right to make a device node here (needs the superuser)";
     const QByteArray pipe = QFile::encodeName(path("pipe"));
     const int reader = open(pipe.constData(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
@@ -258,14 +276,17 @@ const char* const ControlReason =
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Refused,
-    ::testing::Values(
-        RefusedCase{"line_feed", "rel\nlinha2.xml", ControlReason},
-        RefusedCase{"carriage_return", "rel\r.xml", ControlReason},
-        RefusedCase{"tab", "rel\t.xml", ControlReason},
-        RefusedCase{"line_separator", QString("rel") + QChar(0x2028) + ".xml", ControlReason},
-        RefusedCase{"control_in_the_folder_name", "sub\n/f.xml", ControlReason},
-        RefusedCase{"pipe", "pipe", "É um pipe (FIFO), não um arquivo comum"},
-        RefusedCase{"device_behind_a_link", "device", "É um dispositivo, não um arquivo comum"}),
+    ::testing::Values(RefusedCase{"line_feed", "rel\nlinha2.xml", ControlReason},
+                      RefusedCase{"carriage_return", "rel\r.xml", ControlReason},
+                      RefusedCase{"tab", "rel\t.xml", ControlReason},
+                      RefusedCase{"line_separator", QString("rel") + QChar(0x2028) + ".xml",
+                                  ControlReason},
+                      RefusedCase{"control_in_the_folder_name", "sub\n/f.xml", ControlReason},
+                      RefusedCase{"pipe", "pipe", "É um pipe (FIFO), não um arquivo comum"},
+                      RefusedCase{"device", "device", "É um dispositivo, não um arquivo comum"},
+                      RefusedCase{"device_behind_a_link", "device_link",
+                                  "É um dispositivo, não um arquivo comum"},
+                      RefusedCase{"socket", "socket", "É um socket, não um arquivo comum"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The messages the user reads, in the system's Portuguese: the reason of each failure as the
