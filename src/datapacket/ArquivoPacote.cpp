@@ -2,15 +2,12 @@
 
 #include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/files/FileReplacement.h"
+#include "platform/text/ControlCharacters.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -335,8 +332,8 @@ public:
     void metadados(const PacoteDadosXML& pacote) override {
         defs_ = definicoes(pacote, tabela_);
         log_ = logDoPacote(pacote);
-        // Rows are rarely shorter than this: a generous guess saves copying the list as it grows, and
-        // the room no row takes is never touched.
+        // Rows are rarely shorter than this: a generous guess saves copying the list as it grows,
+        // and the room no row takes is never touched.
         registros_ = platform::RecordStore(defs_.size());
         registros_.reserve(size_t(tamanhoArquivo_ / (16 + 8 * qsizetype(defs_.size()))));
     }
@@ -484,78 +481,32 @@ void CarregaPacoteNaTabela(const PacoteDadosXML& pacote, platform::ClientDataSet
 
 namespace {
 
-// Every byte written and out of the file object's buffer. QSaveFile and QTemporaryFile keep a
-// small write in a buffer, and a buffer that the disk refuses at commit or close (a full disk)
-// would go unnoticed there and leave a cut file under the name.
-bool gravaTudo(QFileDevice& arquivo, const QByteArray& dados) {
-    return arquivo.write(dados) == dados.size() && arquivo.flush() &&
-           arquivo.error() == QFileDevice::NoError;
-}
-
-// QSaveFile will not replace a file that we may not write, though the folder lets a new file
-// take its place: the new file is made beside it and renamed over it, keeping its mode.
-Substituicao substituiSomenteLeitura(const QFileInfo& destino, const QByteArray& dados,
-                                     QString& motivo) {
-    const QString caminho = destino.absoluteFilePath();
-    QTemporaryFile novo(caminho + QStringLiteral(".XXXXXX"));
-    if (!novo.open()) {
-        motivo = novo.errorString();
+Substituicao substituicao(const platform::FileReplacement& r) {
+    switch (r.outcome) {
+    case platform::FileReplacement::Done:
+        return Substituicao::Feita;
+    case platform::FileReplacement::NotStarted:
         return Substituicao::NaoIniciada;
+    case platform::FileReplacement::NotWritten:
+        break;
     }
-    if (!gravaTudo(novo, dados) || ::fsync(novo.handle()) != 0) {
-        motivo = novo.error() != QFileDevice::NoError ? novo.errorString() : qt_error_string(errno);
-        return Substituicao::NaoGravada; // the new file goes with `novo`
-    }
-    novo.setPermissions(destino.permissions());
-    if (::rename(QFile::encodeName(novo.fileName()).constData(),
-                 QFile::encodeName(caminho).constData()) != 0) {
-        motivo = qt_error_string(errno);
-        return Substituicao::NaoGravada;
-    }
-    novo.setAutoRemove(false);
-    return Substituicao::Feita;
+    return Substituicao::NaoGravada;
 }
 
 } // namespace
 
 Substituicao SubstituiArquivo(const QString& caminho, const QByteArray& dados, QString& motivo) {
-    const QFileInfo destino(caminho);
-    if (destino.exists() && !destino.isFile() && !destino.isDir()) {
-        QFile direto(caminho);
-        if (!direto.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            motivo = direto.errorString();
-            return Substituicao::NaoIniciada;
-        }
-        if (!gravaTudo(direto, dados)) {
-            motivo = direto.errorString();
-            return Substituicao::NaoGravada;
-        }
-        return Substituicao::Feita;
-    }
-    if (destino.isFile() && !destino.isWritable())
-        return substituiSomenteLeitura(destino, dados, motivo);
-
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly)) {
-        motivo = arquivo.errorString();
-        return Substituicao::NaoIniciada;
-    }
-    if (!gravaTudo(arquivo, dados)) {
-        motivo = arquivo.errorString();
-        arquivo.cancelWriting();
-        return Substituicao::NaoGravada;
-    }
-    if (!arquivo.commit()) {
-        motivo = arquivo.errorString();
-        return Substituicao::NaoGravada;
-    }
-    return Substituicao::Feita;
+    const platform::FileReplacement r =
+        platform::replaceFile(caminho, dados, platform::ReadOnlyFile::Replace);
+    motivo = r.reason;
+    return substituicao(r);
 }
 
 void SalvaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho) {
     QString motivo;
     if (SubstituiArquivo(caminho, BytesDaTabela(tabela), motivo) != Substituicao::Feita)
-        throw platform::Error(QStringLiteral("Cannot create file \"%1\". %2").arg(caminho, motivo));
+        throw platform::Error(QStringLiteral("Cannot create file \"%1\". %2")
+                                  .arg(platform::withControlsEscaped(caminho), motivo));
 }
 
 namespace {

@@ -26,22 +26,21 @@ void CarregaPacoteNaTabela(const PacoteDadosXML& pacote, platform::ClientDataSet
 // How a whole-file replacement ended.
 enum class Substituicao {
     Feita,
-    NaoIniciada, // the new file could not be started: missing or read-only folder, a folder
-                 // of that name, an old file that is read-only and cannot be deleted
+    NaoIniciada, // the new file could not be started: missing or read-only folder, a folder,
+                 // pipe or device of that name, a name with a control character
     NaoGravada,  // writing the new bytes or putting them in place failed (disk full ...)
 };
 
-// Replaces the file at `caminho` with `dados` as a whole: the bytes go to a new file beside it,
-// which then takes the name in one step (QSaveFile), so a crash, a kill or a full disk leaves
-// either every old byte or every new one, never part of them. On any failure an old file stays
-// exactly as it was and `motivo` gets the system's reason; a short write (a full disk) is a
-// failure. An old file that is read-only to us is replaced too where the folder lets us, by a
-// new file renamed over it that keeps its mode. A device or a pipe cannot be replaced: it is
-// written straight through.
+// Replaces the file at `caminho` with `dados` as a whole (platform::replaceFile): on any failure
+// an old file stays exactly as it was and `motivo` gets the system's reason; a short write (a
+// full disk) is a failure. An old file that is read-only to us is replaced too where the folder
+// lets us, by a new file renamed over it that keeps its mode. A name holding a control
+// character, or taken by a folder, a pipe or a device, is refused (NaoIniciada) and never opened.
 Substituicao SubstituiArquivo(const QString& caminho, const QByteArray& dados, QString& motivo);
 
 // Writes the table to `caminho` as a whole (SubstituiArquivo): a failed save leaves an old file
-// as it was. Raises platform::Error "Cannot create file "%s". %s" with the system's reason.
+// as it was. Raises platform::Error "Cannot create file "%s". %s" with the path (control
+// characters written as \xNN) and the system's reason.
 void SalvaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho);
 
 // Loads a whole file's bytes into the table, with the failures of CarregaPacoteDadosXML but

@@ -5,6 +5,7 @@
 #include "generation/AreasGeracao.h"
 #include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/text/ControlCharacters.h"
 #include "platform/text/Regional.h"
 #include "platform/text/Win1252.h"
 #include "platform/ui/Messages.h"
@@ -156,15 +157,19 @@ ResultadoImpt GRAVA_ARQUIVO_IMPT(AreaSIOPS area, const ContextoImpt& contexto,
     }
 
     const QString nome = NomeArquivoImpt(area, contexto);
-    const bool existia = QFileInfo::exists(nome);
+    // An old file, or a folder in its way, that the file cannot replace.
+    const QFileInfo antigo(nome);
+    const bool existia = antigo.isFile() || antigo.isDir();
     QString motivo;
     const Substituicao r = SubstituiArquivo(nome, platform::toWin1252(texto), motivo);
     if (r == Substituicao::Feita)
         return ResultadoImpt::Gravado;
-    // A file that could not even be started where none was: the folder is missing or closed.
+    // A file that could not even be started where none was: the folder is missing or closed, the
+    // name is refused or taken by a pipe or a device.
     if (r == Substituicao::NaoIniciada && !existia)
-        throw platform::Error(QStringLiteral("Cannot create file \"%1\". %2")
-                                  .arg(QDir::toNativeSeparators(nome), motivo));
+        throw platform::Error(
+            QStringLiteral("Cannot create file \"%1\". %2")
+                .arg(platform::withControlsEscaped(QDir::toNativeSeparators(nome)), motivo));
     avisar();
     return ResultadoImpt::Falhou;
 }

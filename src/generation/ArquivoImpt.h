@@ -62,9 +62,11 @@ enum class ResultadoImpt { Gravado, NadaAGravar, Falhou };
 // that order), Windows-1252, CR LF after every line. An empty table writes nothing and leaves an
 // older file alone. The file is made whole in memory and replaces an older one in one step
 // (SubstituiArquivo): whatever fails, the folder holds the old file as it was or the new one
-// complete. Where no file was and none can be started (missing or closed folder) it throws
-// platform::Error for the default error handler; every other failure (an old file that cannot be
-// replaced, a failed write, a field that cannot be read) shows the warning "Não foi possivel
-// inserir registro ..." (caption "Aviso") and the result is Falhou.
+// complete. Where no file (nor folder) was and none can be started (missing or closed folder, a
+// name with a control character, a pipe or a device under the name, which is never opened) it
+// throws platform::Error "Cannot create file "%s". %s" with the system's reason, for the default
+// error handler; every other failure (an old file that cannot be replaced, a failed write, a
+// field that cannot be read) shows the warning "Não foi possivel inserir registro ..." (caption
+// "Aviso") and the result is Falhou.
 ResultadoImpt GRAVA_ARQUIVO_IMPT(AreaSIOPS area, const ContextoImpt& contexto,
                                  platform::ClientDataSet& tabela);

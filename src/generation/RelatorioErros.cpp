@@ -1,12 +1,18 @@
 #include "generation/RelatorioErros.h"
 
 #include "platform/Errors.h"
+#include "platform/files/FileReplacement.h"
+#include "platform/files/SystemError.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageRanges>
 #include <QPageSize>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -182,4 +188,31 @@ int RelatorioErros::imprime(QPagedPaintDevice& dispositivo) const {
         }
     }
     return numero;
+}
+
+int RelatorioErros::imprimeNaImpressora(QPrinter& impressora) const {
+    // The preview draws through an engine of its own; a file is written by the PDF engine.
+    const QString arquivo = impressora.outputFileName();
+    const QPaintEngine* motor = impressora.paintEngine();
+    if (arquivo.isEmpty() || !motor || motor->type() != QPaintEngine::Pdf)
+        return imprime(impressora);
+
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    int paginas = 0;
+    {
+        QPdfWriter pdf(&bytes);
+        pdf.setPdfVersion(impressora.pdfVersion());
+        pdf.setResolution(impressora.resolution());
+        pdf.setPageLayout(impressora.pageLayout());
+        pdf.setPageRanges(impressora.pageRanges());
+        pdf.setTitle(impressora.docName());
+        pdf.setCreator(impressora.creator());
+        paginas = imprime(pdf);
+    }
+    const platform::FileReplacement gravado =
+        platform::replaceFile(arquivo, bytes.data(), platform::ReadOnlyFile::Replace);
+    if (!gravado.done())
+        throw platform::Error(platform::cannotWriteMessage(arquivo, gravado.reason));
+    return paginas;
 }

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 class QPagedPaintDevice;
+class QPrinter;
 
 // Font families of the report and of the error memos, chosen here alone. The report was laid out
 // for two printer fonts that no printer or PDF here has, "Draft 10cpi" (fixed pitch) and
@@ -56,4 +57,12 @@ public:
     // page, in the device's paint rectangle: every page, or those of the device's page ranges
     // when it has any (the print dialog's "from" and "to"). Returns the report's number of pages.
     int imprime(QPagedPaintDevice& dispositivo) const;
+
+    // Prints on the print dialog's printer. Printed to a file (a PDF), the pages are drawn in
+    // memory and the file is written as a whole (platform::replaceFile), so a write that fails
+    // half way (a full disk) leaves no cut file under the name, and an old file stays as it was;
+    // it raises platform::Error "Não foi possível gravar o arquivo "<name>": <reason>". A name
+    // that is a pipe or a device is refused, never opened. Otherwise the pages go to the printer
+    // (or the preview) as imprime draws them.
+    int imprimeNaImpressora(QPrinter& impressora) const;
 };

@@ -161,5 +161,5 @@ void TFrmErros::RelatorioBeforePrint() {
 
 void TFrmErros::desenhaPaginas(QPrinter* impressora) {
     RelatorioBeforePrint();
-    Relatorio.imprime(*impressora);
+    Relatorio.imprimeNaImpressora(*impressora);
 }

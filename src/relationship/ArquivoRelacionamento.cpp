@@ -2,7 +2,9 @@
 
 #include "datapacket/ArquivoPacote.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/text/ControlCharacters.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Messages.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -116,6 +118,11 @@ bool BotaoExportarRelacionamento(platform::ClientDataSet& contas, PaginaRelacion
                                    QString::fromUtf8(FiltroArquivosRelacionamento));
     if (escolhido.isEmpty())
         return false;
+    if (platform::hasControlCharacter(escolhido)) {
+        platform::ui::messageBox(QString::fromUtf8(MsgNomeComControle), QStringLiteral("Atenção"),
+                                 platform::ui::Icon::Information, platform::ui::Button::Ok, dono);
+        return false;
+    }
     ExportaRelacionamento(contas, pagina, dados, NomeArquivoExportacao(escolhido));
     avisos.mensagem(QString::fromUtf8(MsgExportado));
     return true;

@@ -27,6 +27,10 @@ inline constexpr const char* MsgExportado = "Exportado Com Sucesso!";
 inline constexpr const char* MsgArquivoSemContas =
     "Nenhuma Conta Encontrada para Relacionamento no Arquivo!";
 inline constexpr const char* MsgImportado = "Arquivo Importado Com Sucesso!";
+// A chosen name that holds a line break, a tab or another control character is refused.
+inline constexpr const char* MsgNomeComControle =
+    "O nome escolhido contém uma quebra de linha ou outro caractere de controle.\n"
+    "Nenhum arquivo foi gravado: escolha outro nome.";
 
 // The name the export writes: ".xml" appended when the upper-case form holds ".XML" nowhere.
 QString NomeArquivoExportacao(const QString& nome);
@@ -62,6 +66,8 @@ int AplicaArquivoRelacionamento(platform::ClientDataSet& dados, platform::Client
 // (writer, reader, a missing field) pass to the caller, for the default error handler, with the
 // wait panel freed and no success message. Both return whether they got to their success
 // message.
+// A chosen export name that holds a control character is refused before anything is written
+// (MsgNomeComControle, caption "Atenção").
 bool BotaoExportarRelacionamento(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
                                  platform::ClientDataSet& dados, AvisosRelacionamento& avisos,
                                  QWidget* dono = nullptr);

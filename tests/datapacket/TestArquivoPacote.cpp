@@ -2,7 +2,9 @@
 #include "ApoioPacote.h"
 #include "ApoioTabela.h"
 
+#include "FullFileSystem.h"
 #include "datapacket/ArquivoPacote.h"
+#include "platform/files/SystemError.h"
 #include "platform/text/Regional.h"
 
 #include <QDir>
@@ -11,6 +13,9 @@
 
 #include <charconv>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::ClientDataSet;
 using platform::FieldType;
@@ -306,7 +311,8 @@ TEST_F(ArquivoPacote, LoadedTextsOutliveTheirTableAndChangeAlone) {
     EXPECT_EQ(ab, "aBXYZ");
     EXPECT_EQ(cd, "CD");
     EXPECT_EQ(abDeNovo, "AB");
-    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(cd.utf16())), "CD"); // ends in a NUL like every QString
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(cd.utf16())),
+              "CD"); // ends in a NUL like every QString
 }
 
 // Many texts, distinct, repeated, long and with references, across the reader's storage
@@ -342,10 +348,29 @@ TEST_F(ArquivoPacote, ManyDistinctRepeatedAndLongTextsLoadAsWritten) {
 // conversion of the same text reads it, to the last bit.
 TEST_F(ArquivoPacote, NumbersReadExactlyAsTheStandardConversionReadsThem) {
     const char* const textos[] = {
-        "0", "-0", "0.1", "0.3", "1234567.89", "-2500.75", "1334566.89", "999999999999999",
-        "99999999999999.9", "0.000000000000001", "9007199254740993", "1234567890.123456",
-        "1.7976931348623157e+308", "1e-05", "5e-324", "1.", ".5", "-.5", "+1.5", " 2.25 ",
-        "123456789012345.0", "0.1000000000000000", "2.2250738585072014e-308",
+        "0",
+        "-0",
+        "0.1",
+        "0.3",
+        "1234567.89",
+        "-2500.75",
+        "1334566.89",
+        "999999999999999",
+        "99999999999999.9",
+        "0.000000000000001",
+        "9007199254740993",
+        "1234567890.123456",
+        "1.7976931348623157e+308",
+        "1e-05",
+        "5e-324",
+        "1.",
+        ".5",
+        "-.5",
+        "+1.5",
+        " 2.25 ",
+        "123456789012345.0",
+        "0.1000000000000000",
+        "2.2250738585072014e-308",
     };
     QByteArray xml = "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"N\" "
                      "fieldtype=\"r8\"/></FIELDS></METADATA><ROWDATA>";
@@ -555,20 +580,58 @@ TEST_F(ArquivoPacote, SaveFailuresCarryThePathAndTheSystemsReason) {
     CriaTabelaReceita(t);
     const QString semPasta = Caminho("nao-existe/x.xml");
     EXPECT_EQ(MensagemDeErro([&] { SalvaPacoteDadosXML(t, semPasta); }),
-              QStringLiteral("Cannot create file \"%1\". No such file or directory").arg(semPasta));
+              QStringLiteral("Cannot create file \"%1\". %2")
+                  .arg(semPasta, platform::systemReason(ENOENT)));
     EXPECT_FALSE(QFile::exists(semPasta));
     const QString m = MensagemDeErro([&] { SalvaPacoteDadosXML(t, pasta_.path()); });
     EXPECT_TRUE(m.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(pasta_.path())))
         << m.toStdString();
 }
 
-TEST_F(ArquivoPacote, FailedWriteIsReportedAsAFailedSave) {
-    if (!QFileInfo::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+// A pipe is never opened for writing (it would wait for a reader): the save is refused and says
+// so. Made here, never taken from the system: one that a fault replaced must not matter.
+TEST_F(ArquivoPacote, PipeUnderTheNameIsRefused) {
+    ASSERT_EQ(mkfifo(QFile::encodeName(Caminho("fila.xml")).constData(), 0666), 0);
+    // A reader, so that a writer that opened it would not wait.
+    const int leitor =
+        open(QFile::encodeName(Caminho("fila.xml")).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(leitor, 0);
     ClientDataSet t;
     CriaTabelaReceita(t);
-    EXPECT_EQ(MensagemDeErro([&] { SalvaPacoteDadosXML(t, "/dev/full"); }),
-              "Cannot create file \"/dev/full\". No space left on device");
+    EXPECT_EQ(MensagemDeErro([&] { SalvaPacoteDadosXML(t, Caminho("fila.xml")); }),
+              QStringLiteral("Cannot create file \"%1\". É um pipe (FIFO), não um arquivo comum")
+                  .arg(Caminho("fila.xml")));
+    char lido[8];
+    EXPECT_EQ(read(leitor, lido, sizeof lido), 0); // no writer ever opened it
+    close(leitor);
+    EXPECT_FALSE(QFileInfo(Caminho("fila.xml")).isFile());
+}
+
+// A full disk (a small file system of a child process's own): the save fails with the system's
+// reason, the old file stays byte for byte and nothing is left beside it.
+TEST_F(ArquivoPacote, FailedWriteIsReportedAsAFailedSave) {
+    const QString pasta = pasta_.path();
+    const QString esperada = QStringLiteral("Cannot create file \"%1\". %2")
+                                 .arg(pasta + "/w.xml", platform::systemReason(ENOSPC));
+    const int codigo = testsupport::onSmallFileSystem(pasta, [&] {
+        GravaArquivo(pasta + "/w.xml", "antigo");
+        ClientDataSet t;
+        CriaTabelaReceita(t);
+        for (int i = 0; i < 2000; ++i) {
+            t.append();
+            t.fieldByName("CODIGO").setAsString(QString::number(i));
+            t.post();
+        }
+        if (MensagemDeErro([&] { SalvaPacoteDadosXML(t, pasta + "/w.xml"); }) != esperada)
+            return 1;
+        if (LeArquivo(pasta + "/w.xml") != "antigo" ||
+            QDir(pasta).entryList(QDir::Files | QDir::Hidden) != QStringList{"w.xml"})
+            return 2;
+        return 0;
+    });
+    if (codigo == testsupport::NoMount)
+        GTEST_SKIP() << "no right to mount a small file system here (needs the superuser)";
+    EXPECT_EQ(codigo, 0) << "1: another message, 2: the old file changed or a file was left";
 }
 
 TEST_F(ArquivoPacote, SaveTruncatesAnExistingFile) {

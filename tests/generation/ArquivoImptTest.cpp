@@ -6,6 +6,7 @@
 #include "generation/AreasGeracao.h"
 #include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/files/SystemError.h"
 #include "platform/text/Regional.h"
 #include "platform/ui/ErrorHandler.h"
 #include "platform/ui/Responder.h"
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <cctype>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -578,6 +580,109 @@ TEST_F(GravaArquivo, name_taken_by_a_folder_fails_with_the_warning) {
     ASSERT_EQ(respostas.vistos().size(), 1u);
     EXPECT_EQ(respostas.vistos()[0].text, avisoEsperado);
     EXPECT_EQ(respostas.vistos()[0].caption, "Aviso");
+}
+
+// Names the run is about to write, for the collector file and for the work file: a control
+// character in the name (here in the folder's), a pipe under the name, a folder under the name.
+// Nothing is written and the message says why. A reader holds the pipe open, so that a writer
+// that opened it would not wait, and what reached the pipe is read back.
+enum class Obstaculo { Controle, Pipe, Pasta };
+
+struct CasoNomeRecusado {
+    const char* caso;
+    Obstaculo obstaculo;
+    const char* motivo; // after "Cannot create file "<name>". "; null: the collector's warning
+    bool coletor;       // else the work file
+};
+
+class NomeRecusado : public GravaArquivo, public ::testing::WithParamInterface<CasoNomeRecusado> {};
+
+TEST_P(NomeRecusado, writes_nothing_and_says_why) {
+    const CasoNomeRecusado& c = GetParam();
+    criaTabela(tabela, AreaSIOPS::Receita);
+    insere(tabela, "1", "11122334455", {1234.56, 789.0}, "#4", "T");
+    ContextoImpt ctx = contexto(GeradorImpt::Bimestral, "2015");
+    if (c.obstaculo == Obstaculo::Controle) {
+        ctx.caminho = dir.path() + "/SIOPS\nnovo";
+        ASSERT_TRUE(QDir().mkpath(ctx.caminho));
+    }
+    const QString nome = c.coletor ? NomeArquivoImpt(AreaSIOPS::Receita, ctx)
+                                   : ctx.caminho + "/IMPORTAR_RECEITA_SIOPS_BIM.XML";
+    int leitor = -1;
+    if (c.obstaculo == Obstaculo::Pipe) {
+        ASSERT_EQ(mkfifo(QFile::encodeName(nome).constData(), 0666), 0);
+        leitor = open(QFile::encodeName(nome).constData(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(leitor, 0);
+    }
+    if (c.obstaculo == Obstaculo::Pasta) {
+        ASSERT_TRUE(QDir().mkpath(nome));
+    }
+    const QStringList antes = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
+
+    platform::ui::ScriptedResponder respostas;
+    bool terminou = false;
+    platform::ui::guarded([&] {
+        if (c.coletor)
+            GRAVA_ARQUIVO_IMPT(AreaSIOPS::Receita, ctx, tabela);
+        else
+            SalvaPacoteDadosXML(tabela, nome);
+        terminou = true;
+    })();
+    ASSERT_EQ(respostas.shown().size(), 1u);
+    const auto& visto = respostas.shown()[0];
+    if (c.motivo) {
+        EXPECT_FALSE(terminou);
+        EXPECT_EQ(visto.icon, platform::ui::Icon::Error);
+        QString esperada =
+            QStringLiteral("Cannot create file \"%1\". %2").arg(nome, QString::fromUtf8(c.motivo));
+        esperada.replace("\n", "\\x0a");
+        EXPECT_EQ(visto.text, esperada);
+    } else {
+        EXPECT_EQ(visto.text, avisoEsperado);
+        EXPECT_EQ(visto.caption, "Aviso");
+    }
+    if (leitor >= 0) {
+        char lido[8];
+        EXPECT_EQ(read(leitor, lido, sizeof lido), 0); // no writer ever opened it
+        close(leitor);
+        EXPECT_FALSE(QFileInfo(nome).isFile());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden), antes);
+    if (c.obstaculo == Obstaculo::Controle) {
+        EXPECT_TRUE(
+            QDir(ctx.caminho)
+                .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    }
+}
+
+const char* const MotivoControle =
+    "O nome contém uma quebra de linha ou outro caractere de controle";
+const char* const MotivoPipe = "É um pipe (FIFO), não um arquivo comum";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, NomeRecusado,
+    ::testing::Values(CasoNomeRecusado{"coletor_nome_com_quebra_de_linha", Obstaculo::Controle,
+                                       MotivoControle, true},
+                      CasoNomeRecusado{"coletor_pipe", Obstaculo::Pipe, MotivoPipe, true},
+                      // a folder in the way: the collector's own warning
+                      CasoNomeRecusado{"coletor_pasta", Obstaculo::Pasta, nullptr, true},
+                      CasoNomeRecusado{"trabalho_nome_com_quebra_de_linha", Obstaculo::Controle,
+                                       MotivoControle, false},
+                      CasoNomeRecusado{"trabalho_pipe", Obstaculo::Pipe, MotivoPipe, false}),
+    [](const ::testing::TestParamInfo<CasoNomeRecusado>& info) { return info.param.caso; });
+
+// A folder under the work file's name: the save's error with the system's reason.
+TEST_F(GravaArquivo, work_file_name_taken_by_a_folder_gives_the_systems_reason) {
+    criaTabela(tabela, AreaSIOPS::Receita);
+    const QString nome = dir.path() + "/IMPORTAR_RECEITA_SIOPS_BIM.XML";
+    ASSERT_TRUE(QDir().mkpath(nome));
+    try {
+        SalvaPacoteDadosXML(tabela, nome);
+        FAIL() << "saved";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Cannot create file \"%1\". %2")
+                                   .arg(nome, platform::systemReason(EISDIR)));
+    }
 }
 
 } // namespace

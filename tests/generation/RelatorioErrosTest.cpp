@@ -2,12 +2,22 @@
 // code that draws the print preview and read back with pdftotext.
 #include "generation/RelatorioErros.h"
 #include "ApoioPdf.h"
+#include "FullFileSystem.h"
+#include "platform/Errors.h"
+#include "platform/files/SystemError.h"
 
+#include <QDir>
 #include <QFontInfo>
 #include <QPageRanges>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +93,12 @@ protected:
 
     RelatorioErros relatorio;
 };
+
+void gravaArquivo(const QString& caminho, const QByteArray& dados) {
+    QFile f(caminho);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(dados);
+}
 
 // Memo text of n numbered lines.
 QString linhasNumeradas(int n) {
@@ -232,6 +248,120 @@ TEST_F(PaginasRelatorio, empty_memo_prints_the_header_alone) {
     const QString texto = apoiopdf::pagina(pdf, 1);
     EXPECT_TRUE(texto.contains("RELATORIO DE ERROS EXPORTAÇÃO SAGRES"));
     EXPECT_TRUE(texto.contains("Página 1"));
+}
+
+// ---------------------------------------------------------------- printed to a file
+
+// The print dialog's "print to file": the PDF is written whole under the chosen name.
+class ImpressaoEmArquivo : public PaginasRelatorio {
+protected:
+    int imprimeEm(const QString& arquivo) {
+        QPrinter impressora(QPrinter::HighResolution);
+        impressora.setPageLayout(RelatorioErros::layoutPagina());
+        impressora.setOutputFormat(QPrinter::PdfFormat);
+        impressora.setOutputFileName(arquivo);
+        return relatorio.imprimeNaImpressora(impressora);
+    }
+    QStringList arquivos() const {
+        return QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+
+TEST_F(ImpressaoEmArquivo, pages_go_to_the_file_as_drawn_replacing_an_old_one) {
+    relatorio.ppMemo1 = linhasNumeradas(120);
+    gravaArquivo(pdf, "antigo");
+    EXPECT_EQ(imprimeEm(pdf), 2);
+    const QString texto = apoiopdf::pdftotext(pdf, {"-layout"});
+    EXPECT_EQ(texto.count('\f'), 2);
+    EXPECT_TRUE(texto.contains("Página 2"));
+    EXPECT_TRUE(texto.contains("Linha 120 do memorando"));
+    EXPECT_EQ(arquivos(), QStringList{"relatorio.pdf"});
+}
+
+// A name the report may not be written under: nothing is written and the message says why. A
+// reader holds the pipe open, so that a writer that opened it would not wait.
+struct CasoPdfRecusado {
+    const char* caso;
+    QString nome;
+    bool pipe, pastaNoNome;
+    const char* motivo; // null: the system's "is a directory"
+};
+
+class PdfRecusado : public ImpressaoEmArquivo,
+                    public ::testing::WithParamInterface<CasoPdfRecusado> {};
+
+TEST_P(PdfRecusado, writes_nothing_and_says_why) {
+    const CasoPdfRecusado& c = GetParam();
+    const QString arquivo = pasta.filePath(c.nome);
+    int leitor = -1;
+    if (c.pipe) {
+        ASSERT_EQ(mkfifo(QFile::encodeName(arquivo).constData(), 0666), 0);
+        leitor = open(QFile::encodeName(arquivo).constData(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(leitor, 0);
+    }
+    if (c.pastaNoNome) {
+        ASSERT_TRUE(QDir().mkpath(arquivo));
+    }
+    const QStringList antes = arquivos();
+    QString escapado = arquivo;
+    escapado.replace("\n", "\\x0a");
+    const QString motivo = c.motivo ? QString::fromUtf8(c.motivo) : platform::systemReason(EISDIR);
+    try {
+        imprimeEm(arquivo);
+        ADD_FAILURE() << "printed";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(
+            e.message(),
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(escapado, motivo));
+    }
+    if (leitor >= 0) {
+        char lido[8];
+        EXPECT_EQ(read(leitor, lido, sizeof lido), 0); // no writer ever opened it
+        close(leitor);
+    }
+    EXPECT_EQ(arquivos(), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PdfRecusado,
+    ::testing::Values(
+        CasoPdfRecusado{"quebra_de_linha", "erros\nnovo.pdf", false, false,
+                        "O nome contém uma quebra de linha ou outro caractere de controle"},
+        CasoPdfRecusado{"pipe", "fila.pdf", true, false, "É um pipe (FIFO), não um arquivo comum"},
+        CasoPdfRecusado{"pasta", "pasta.pdf", false, true, nullptr}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
+// A full disk half way through the PDF (a small file system of a child process's own): the
+// system's reason, no cut file under the name, an old file kept byte for byte.
+TEST_F(ImpressaoEmArquivo, full_disk_leaves_no_cut_pdf_and_keeps_an_old_one) {
+    relatorio.ppMemo1 = linhasNumeradas(2000);
+    const QString folder = pasta.path();
+    const QString antigo = folder + "/antigo.pdf";
+    const QString novo = folder + "/novo.pdf";
+    const QString motivo = platform::systemReason(ENOSPC);
+    const int codigo = testsupport::onSmallFileSystem(folder, [&] {
+        gravaArquivo(antigo, "antigo");
+        for (const QString& arquivo : {antigo, novo}) {
+            try {
+                imprimeEm(arquivo);
+                return 1;
+            } catch (const platform::Error& e) {
+                if (e.message() != QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                                       .arg(arquivo, motivo))
+                    return 2;
+            }
+        }
+        QFile f(antigo);
+        if (!f.open(QIODevice::ReadOnly) || f.readAll() != "antigo")
+            return 3;
+        if (QDir(folder).entryList(QDir::Files | QDir::Hidden) != QStringList{"antigo.pdf"})
+            return 4;
+        return 0;
+    });
+    if (codigo == testsupport::NoMount)
+        GTEST_SKIP() << "no right to mount a small file system here (needs the superuser)";
+    EXPECT_EQ(codigo, 0) << "1: printed, 2: another message, 3: the old file changed, 4: a file "
+                            "was left";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "FolhasTeste.h"
 #include "datapacket/ArquivoPacote.h"
 #include "platform/Errors.h"
+#include "platform/files/SystemError.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/ui/ErrorHandler.h"
 #include "platform/ui/Messages.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -170,6 +172,78 @@ TEST_F(Exportacao, a_missing_folder_shows_the_writers_error_and_no_success) {
     EXPECT_TRUE(respostas.shown()[1].text.startsWith(
         QStringLiteral("Cannot create file \"%1\". ").arg(caminho)));
 }
+
+// Names the export refuses: a control character in the chosen name (the box "Atenção", before
+// anything is written), a pipe or a folder under the name (the writer's error, which says so).
+// Nothing is written, no success. A reader holds the pipe open, so that a writer that opened it
+// would not wait, and what reached the pipe is read back.
+struct CasoNomeRecusado {
+    const char* caso;
+    QString nome;      // in the installation's folder
+    bool pipe, pasta;  // made under the name first
+    const char* texto; // the box's text; %1: the chosen path, %2: the reason "is a directory"
+};
+
+class ExportacaoRecusada : public Exportacao,
+                           public ::testing::WithParamInterface<CasoNomeRecusado> {};
+
+TEST_P(ExportacaoRecusada, writes_nothing_and_says_why) {
+    const CasoNomeRecusado& c = GetParam();
+    const QString caminho = inst.dir.path() + "/" + c.nome;
+    int leitor = -1;
+    if (c.pipe) {
+        ASSERT_EQ(mkfifo(QFile::encodeName(caminho).constData(), 0666), 0);
+        leitor = open(QFile::encodeName(caminho).constData(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(leitor, 0);
+    }
+    if (c.pasta) {
+        ASSERT_TRUE(QDir().mkpath(caminho));
+    }
+    const QStringList antes = QDir(inst.dir.path()).entryList(QDir::AllEntries | QDir::Hidden);
+    platform::ui::ScriptedResponder respostas;
+    respostas.answerFile(caminho);
+    bool exportou = true;
+    platform::ui::guarded([&] {
+        exportou =
+            BotaoExportarRelacionamento(folha->cds, PaginaRelacionamento::Receita, dados, avisos);
+    })();
+    EXPECT_TRUE(avisos.mensagens.isEmpty());
+    ASSERT_EQ(respostas.shown().size(), 2u);
+    const auto& caixa = respostas.shown()[1];
+    QString escapado = caminho;
+    escapado.replace("\n", "\\x0a").replace("\t", "\\x09");
+    QString texto = QString::fromUtf8(c.texto);
+    texto.replace("%1", escapado).replace("%2", platform::systemReason(EISDIR));
+    EXPECT_EQ(caixa.text, texto);
+    if (c.pipe || c.pasta) {
+        EXPECT_EQ(caixa.icon, platform::ui::Icon::Error);
+    } else {
+        EXPECT_FALSE(exportou);
+        EXPECT_EQ(caixa.caption, "Atenção");
+    }
+    if (leitor >= 0) {
+        char lido[8];
+        EXPECT_EQ(read(leitor, lido, sizeof lido), 0); // no writer ever opened it
+        close(leitor);
+    }
+    EXPECT_EQ(QDir(inst.dir.path()).entryList(QDir::AllEntries | QDir::Hidden), antes);
+}
+
+const char* const TextoNomeComControle =
+    "O nome escolhido contém uma quebra de linha ou outro caractere de controle.\n"
+    "Nenhum arquivo foi gravado: escolha outro nome.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ExportacaoRecusada,
+    ::testing::Values(
+        CasoNomeRecusado{"quebra_de_linha", "rel\nlinha2.xml", false, false, TextoNomeComControle},
+        CasoNomeRecusado{"quebra_de_linha_sem_extensao", "rel\r\nlinha2", false, false,
+                         TextoNomeComControle},
+        CasoNomeRecusado{"tabulacao", "rel\tx.xml", false, false, TextoNomeComControle},
+        CasoNomeRecusado{"pipe", "fila.xml", true, false,
+                         "Cannot create file \"%1\". É um pipe (FIFO), não um arquivo comum"},
+        CasoNomeRecusado{"pasta", "pasta.xml", false, true, "Cannot create file \"%1\". %2"}),
+    [](const auto& info) { return std::string(info.param.caso); });
 
 // A target that cannot be replaced (a closed folder, a read-only old file, another user): the
 // writer's error, and the old file byte for byte.

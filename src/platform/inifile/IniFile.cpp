@@ -1,14 +1,15 @@
 #include "platform/inifile/IniFile.h"
 
 #include "platform/Errors.h"
+#include "platform/files/FileReplacement.h"
+#include "platform/files/SystemError.h"
+#include "platform/text/ControlCharacters.h"
 #include "platform/text/Win1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
-#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -50,41 +51,21 @@ std::optional<QString> keyName(const QString& line) {
     return key;
 }
 
-bool isControl(const QChar c) {
-    return c.category() == QChar::Other_Control || c.unicode() == 0x2028 || c.unicode() == 0x2029;
-}
-
-bool hasControl(const QString& text) {
-    return std::any_of(text.cbegin(), text.cend(), isControl);
-}
-
-// A name for an error message, its control characters written as \xNN.
-QString printable(const QString& text) {
-    QString out;
-    for (const QChar c : text) {
-        if (isControl(c))
-            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out;
-}
-
 // Why writing these would give the file another shape (a line that reads as something else, or
 // one line split into several); empty when they can be written.
 QString shapeProblem(const QString& section, const QString& key, const QString& value) {
-    if (hasControl(section))
+    if (hasControlCharacter(section))
         return QStringLiteral("the section name holds a line break or control character");
     if (section.contains(QLatin1Char(']')))
         return QStringLiteral("the section name holds \"]\"");
-    if (hasControl(key))
+    if (hasControlCharacter(key))
         return QStringLiteral("the key holds a line break or control character");
     const QString k = key.trimmed();
     if (k.isEmpty())
         return QStringLiteral("the key is empty");
     if (k.contains(QLatin1Char('=')) || k.startsWith(QLatin1Char('[')))
         return QStringLiteral("the key holds \"=\" or begins with \"[\"");
-    if (hasControl(value))
+    if (hasControlCharacter(value))
         return QStringLiteral("the value holds a line break or control character");
     return {};
 }
@@ -198,8 +179,9 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     const QString target = path();
     const QString problem = shapeProblem(section, key, value);
     if (!problem.isEmpty())
-        throw Error(QStringLiteral("Unable to write key \"%1\" of section \"%2\" to %3: %4")
-                        .arg(printable(key), printable(section), target, problem));
+        throw Error(
+            QStringLiteral("Unable to write key \"%1\" of section \"%2\" to %3: %4")
+                .arg(withControlsEscaped(key), withControlsEscaped(section), target, problem));
     QStringList lines = readLines(target);
     const QString entry = key + QLatin1Char('=') + value;
 
@@ -225,13 +207,11 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
             lines.insert(lastFilled + 1, entry); // blank lines before the next section stay
     }
 
-    const QFileInfo info(target);
-    QSaveFile file(target);
-    QByteArray bytes = toWin1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    // The flush is checked here: a buffer the disk refuses at commit would go unnoticed there.
-    if ((info.exists() && !info.isWritable()) || !file.open(QIODevice::WriteOnly) ||
-        file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
-        throw Error(QStringLiteral("Unable to write to %1").arg(target));
+    const QByteArray bytes = toWin1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    // A read-only file stays as it is, as the profile functions leave it.
+    const FileReplacement written = replaceFile(target, bytes, ReadOnlyFile::Refuse);
+    if (!written.done())
+        throw Error(cannotWriteMessage(target, written.reason));
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {

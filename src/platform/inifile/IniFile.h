@@ -37,10 +37,11 @@ public:
 
     // Sets one key, adding the section (at the end of the file) or the key (after the last line
     // of its section) when missing, and creating the file when missing. The file is replaced as
-    // a whole only once it is completely written. Throws platform::Error when the file cannot be
-    // written, and, leaving the file untouched, when what is written would change the file's
-    // shape: a line break or other control character in the section, key or value, "]" in the
-    // section name, or a key that is blank, holds "=" or begins with "[".
+    // a whole only once it is completely written (platform::replaceFile; a read-only file is not
+    // replaced). Throws platform::Error "Não foi possível gravar o arquivo "<path>": <reason>"
+    // when the file cannot be written, and, leaving the file untouched, when what is written would
+    // change the file's shape: a line break or other control character in the section, key or
+    // value, "]" in the section name, or a key that is blank, holds "=" or begins with "[".
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
 

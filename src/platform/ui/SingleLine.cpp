@@ -1,5 +1,7 @@
 #include "platform/ui/SingleLine.h"
 
+#include "platform/text/ControlCharacters.h"
+
 #include <QLineEdit>
 #include <QValidator>
 
@@ -20,10 +22,6 @@ bool isSeparatorControl(QChar c) {
     default:
         return false;
     }
-}
-
-bool isControl(QChar c) {
-    return c.category() == QChar::Other_Control || isSeparatorControl(c);
 }
 
 // Cleans the text in place on every change; QLineEdit takes a text that validate() rewrote.
@@ -55,7 +53,7 @@ QString singleLineText(const QString& text) {
             separator = true;
             continue;
         }
-        if (isControl(c))
+        if (isControlCharacter(c))
             continue;
         if (separator && !out.isEmpty())
             out += QLatin1Char(' ');
@@ -63,14 +61,6 @@ QString singleLineText(const QString& text) {
         out += c;
     }
     return out;
-}
-
-bool hasControlCharacter(const QString& text) {
-    for (const QChar c : text) {
-        if (isControl(c))
-            return true;
-    }
-    return false;
 }
 
 void makeSingleLine(QLineEdit& box) {

@@ -2,6 +2,8 @@
 // Single-line text: what a one-line entry box or label may hold. Text pasted from a spreadsheet
 // cell or read from a database column can carry line breaks and other control characters; kept
 // in a box they end up inside file names and settings files, so they are taken out on the way in.
+#include "platform/text/ControlCharacters.h"
+
 #include <QString>
 
 class QLineEdit;
@@ -15,7 +17,7 @@ namespace platform::ui {
 QString singleLineText(const QString& text);
 
 // Whether the text holds a control character (C0, DEL, C1, U+2028, U+2029).
-bool hasControlCharacter(const QString& text);
+using platform::hasControlCharacter;
 
 // Makes every way text reaches the box (typing, pasting, dropping, setText) go through
 // singleLineText. The box gets a validator of its own for this, which it owns.

@@ -1,11 +1,13 @@
 #include "platform/inifile/IniFile.h"
 #include "platform/Errors.h"
+#include "platform/files/SystemError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -246,7 +248,8 @@ TEST_F(IniFileTest, write_into_a_missing_folder_fails_with_the_path) {
         ini.writeString("S", "k", "v");
         FAIL() << "no error";
     } catch (const platform::Error& e) {
-        EXPECT_EQ(e.message(), "Unable to write to " + file("no/folder/x.ini"));
+        EXPECT_EQ(e.message(), QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                                   .arg(file("no/folder/x.ini"), platform::systemReason(ENOENT)));
     }
 }
 
