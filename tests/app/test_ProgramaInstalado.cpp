@@ -70,7 +70,8 @@ protected:
     // The binary is copied: its own folder is the program folder. The program starts with the
     // termination signals at their defaults, as from a terminal or a desktop session (a test
     // runner may have them ignored, and an ignored signal stays ignored in the program).
-    void inicia(QProcess& processo, const char* binario) {
+    // `antes`: arguments of a test program before the program's own command line.
+    void inicia(QProcess& processo, const char* binario, const QStringList& antes = {}) {
         const QString destino = programa + QFileInfo(QString::fromUtf8(binario)).fileName();
         if (!QFile::exists(destino)) {
             ASSERT_TRUE(QFile::copy(QString::fromUtf8(binario), destino));
@@ -85,7 +86,7 @@ protected:
         processo.setWorkingDirectory(programa);
         if (!processo.childProcessModifier())
             processo.setChildProcessModifier(sinaisPadrao);
-        processo.start(destino, {"xq", "ana"});
+        processo.start(destino, antes + QStringList{"xq", "ana"});
         ASSERT_TRUE(processo.waitForStarted(Prazo));
     }
 
@@ -218,6 +219,40 @@ TEST_F(ProgramaInstalado, sigterm_during_a_run_lets_the_run_finish_then_ends_wit
     EXPECT_EQ(gerados.keys(), esperados.keys());
     for (const QString& nome : esperados.keys())
         EXPECT_TRUE(gerados.value(nome) == esperados.value(nome)) << nome.toStdString();
+}
+
+// A signal while a modal window waits for the user, opened from a generator window or from the
+// main window: the modal loops end first and the windows close only after, so that no window is
+// freed under the handler that opened the modal; the program ends with status 0.
+TEST_F(ProgramaInstalado, a_termination_signal_with_a_modal_window_open_ends_with_status_0) {
+    bases();
+    const struct {
+        const char* caso;
+        QByteArray janela;
+        int sinal;
+    } casos[] = {
+        {"empresa", "TFrmPesquisaEmpresa", SIGTERM},
+        {"empresa", "TFrmPesquisaEmpresa", SIGINT},
+        {"empresa", "TFrmPesquisaEmpresa", SIGHUP},
+        {"ajuda", "TfrmHelp", SIGTERM},
+        {"pasta", "QFileDialog", SIGTERM},
+        {"caixa", "QMessageBox", SIGTERM},
+        {"relatorio", "TFrmErros", SIGTERM},
+        {"previa", "QPrintPreviewDialog", SIGTERM},
+        {"impressao", "QPrintDialog", SIGTERM},
+        {"relacao", "TFRelacionar", SIGTERM},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.caso) + " " + strsignal(c.sinal));
+        QProcess processo;
+        ASSERT_NO_FATAL_FAILURE(inicia(processo, SIOPS_PROGRAMA_COM_DIALOGO, {c.caso}));
+        QByteArray lido;
+        ASSERT_NO_FATAL_FAILURE(esperaLinha(processo, "ABERTO " + c.janela, lido));
+        ASSERT_NO_FATAL_FAILURE(sinaliza(processo, c.sinal));
+        ASSERT_NO_FATAL_FAILURE(esperaFim(processo));
+        EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
+    }
 }
 
 // A database that fails at start: the reason goes to standard error while the box waits for the
