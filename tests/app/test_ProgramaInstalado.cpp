@@ -231,16 +231,11 @@ TEST_F(ProgramaInstalado, a_termination_signal_with_a_modal_window_open_ends_wit
         QByteArray janela;
         int sinal;
     } casos[] = {
-        {"empresa", "TFrmPesquisaEmpresa", SIGTERM},
-        {"empresa", "TFrmPesquisaEmpresa", SIGINT},
-        {"empresa", "TFrmPesquisaEmpresa", SIGHUP},
-        {"ajuda", "TfrmHelp", SIGTERM},
-        {"pasta", "QFileDialog", SIGTERM},
-        {"caixa", "QMessageBox", SIGTERM},
-        {"relatorio", "TFrmErros", SIGTERM},
-        {"previa", "QPrintPreviewDialog", SIGTERM},
-        {"impressao", "QPrintDialog", SIGTERM},
-        {"relacao", "TFRelacionar", SIGTERM},
+        {"empresa", "TFrmPesquisaEmpresa", SIGTERM}, {"empresa", "TFrmPesquisaEmpresa", SIGINT},
+        {"empresa", "TFrmPesquisaEmpresa", SIGHUP},  {"ajuda", "TfrmHelp", SIGTERM},
+        {"pasta", "QFileDialog", SIGTERM},           {"caixa", "QMessageBox", SIGTERM},
+        {"relatorio", "TFrmErros", SIGTERM},         {"previa", "QPrintPreviewDialog", SIGTERM},
+        {"impressao", "QPrintDialog", SIGTERM},      {"relacao", "TFRelacionar", SIGTERM},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.caso) + " " + strsignal(c.sinal));

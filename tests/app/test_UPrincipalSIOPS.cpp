@@ -408,9 +408,7 @@ TEST_F(JanelaPrincipal, relationship_entries_are_disabled_for_the_length_of_a_ru
         {
             ExecucaoGerador execucao(*gerador);
             EXPECT_EQ(habilitadas(), nenhuma);
-            {
-                ExecucaoGerador interna(*gerador);
-            }
+            { ExecucaoGerador interna(*gerador); }
             EXPECT_EQ(habilitadas(), nenhuma);
         }
         EXPECT_EQ(habilitadas(), todas);
