@@ -7,6 +7,7 @@
 #include "platform/ui/ErrorHandler.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Translation.h"
 
 #include <QSocketNotifier>
 
@@ -86,6 +87,9 @@ void EncerraPorSinal() {
 
 int ExecutaPrograma(const QStringList& argumentos) {
     platform::ui::setApplicationTitle(QString::fromLatin1(TituloAplicacao));
+    // Qt's standard dialogs (file, print, print preview) in Portuguese too; in English when Qt's
+    // translation is not installed.
+    platform::ui::loadQtTranslation(QStringLiteral("pt_BR"));
 
     SinaisTermino sinais;
     try {

@@ -2,12 +2,12 @@
 // The program body: creates the long-lived objects in their order and runs the event loop.
 #include <QStringList>
 
-// Needs the application object. Sets the application title, creates the data module (a failure
-// there goes to the default error handler and the start-up goes on), the image module and the
-// main window, shows the main window maximized and runs the event loop until the end of the
-// program is requested; then closes the main window if it is still open and frees the window and
-// the modules. Returns the exit status: 0, or non-zero when the current year's database failed
-// its test.
+// Needs the application object. Sets the application title, loads Qt's Portuguese (Brazil)
+// translation for Qt's own dialogs, creates the data module (a failure there goes to the default
+// error handler and the start-up goes on), the image module and the main window, shows the main
+// window maximized and runs the event loop until the end of the program is requested; then
+// closes the main window if it is still open and frees the window and the modules. Returns the
+// exit status: 0, or non-zero when the current year's database failed its test.
 // SIGTERM, SIGINT and SIGHUP end the program while it runs, as closing the main window does
 // (EncerraPorSinal); one that was ignored when the program started (nohup) stays ignored. The
 // signals' earlier handlers are put back on return.

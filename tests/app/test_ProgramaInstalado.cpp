@@ -11,7 +11,10 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <clocale>
 #include <csignal>
+#include <cstring>
 #include <grp.h>
 #include <unistd.h>
 
@@ -43,6 +46,7 @@ protected:
     QTemporaryDir tmp;
     QString programa, base, saida;
     QString pastaTravas; // the embedded engine's lock folder; empty: its default
+    QString idioma;      // LANG and LC_ALL of the program; empty: the test's own
 
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
@@ -82,6 +86,11 @@ protected:
         ambiente.remove("APPDATA");
         if (!pastaTravas.isEmpty())
             ambiente.insert("FIREBIRD_LOCK", pastaTravas);
+        if (!idioma.isEmpty()) {
+            ambiente.insert("LANG", idioma);
+            ambiente.insert("LC_ALL", idioma);
+            ambiente.remove("LANGUAGE");
+        }
         processo.setProcessEnvironment(ambiente);
         processo.setWorkingDirectory(programa);
         if (!processo.childProcessModifier())
@@ -254,6 +263,31 @@ TEST_F(ProgramaInstalado, a_termination_signal_with_a_modal_window_open_ends_wit
 // user; a SIGTERM then ends the program, still with a failure status.
 TEST_F(ProgramaInstalado, a_signal_during_the_database_box_keeps_the_failure_status) {
     EXPECT_NO_FATAL_FAILURE(baseFalha(false, "No such file or directory"));
+}
+
+// The reason on standard error is written once, though the start-up tries the database twice,
+// and in the system's encoding: the operating system's part of it comes in the user's language.
+TEST_F(ProgramaInstalado, the_database_reason_is_written_once_in_the_users_language) {
+    locale_t brasil = newlocale(LC_ALL_MASK, "pt_BR.UTF-8", locale_t(0));
+    if (!brasil)
+        GTEST_SKIP() << "needs the pt_BR.UTF-8 locale";
+    const QByteArray inexistente = strerror_l(ENOENT, brasil); // "Arquivo ou diretório ..."
+    freelocale(brasil);
+    idioma = "pt_BR.UTF-8";
+    QProcess processo;
+    ASSERT_NO_FATAL_FAILURE(inicia(processo, SIOPS_PROGRAMA));
+    processo.setReadChannel(QProcess::StandardError);
+    QByteArray erros;
+    while (!erros.contains("Erro na Base de Dados: ") || !erros.endsWith('\n')) {
+        ASSERT_TRUE(processo.waitForReadyRead(Prazo)) << erros.toStdString();
+        erros += processo.readAllStandardError();
+    }
+    ASSERT_NO_FATAL_FAILURE(sinaliza(processo, SIGTERM));
+    ASSERT_NO_FATAL_FAILURE(esperaFim(processo));
+    erros += processo.readAllStandardError();
+    EXPECT_NE(processo.exitCode(), 0);
+    EXPECT_EQ(erros.count("Erro na Base de Dados: "), 1) << erros.toStdString();
+    EXPECT_EQ(erros.count(inexistente), 1) << erros.toStdString();
 }
 
 // The embedded engine keeps its lock files in /tmp/firebird, which the Firebird packages make
