@@ -7,6 +7,7 @@
 #include "platform/ui/ErrorHandler.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Translation.h"
 
 #include <QSocketNotifier>
 
@@ -77,16 +78,18 @@ private:
 } // namespace
 
 void EncerraPorSinal() {
-    // As closing the main window: the generator in a run closes when the run ends. The end
-    // request also makes the run's remaining boxes answer at once, and the loop ends once the
-    // run's handler returns; the windows and the data module are then freed as at any end.
-    if (frmPrincipalSIOPS2013 && frmPrincipalSIOPS2013->isVisible())
-        frmPrincipalSIOPS2013->close();
+    // Every event loop ends at its next turn, the modal ones first, and from then on no box or
+    // modal window waits for the user. A run in progress goes on to its end. The main window is
+    // closed by the program body once its loop has returned: closed from here, inside a modal
+    // loop, it would free the generator window under the handler that opened the modal.
     platform::ui::requestTerminate();
 }
 
 int ExecutaPrograma(const QStringList& argumentos) {
     platform::ui::setApplicationTitle(QString::fromLatin1(TituloAplicacao));
+    // Qt's standard dialogs (file, print, print preview) in Portuguese too; in English when Qt's
+    // translation is not installed.
+    platform::ui::loadQtTranslation(QStringLiteral("pt_BR"));
 
     SinaisTermino sinais;
     try {
@@ -102,6 +105,10 @@ int ExecutaPrograma(const QStringList& argumentos) {
 
     frmPrincipalSIOPS2013->showMaximized();
     const int codigo = platform::ui::runEventLoop();
+    // As the user closes it, now that no handler of its windows is on the stack (an end by a
+    // signal leaves it open).
+    if (frmPrincipalSIOPS2013->isVisible())
+        frmPrincipalSIOPS2013->close();
 
     platform::ui::setApplicationWindow(nullptr);
     delete frmPrincipalSIOPS2013;

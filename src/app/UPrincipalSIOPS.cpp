@@ -6,6 +6,8 @@
 #include "data/VersaoExe.h"
 #include "dialogs/UVinculo.h"
 #include "generation/AbreGerador.h"
+#include "generation/UGeraAnual.h"
+#include "generation/UGeraBimestral.h"
 #include "platform/text/Regional.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ErrorHandler.h"
@@ -469,16 +471,28 @@ void TfrmPrincipalSIOPS2013::SpeedButton1Click() {
 }
 
 void TfrmPrincipalSIOPS2013::spGeraAnualClick() {
-    AbreGeradorAnual(*mdiArea_, *this);
+    acompanhaExecucoes(AbreGeradorAnual(*mdiArea_, *this));
 }
 
 void TfrmPrincipalSIOPS2013::spGeraBimClick() {
-    AbreGeradorBimestral(*mdiArea_, *this);
+    acompanhaExecucoes(AbreGeradorBimestral(*mdiArea_, *this));
+}
+
+// The relationship entries show greyed for the length of the generator's runs.
+void TfrmPrincipalSIOPS2013::acompanhaExecucoes(TfrmGerador* gerador) {
+    if (!gerador)
+        return;
+    connect(gerador, &TfrmGerador::execucaoMudou, this, [this](bool emExecucao) {
+        for (QAction* entrada : {Relacionamentoda1, RelacionamentodaReceitadeDeduoAdmDireta1,
+                                 RelacionamentodaDespesaAdmDireta1})
+            entrada->setEnabled(!emExecucao);
+    });
 }
 
 // Each entry opens the relationship editor modally in its mode and frees it after it closes.
-// Not while a generator run lets messages through: the editor disconnects the current-year
-// database under the run, and a save would change relations between the run's files.
+// Not while a generator run lets messages through (the entries are disabled then): the editor
+// disconnects the current-year database under the run, and a save would change relations
+// between the run's files.
 void TfrmPrincipalSIOPS2013::Relacionamentoda1Click() {
     if (!GeradorEmExecucao(*mdiArea_))
         AbreRelacionamento(PaginaRelacionamento::Receita);

@@ -17,6 +17,7 @@ class QStatusBar;
 class QToolButton;
 class PintorEstilo;
 class PintorFoco;
+class TfrmGerador;
 
 inline constexpr const char* TituloAplicacao = "Gerador de Arquivos - SIOPS";
 inline constexpr const char* CaptionPrincipal =
@@ -87,6 +88,7 @@ private:
     void criaBarraLateral();
     void criaMenu();
     void criaBarraStatus();
+    void acompanhaExecucoes(TfrmGerador* gerador);
 
     QStringList argumentos_;
     bool mostrada_ = false;

@@ -167,12 +167,15 @@ void Tdm::ConexaoBeforeConnect() {
     const QString local = RetornaCaminho(QStringLiteral("B")) + arquivoBase(cfg.ano);
     QString motivo;
     if (!testaLocal(local, cfg.dll, &motivo)) {
-        // The box names no cause; whoever installs or supports the program finds it here.
-        const QByteArray linha =
-            (QString::fromUtf8(TituloErroBase) + QStringLiteral(": ") + motivo + '\n')
-                .toLocal8Bit();
-        std::fwrite(linha.constData(), 1, size_t(linha.size()), stderr);
-        std::fflush(stderr);
+        // The box names no cause; whoever installs or supports the program finds it here. Once:
+        // with the box that waits for the user, not again with those of the end that follows.
+        if (!platform::ui::terminateRequested()) {
+            const QByteArray linha =
+                (QString::fromUtf8(TituloErroBase) + QStringLiteral(": ") + motivo + '\n')
+                    .toLocal8Bit();
+            std::fwrite(linha.constData(), 1, size_t(linha.size()), stderr);
+            std::fflush(stderr);
+        }
         platform::ui::messageBox(QString::fromUtf8(MsgBaseNaoEncontrada),
                                  QString::fromUtf8(TituloErroBase), platform::ui::Icon::Error,
                                  platform::ui::Button::Ok);

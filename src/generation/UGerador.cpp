@@ -519,11 +519,15 @@ void TfrmGerador::fechaJanela() {
 }
 
 ExecucaoGerador::ExecucaoGerador(TfrmGerador& janela) : janela_(janela) {
-    ++janela_.execucoes_;
+    if (++janela_.execucoes_ == 1)
+        emit janela_.execucaoMudou(true);
 }
 
 ExecucaoGerador::~ExecucaoGerador() {
-    if (--janela_.execucoes_ == 0 && janela_.fechamentoPendente_) {
+    if (--janela_.execucoes_ != 0)
+        return;
+    emit janela_.execucaoMudou(false);
+    if (janela_.fechamentoPendente_) {
         janela_.fechamentoPendente_ = false;
         janela_.fechaJanela();
     }

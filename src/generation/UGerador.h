@@ -129,6 +129,11 @@ public:
     bool emExecucao() const { return execucoes_ > 0; }
     bool fechamentoPendente() const { return fechamentoPendente_; }
 
+signals:
+    // A run begins (true) or ends (false); its end is told before a close it deferred is
+    // carried out.
+    void execucaoMudou(bool emExecucao);
+
 protected:
     TfrmGerador(const PerfilGerador& perfil, QWidget* parent);
 
@@ -171,7 +176,7 @@ bool EntidadeValida(const QString& texto);
 QString ForaDoCodigoDaPagina(const QString& texto);
 
 // Brackets a run (see the top of this file): while it lives a close request is deferred; its
-// destructor carries out a deferred request.
+// destructor carries out a deferred request. The outermost one tells execucaoMudou.
 class ExecucaoGerador {
 public:
     explicit ExecucaoGerador(TfrmGerador& janela);

@@ -8,9 +8,12 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Responder.h"
+#include "platform/ui/Translation.h"
 #include "settings/Configuracao.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QPushButton>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -56,7 +59,8 @@ private:
 
 class Programa : public ::testing::Test {
 public: // the cases of a table prepare the installation
-    testsupport::ProcessStateGuard estado; // the program sets the application title
+    // The program sets the application title and loads Qt's translation.
+    testsupport::ProcessStateGuard estado;
     QTemporaryDir tmp;
     QString programa, dados;
 
@@ -169,6 +173,19 @@ TEST_F(Programa, refused_launch_shows_one_box_and_ends) {
     EXPECT_EQ(respostas.shown()[0].text,
               "Este programa só pode ser executado pelo Módulo Principal !");
     EXPECT_EQ(platform::ui::applicationTitle(), "Gerador de Arquivos - SIOPS");
+}
+
+// Qt's own dialogs speak Portuguese from the start.
+TEST_F(Programa, loads_qt_portuguese_translation) {
+    testsupport::createProductDatabase(dados + "ARQ2025", 2025);
+    ScriptedResponder respostas;
+    EXPECT_EQ(platform::ui::qtTranslation(), "");
+    ExecutaPrograma({});
+    EXPECT_EQ(respostas.count(ShownKind::MessageBox), 1);
+    EXPECT_EQ(platform::ui::qtTranslation(), "pt_BR");
+    const QDialogButtonBox botoes(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+    EXPECT_EQ(botoes.button(QDialogButtonBox::Save)->text(), "Salvar");
+    EXPECT_EQ(botoes.button(QDialogButtonBox::Cancel)->text(), "Cancelar");
 }
 
 } // namespace

@@ -11,7 +11,10 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <clocale>
 #include <csignal>
+#include <cstring>
 #include <grp.h>
 #include <unistd.h>
 
@@ -43,6 +46,7 @@ protected:
     QTemporaryDir tmp;
     QString programa, base, saida;
     QString pastaTravas; // the embedded engine's lock folder; empty: its default
+    QString idioma;      // LANG and LC_ALL of the program; empty: the test's own
 
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
@@ -70,7 +74,8 @@ protected:
     // The binary is copied: its own folder is the program folder. The program starts with the
     // termination signals at their defaults, as from a terminal or a desktop session (a test
     // runner may have them ignored, and an ignored signal stays ignored in the program).
-    void inicia(QProcess& processo, const char* binario) {
+    // `antes`: arguments of a test program before the program's own command line.
+    void inicia(QProcess& processo, const char* binario, const QStringList& antes = {}) {
         const QString destino = programa + QFileInfo(QString::fromUtf8(binario)).fileName();
         if (!QFile::exists(destino)) {
             ASSERT_TRUE(QFile::copy(QString::fromUtf8(binario), destino));
@@ -81,11 +86,16 @@ protected:
         ambiente.remove("APPDATA");
         if (!pastaTravas.isEmpty())
             ambiente.insert("FIREBIRD_LOCK", pastaTravas);
+        if (!idioma.isEmpty()) {
+            ambiente.insert("LANG", idioma);
+            ambiente.insert("LC_ALL", idioma);
+            ambiente.remove("LANGUAGE");
+        }
         processo.setProcessEnvironment(ambiente);
         processo.setWorkingDirectory(programa);
         if (!processo.childProcessModifier())
             processo.setChildProcessModifier(sinaisPadrao);
-        processo.start(destino, {"xq", "ana"});
+        processo.start(destino, antes + QStringList{"xq", "ana"});
         ASSERT_TRUE(processo.waitForStarted(Prazo));
     }
 
@@ -220,10 +230,64 @@ TEST_F(ProgramaInstalado, sigterm_during_a_run_lets_the_run_finish_then_ends_wit
         EXPECT_TRUE(gerados.value(nome) == esperados.value(nome)) << nome.toStdString();
 }
 
+// A signal while a modal window waits for the user, opened from a generator window or from the
+// main window: the modal loops end first and the windows close only after, so that no window is
+// freed under the handler that opened the modal; the program ends with status 0.
+TEST_F(ProgramaInstalado, a_termination_signal_with_a_modal_window_open_ends_with_status_0) {
+    bases();
+    const struct {
+        const char* caso;
+        QByteArray janela;
+        int sinal;
+    } casos[] = {
+        {"empresa", "TFrmPesquisaEmpresa", SIGTERM}, {"empresa", "TFrmPesquisaEmpresa", SIGINT},
+        {"empresa", "TFrmPesquisaEmpresa", SIGHUP},  {"ajuda", "TfrmHelp", SIGTERM},
+        {"pasta", "QFileDialog", SIGTERM},           {"caixa", "QMessageBox", SIGTERM},
+        {"relatorio", "TFrmErros", SIGTERM},         {"previa", "QPrintPreviewDialog", SIGTERM},
+        {"impressao", "QPrintDialog", SIGTERM},      {"relacao", "TFRelacionar", SIGTERM},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.caso) + " " + strsignal(c.sinal));
+        QProcess processo;
+        ASSERT_NO_FATAL_FAILURE(inicia(processo, SIOPS_PROGRAMA_COM_DIALOGO, {c.caso}));
+        QByteArray lido;
+        ASSERT_NO_FATAL_FAILURE(esperaLinha(processo, "ABERTO " + c.janela, lido));
+        ASSERT_NO_FATAL_FAILURE(sinaliza(processo, c.sinal));
+        ASSERT_NO_FATAL_FAILURE(esperaFim(processo));
+        EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(processo.exitCode(), 0) << processo.readAllStandardError().toStdString();
+    }
+}
+
 // A database that fails at start: the reason goes to standard error while the box waits for the
 // user; a SIGTERM then ends the program, still with a failure status.
 TEST_F(ProgramaInstalado, a_signal_during_the_database_box_keeps_the_failure_status) {
     EXPECT_NO_FATAL_FAILURE(baseFalha(false, "No such file or directory"));
+}
+
+// The reason on standard error is written once, though the start-up tries the database twice,
+// and in the system's encoding: the operating system's part of it comes in the user's language.
+TEST_F(ProgramaInstalado, the_database_reason_is_written_once_in_the_users_language) {
+    locale_t brasil = newlocale(LC_ALL_MASK, "pt_BR.UTF-8", locale_t(0));
+    if (!brasil)
+        GTEST_SKIP() << "needs the pt_BR.UTF-8 locale";
+    const QByteArray inexistente = strerror_l(ENOENT, brasil); // "Arquivo ou diretório ..."
+    freelocale(brasil);
+    idioma = "pt_BR.UTF-8";
+    QProcess processo;
+    ASSERT_NO_FATAL_FAILURE(inicia(processo, SIOPS_PROGRAMA));
+    processo.setReadChannel(QProcess::StandardError);
+    QByteArray erros;
+    while (!erros.contains("Erro na Base de Dados: ") || !erros.endsWith('\n')) {
+        ASSERT_TRUE(processo.waitForReadyRead(Prazo)) << erros.toStdString();
+        erros += processo.readAllStandardError();
+    }
+    ASSERT_NO_FATAL_FAILURE(sinaliza(processo, SIGTERM));
+    ASSERT_NO_FATAL_FAILURE(esperaFim(processo));
+    erros += processo.readAllStandardError();
+    EXPECT_NE(processo.exitCode(), 0);
+    EXPECT_EQ(erros.count("Erro na Base de Dados: "), 1) << erros.toStdString();
+    EXPECT_EQ(erros.count(inexistente), 1) << erros.toStdString();
 }
 
 // The embedded engine keeps its lock files in /tmp/firebird, which the Firebird packages make

@@ -380,6 +380,49 @@ TEST_F(JanelaPrincipal, one_generator_at_a_time_and_sair_closes_it_before_ending
     EXPECT_TRUE(platform::ui::terminateRequested());
 }
 
+// While a generator runs, the relationship entries show greyed (the editor would disconnect the
+// database under the run); they are enabled again at the run's end, also when it closes the
+// window it deferred.
+TEST_F(JanelaPrincipal, relationship_entries_are_disabled_for_the_length_of_a_run) {
+    criaModulo();
+    TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
+    janela.show();
+    const QList<QAction*> entradas{janela.Relacionamentoda1,
+                                   janela.RelacionamentodaReceitadeDeduoAdmDireta1,
+                                   janela.RelacionamentodaDespesaAdmDireta1};
+    auto habilitadas = [&] {
+        QList<bool> estados;
+        for (QAction* entrada : entradas)
+            estados << entrada->isEnabled();
+        return estados;
+    };
+    const QList<bool> todas(3, true), nenhuma(3, false);
+    for (QToolButton* botao : {janela.spGeraAnual, janela.spGeraBim}) {
+        SCOPED_TRACE(botao->objectName().toStdString());
+        botao->click();
+        TfrmGerador* gerador = botao == janela.spGeraAnual
+                                   ? static_cast<TfrmGerador*>(frmGerarAnual)
+                                   : frmGerarBimestral;
+        ASSERT_NE(gerador, nullptr);
+        EXPECT_EQ(habilitadas(), todas);
+        {
+            ExecucaoGerador execucao(*gerador);
+            EXPECT_EQ(habilitadas(), nenhuma);
+            { ExecucaoGerador interna(*gerador); }
+            EXPECT_EQ(habilitadas(), nenhuma);
+        }
+        EXPECT_EQ(habilitadas(), todas);
+    }
+    // "Sair" during a run: the window closes at the run's end, and the entries come back.
+    {
+        ExecucaoGerador execucao(*frmGerarBimestral);
+        janela.SpeedButton1->click();
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmGerarBimestral, nullptr);
+    EXPECT_EQ(habilitadas(), todas);
+}
+
 // ---- painters
 
 TEST(PintorFoco, colours_edit_boxes_but_not_tag_99_or_trees) {

@@ -12,6 +12,7 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Responder.h"
+#include "platform/ui/Translation.h"
 #include "relationship/ULista.h"
 #include "relationship/URelacionar.h"
 #include "settings/Configuracao.h"
@@ -122,6 +123,8 @@ ProcessState ProcessState::capture() {
     s.applicationWindow = platform::ui::applicationWindow();
     s.screenCursor = platform::ui::screenCursor();
     s.overrideCursor = QGuiApplication::overrideCursor() != nullptr;
+    s.qtTranslation = platform::ui::qtTranslation();
+    s.qtCancelText = QCoreApplication::translate("QPlatformTheme", "Cancel");
     s.programFolder = PastaPrograma();
 
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -175,6 +178,9 @@ QStringList ProcessState::differences(const ProcessState& a, const ProcessState&
     differs(a.screenCursor != b.screenCursor || a.overrideCursor != b.overrideCursor,
             "screen cursor", QString::number(a.screenCursor) + (a.overrideCursor ? "+" : ""),
             QString::number(b.screenCursor) + (b.overrideCursor ? "+" : ""));
+    differs(a.qtTranslation != b.qtTranslation || a.qtCancelText != b.qtCancelText,
+            "Qt translation", a.qtTranslation + " " + a.qtCancelText,
+            b.qtTranslation + " " + b.qtCancelText);
     differs(a.programFolder != b.programFolder, "program folder", a.programFolder, b.programFolder);
 
     for (const QPointer<QWidget>& w : b.windows)
@@ -240,6 +246,12 @@ void ProcessState::restore() const {
             QGuiApplication::restoreOverrideCursor();
     } else if (platform::ui::screenCursor() != screenCursor) {
         platform::ui::setScreenCursor(screenCursor);
+    }
+    if (platform::ui::qtTranslation() != qtTranslation) {
+        if (qtTranslation.isEmpty())
+            platform::ui::unloadQtTranslation();
+        else
+            platform::ui::loadQtTranslation(qtTranslation);
     }
     DefinePastaPrograma(programFolder == defaultProgramFolder() ? QString() : programFolder);
 

@@ -3,7 +3,8 @@
 // the main window, the generator windows, the wait panel, the error report, the relationship
 // editor, its pick list and the link-group dialog, the regional formats and Qt's default locale,
 // the end-of-program request, the message responder, the application title and window, the screen
-// cursor, the program folder, the top-level widgets, the current directory and the environment.
+// cursor, Qt's translation, the program folder, the top-level widgets, the current directory and
+// the environment.
 //
 // The test main saves them before every test and every test suite, and after it fails the test
 // that left one changed and puts the saved values back, so the next test starts from the same
@@ -42,6 +43,10 @@ struct ProcessState {
     QWidget* applicationWindow = nullptr;
     Qt::CursorShape screenCursor = Qt::ArrowCursor;
     bool overrideCursor = false;
+    // The translation of platform::ui::loadQtTranslation, and the text Qt gives a standard
+    // Cancel button (it tells a translator installed by other means too).
+    QString qtTranslation;
+    QString qtCancelText;
     QString programFolder;
 
     // Parentless windows, alive or not.

@@ -13,6 +13,7 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Responder.h"
+#include "platform/ui/Translation.h"
 #include "relationship/ULista.h"
 #include "relationship/URelacionar.h"
 #include "settings/Configuracao.h"
@@ -135,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "application window:"},
         Mudanca{"screen_cursor", [] { platform::ui::setScreenCursor(Qt::WaitCursor); },
                 "screen cursor:"},
+        Mudanca{"qt_translation", [] { platform::ui::loadQtTranslation("pt_BR"); },
+                "Qt translation:"},
         Mudanca{"program_folder", [] { DefinePastaPrograma("/opt/outro"); }, "program folder:"},
         Mudanca{"window_left_open",
                 [] {

@@ -2,6 +2,7 @@
 #include "platform/text/Win1252.h"
 #include <QFile>
 #include <QHash>
+#include <QStringDecoder>
 #include <QStringList>
 #include <atomic>
 #include <dlfcn.h>
@@ -112,12 +113,23 @@ const ClientLibrary& ClientLibrary::load(const QString& fileName) {
     return *library;
 }
 
+namespace {
+// A line of the engine's message mixes the system's text (the operating system's reason, file
+// names) with the database's own (a key's value in Windows-1252): a line that reads as the
+// system's encoding is taken as such, any other as Windows-1252.
+QString engineLine(const QByteArray& bytes) {
+    QStringDecoder system(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+    const QString text = system(bytes);
+    return system.hasError() ? fromWin1252(bytes) : text;
+}
+} // namespace
+
 DatabaseError ClientLibrary::error(const ISC_STATUS* status) const {
     QStringList lines;
     char buffer[1024];
     const ISC_STATUS* cursor = status;
     while (fb_interpret(buffer, sizeof buffer, &cursor) > 0) {
-        const QString line = fromWin1252(QByteArray(buffer)).trimmed();
+        const QString line = engineLine(QByteArray(buffer)).trimmed();
         if (!line.isEmpty())
             lines << line;
     }

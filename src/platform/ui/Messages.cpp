@@ -3,7 +3,9 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Responder.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -59,30 +61,44 @@ QMessageBox::Icon qtIcon(Icon icon) {
     return QMessageBox::NoIcon;
 }
 
-Button showRealBox(const Shown& shown) {
-    QMessageBox box(qtIcon(shown.icon), shown.caption, shown.text, QMessageBox::NoButton,
-                    shown.owner);
-    // Texts carry data (database errors, folder names, names from tables): never markup.
-    box.setTextFormat(Qt::PlainText);
-    const Button defaultAnswer = defaultButton(shown.buttons);
-    const Button escapeAnswer = escapeButton(shown.buttons);
-    for (const ButtonInfo& info : buttonTable) {
-        if (!shown.buttons.testFlag(info.button))
-            continue;
-        QPushButton* button = box.addButton(info.standard);
-        button->setText(QString::fromUtf8(info.text));
-        if (info.button == defaultAnswer)
-            box.setDefaultButton(button);
-        if (info.button == escapeAnswer)
-            box.setEscapeButton(button);
+// A box whose Esc key and close box do nothing when it has no escape key button. (QMessageBox
+// would pick one itself: the No of a Yes/No question.)
+class Box : public QMessageBox {
+public:
+    Box(ui::Icon icon, const QString& caption, const QString& text, bool escapes, QWidget* owner)
+        : QMessageBox(qtIcon(icon), caption, text, QMessageBox::NoButton, owner),
+          escapes_(escapes) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!escapes_ && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
     }
-    box.exec();
-    QAbstractButton* clicked = box.clickedButton();
+    void closeEvent(QCloseEvent* event) override {
+        if (!escapes_) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool escapes_;
+};
+
+Button showRealBox(const Shown& shown) {
+    const std::unique_ptr<QMessageBox> box =
+        createMessageBox(shown.text, shown.caption, shown.icon, shown.buttons, shown.owner);
+    box->exec();
+    QAbstractButton* clicked = box->clickedButton();
     for (const ButtonInfo& info : buttonTable) {
-        if (clicked && clicked == box.button(info.standard))
+        if (clicked && clicked == box->button(info.standard))
             return info.button;
     }
-    return escapeAnswer;
+    return escapeButton(shown.buttons);
 }
 
 Button show(Shown shown) {
@@ -207,6 +223,36 @@ Button escapeButton(Buttons buttons) {
             return b;
     }
     return defaultButton(buttons);
+}
+
+Button escapeKeyButton(Buttons buttons) {
+    for (Button b : {Button::Cancel, Button::Close, Button::Ok}) {
+        if (buttons.testFlag(b))
+            return b;
+    }
+    return Button::None;
+}
+
+std::unique_ptr<QMessageBox> createMessageBox(const QString& text, const QString& caption,
+                                              Icon icon, Buttons buttons, QWidget* owner) {
+    if (!buttons)
+        buttons = Button::Ok;
+    const Button defaultAnswer = defaultButton(buttons);
+    const Button escapeAnswer = escapeKeyButton(buttons);
+    auto box = std::make_unique<Box>(icon, caption, text, escapeAnswer != Button::None, owner);
+    // Texts carry data (database errors, folder names, names from tables): never markup.
+    box->setTextFormat(Qt::PlainText);
+    for (const ButtonInfo& info : buttonTable) {
+        if (!buttons.testFlag(info.button))
+            continue;
+        QPushButton* button = box->addButton(info.standard);
+        button->setText(QString::fromUtf8(info.text));
+        if (info.button == defaultAnswer)
+            box->setDefaultButton(button);
+        if (info.button == escapeAnswer)
+            box->setEscapeButton(button);
+    }
+    return box;
 }
 
 } // namespace platform::ui

@@ -4,7 +4,9 @@
 // dialog captions are Portuguese, as the program's users expect.
 #include <QFlags>
 #include <QString>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace platform::ui {
@@ -46,7 +48,9 @@ QWidget* applicationWindow();
 void setApplicationWindow(QWidget* window);
 
 // A box with the given text, caption, icon and buttons, owned by `owner` (null: no owner
-// window). Returns the button pressed; closing the box answers its escape button.
+// window). Returns the button pressed. Esc and the window's close box answer escapeKeyButton;
+// a box without one (a Yes/No question) ignores them. A box ended without a choice (the end of
+// the program) answers escapeButton.
 Button messageBox(const QString& text, const QString& caption, Icon icon,
                   Buttons buttons = Button::Ok, QWidget* owner = nullptr);
 
@@ -65,9 +69,18 @@ Icon dialogIcon(DialogType type);
 QString buttonText(Button button);
 
 // The button a box answers by default (its first: Yes, OK, Abort, Retry ... in that order) and
-// the one that closing the box answers (Cancel, else No, else OK, else the default).
+// the one a box ended without a choice answers (Cancel, else No, else OK, else the default).
 Button defaultButton(Buttons buttons);
 Button escapeButton(Buttons buttons);
+// The button that Esc and the window's close box answer: Cancel, else Close, else OK. None for
+// a box without these (Yes/No, Abort/Retry/Ignore): one key must not answer a question, so Esc
+// does nothing there and the box waits for a button.
+Button escapeKeyButton(Buttons buttons);
+
+// The real box that the three calls show when no responder is installed, built but not shown;
+// for tests of the box itself.
+std::unique_ptr<QMessageBox> createMessageBox(const QString& text, const QString& caption,
+                                              Icon icon, Buttons buttons, QWidget* owner = nullptr);
 
 } // namespace platform::ui
 

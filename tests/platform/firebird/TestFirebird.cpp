@@ -543,6 +543,23 @@ TEST_F(FirebirdTest, trigger_exception_refuses_an_update_with_its_text) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT V FROM T")).toLongLong(), 5);
 }
 
+// The database's own text in a message is Windows-1252, as stored; the operating system's part
+// of a message is read in the system's encoding (see the program's start-up tests).
+TEST_F(FirebirdTest, database_text_in_an_error_reads_as_win1252) {
+    run({"CREATE TABLE T (ID INTEGER, V INTEGER)", "INSERT INTO T VALUES (1, 5)",
+         "CREATE EXCEPTION E_RECUSADO 'Conta bloqueada para alteração'",
+         "CREATE TRIGGER T_BU FOR T BEFORE UPDATE AS BEGIN EXCEPTION E_RECUSADO; END"});
+    Query q(connection);
+    q.setSql(QStringLiteral("UPDATE T SET V = 1"));
+    try {
+        q.execute();
+        FAIL() << "update accepted";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Conta bloqueada para alteração")))
+            << e.message().toStdString();
+    }
+}
+
 // ---- errors
 
 TEST_F(FirebirdTest, bad_statement_raises_firebird_text_and_the_connection_goes_on) {

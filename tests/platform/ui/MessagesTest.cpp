@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -164,6 +165,65 @@ TEST(Buttons, texts_default_and_escape) {
     EXPECT_EQ(escapeButton(Button::Yes | Button::No | Button::Cancel), Button::Cancel);
     EXPECT_EQ(escapeButton(Button::Yes | Button::No), Button::No);
     EXPECT_EQ(escapeButton(Button::Ok), Button::Ok);
+}
+
+// The real box: Esc (and the window's close box) answers Cancel, Close or OK; a box without
+// them, a Yes/No question above all, ignores it and waits for a button.
+TEST(RealBox, esc_answers_cancel_close_or_ok_and_leaves_a_question_open) {
+    const struct {
+        Buttons buttons;
+        Button esc; // None: Esc does nothing
+    } cases[] = {
+        {Button::Ok, Button::Ok},
+        {Button::Ok | Button::Cancel, Button::Cancel},
+        {Button::Yes | Button::No, Button::None},
+        {Button::Yes | Button::No | Button::Cancel, Button::Cancel},
+        {Button::Abort | Button::Retry | Button::Ignore, Button::None},
+        {Button::Retry | Button::Cancel, Button::Cancel},
+        {Button::YesToAll | Button::NoToAll, Button::None},
+        {Button::Close, Button::Close},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.buttons));
+        EXPECT_EQ(escapeKeyButton(c.buttons), c.esc);
+        const auto box =
+            createMessageBox("Existem Dados Sem Gravar, Deseja Gravar Antes de Fechar?", "Atenção",
+                             Icon::Question, c.buttons);
+        box->show();
+        // As typed: to the focused button, which passes Esc on to the box.
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box->defaultButton(), &esc);
+        if (c.esc == Button::None) {
+            EXPECT_TRUE(box->isVisible());
+            EXPECT_EQ(box->clickedButton(), nullptr);
+            EXPECT_FALSE(box->close());
+            EXPECT_TRUE(box->isVisible());
+        } else {
+            EXPECT_FALSE(box->isVisible());
+            ASSERT_NE(box->clickedButton(), nullptr);
+            EXPECT_EQ(box->clickedButton()->text(), buttonText(c.esc));
+        }
+    }
+}
+
+// Through the module with real boxes: Esc leaves the question open, and the button pressed
+// after it is the answer.
+TEST(RealBox, question_answers_the_button_pressed_after_esc) {
+    ResponderGuard real(nullptr);
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no message box";
+            QCoreApplication::exit(1); // ends whatever waits
+            return;
+        }
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(box, &esc);
+        EXPECT_TRUE(box->isVisible());
+        box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(messageBox("Deseja Gravar?", "Atenção", Icon::Question, Button::Yes | Button::No),
+              Button::Yes);
 }
 
 TEST(ResponderGuards, nest_and_restore) {
