@@ -69,6 +69,7 @@ public:
     void mostraEspera() override {}
     void liberaEspera() override {}
     void mensagem(const QString&) override {}
+    void aviso(const QString&) override {}
 };
 
 struct Escala {

@@ -217,3 +217,8 @@ void AvisosPadrao::liberaEspera() {
 void AvisosPadrao::mensagem(const QString& texto) {
     platform::ui::showMessage(texto, dono_);
 }
+
+void AvisosPadrao::aviso(const QString& texto) {
+    platform::ui::messageBox(texto, QString::fromUtf8(TituloAtencao), platform::ui::Icon::Warning,
+                             platform::ui::Button::Ok, dono_);
+}

@@ -58,6 +58,8 @@ public:
     virtual void liberaEspera() = 0;
     // A plain message, captioned with the application title.
     virtual void mensagem(const QString& texto) = 0;
+    // A warning box captioned "Atenção".
+    virtual void aviso(const QString& texto) = 0;
 };
 
 // Shows the wait panel for its lifetime, or until `libera`.
@@ -87,6 +89,7 @@ public:
     void mostraEspera() override;
     void liberaEspera() override;
     void mensagem(const QString& texto) override;
+    void aviso(const QString& texto) override;
 
 private:
     QWidget* dono_;

@@ -81,9 +81,11 @@ struct AvisosGravados : AvisosRelacionamento {
     }
     void liberaEspera() override { --abertas; }
     void mensagem(const QString& texto) override { mensagens << texto; }
+    void aviso(const QString& texto) override { avisos << texto; }
     int esperas = 0;
     int abertas = 0;
     QStringList mensagens;
+    QStringList avisos;
 };
 
 inline QByteArray leArquivo(const QString& caminho) {
