@@ -75,7 +75,8 @@ void InteracaoPadrao::avisaListaAusente() {
 
 // ---- saving a set
 
-ResultadoGravacao GravaConjunto(ConjuntoContas& contas, platform::Connection& conexao) {
+ResultadoGravacao GravaConjunto(ConjuntoContas& contas, platform::Connection& conexao,
+                                int esperaBloqueio) {
     ClientDataSet& cds = contas.cds;
     ResultadoGravacao resultado;
     if (cds.active())
@@ -86,6 +87,7 @@ ResultadoGravacao GravaConjunto(ConjuntoContas& contas, platform::Connection& co
     platform::Transaction* transacao = Transacao;
     if (!transacao || &transacao->connection() != &conexao || !transacao->active()) {
         propria = std::make_unique<platform::Transaction>(conexao);
+        propria->setLockTimeout(esperaBloqueio);
         propria->start();
         Transacao = propria.get();
         transacao = Transacao;
@@ -262,7 +264,7 @@ bool EditorRelacionamento::grava() {
 
     const bool atual = folha_ == FolhaRelacionamento::Atual;
     const ResultadoGravacao r =
-        GravaConjunto(conjunto(pagina_, folha_), atual ? atual_ : seguinte_);
+        GravaConjunto(conjunto(pagina_, folha_), atual ? atual_ : seguinte_, esperaBloqueio);
     if (!r.confirmada) {
         interacao_.avisaRecusa(r.recusadas, r.motivo);
         return false;

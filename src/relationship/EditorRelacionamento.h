@@ -90,12 +90,17 @@ struct ResultadoGravacao {
     QString motivo;          // the database's reason for the first refusal
 };
 
+// Seconds a save waits for a row that another session holds before the row counts as refused.
+inline constexpr int EsperaBloqueioGravacao = 5;
+
 // Saves a set's pending changes in one transaction on `conexao`, held in `Transacao` while it
 // runs: all changes applied, committed when none was refused (the changes then stop being
 // pending), otherwise rolled back with the changes still pending; the set's first row is then
-// current. An error while applying rolls the transaction back and passes on, the changes still
-// pending.
-ResultadoGravacao GravaConjunto(ConjuntoContas& contas, platform::Connection& conexao);
+// current. A row another session holds is waited for at most `esperaBloqueio` seconds, then
+// refused with the database's lock error. An error while applying rolls the transaction back
+// and passes on, the changes still pending.
+ResultadoGravacao GravaConjunto(ConjuntoContas& contas, platform::Connection& conexao,
+                                int esperaBloqueio = EsperaBloqueioGravacao);
 
 // Colours of a grid cell.
 struct CoresCelulaRelacionamento {
@@ -170,6 +175,8 @@ public:
 
     // Set by the check when it finds pending changes; a save shows no success text while set.
     bool PENDENTES = false;
+    // How long a save waits for a row another session holds (GravaConjunto).
+    int esperaBloqueio = EsperaBloqueioGravacao;
 
     // The colour of a cell of the given sheet's grid.
     CoresCelulaRelacionamento cores(int recNo, bool colunaCodigo, const platform::Value& codigo,
