@@ -6,6 +6,7 @@
 #include "platform/text/Win1252.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/SingleLine.h"
+#include "relationship/PreenchimentoFolha.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -202,7 +203,7 @@ ResultadoImportacao AplicaArquivoRelacionamento(platform::ClientDataSet& dados,
 }
 
 bool BotaoExportarRelacionamento(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
-                                 platform::ClientDataSet& dados, AvisosRelacionamento& avisos,
+                                 platform::ClientDataSet& dados, InteracaoRelacionamento& interacao,
                                  QWidget* dono) {
     const QString escolhido =
         platform::ui::saveFileName(dono, QString::fromUtf8(TituloExportarRelacionamento), {},
@@ -210,12 +211,12 @@ bool BotaoExportarRelacionamento(platform::ClientDataSet& contas, PaginaRelacion
     if (escolhido.isEmpty())
         return false;
     ExportaRelacionamento(contas, pagina, dados, NomeArquivoExportacao(escolhido));
-    avisos.mensagem(QString::fromUtf8(MsgExportado));
+    interacao.mensagem(QString::fromUtf8(MsgExportado));
     return true;
 }
 
 bool BotaoImportarRelacionamento(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
-                                 platform::ClientDataSet& dados, AvisosRelacionamento& avisos,
+                                 platform::ClientDataSet& dados, InteracaoRelacionamento& interacao,
                                  QWidget* dono) {
     const QString arquivo =
         platform::ui::openFileName(dono, QString::fromUtf8(TituloImportarRelacionamento), {},
@@ -225,7 +226,7 @@ bool BotaoImportarRelacionamento(platform::ClientDataSet& contas, PaginaRelacion
     dados.close();
     CarregaPacoteDadosXML(dados, arquivo);
     if (dados.isEmpty()) {
-        avisos.mensagem(QString::fromUtf8(MsgArquivoSemContas));
+        interacao.mensagem(QString::fromUtf8(MsgArquivoSemContas));
         return false;
     }
     QHash<QString, QString> trocados;
@@ -238,11 +239,11 @@ bool BotaoImportarRelacionamento(platform::ClientDataSet& contas, PaginaRelacion
     }
     ResultadoImportacao resultado;
     {
-        EsperaAvisos espera(avisos);
+        EsperaRelacionamento espera(interacao);
         resultado = AplicaArquivoRelacionamento(dados, contas, pagina, trocados);
     }
     if (resultado.ignoradas > 0)
-        avisos.aviso(MsgLinhasNaoImportadas(resultado));
-    avisos.mensagem(QString::fromUtf8(MsgImportado));
+        interacao.adverte(MsgLinhasNaoImportadas(resultado));
+    interacao.mensagem(QString::fromUtf8(MsgImportado));
     return true;
 }

@@ -11,7 +11,8 @@
 // quote in a file's code is an ordinary character. An import never changes a code: a file row
 // whose code the sheet's column cannot hold as it stands (too long, a control character, a
 // character outside the database's code page) is left out and reported.
-#include "relationship/RelacionamentoAutomatico.h"
+#include "relationship/ContasRelacionamento.h"
+#include "relationship/InteracaoRelacionamento.h"
 
 #include <QHash>
 #include <QString>
@@ -93,8 +94,8 @@ ResultadoImportacao AplicaArquivoRelacionamento(platform::ClientDataSet& dados,
 // wait panel freed and no success message. Both return whether they got to their success
 // message.
 bool BotaoExportarRelacionamento(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
-                                 platform::ClientDataSet& dados, AvisosRelacionamento& avisos,
+                                 platform::ClientDataSet& dados, InteracaoRelacionamento& interacao,
                                  QWidget* dono = nullptr);
 bool BotaoImportarRelacionamento(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
-                                 platform::ClientDataSet& dados, AvisosRelacionamento& avisos,
+                                 platform::ClientDataSet& dados, InteracaoRelacionamento& interacao,
                                  QWidget* dono = nullptr);

@@ -8,6 +8,7 @@
 // through InteracaoRelacionamento, so tests drive them without a window.
 #include "dialogs/LocalizaEmpresa.h" // EstadosCelula
 #include "relationship/ContasRelacionamento.h"
+#include "relationship/InteracaoRelacionamento.h"
 
 #include <QColor>
 #include <QString>
@@ -28,49 +29,6 @@ inline constexpr const char* MsgDadosSemGravar =
     "Existem Dados Sem Gravar, Deseja Gravar Antes de Fechar?";
 // A save the database refused: how many rows and the reason for the first.
 QString MsgGravacaoRecusada(int recusadas, const QString& motivo);
-
-// What the editor asks the user or shows while it works.
-class InteracaoRelacionamento {
-public:
-    virtual ~InteracaoRelacionamento() = default;
-    // The wait panel, around the opening, a sheet change and a save.
-    virtual void mostraEspera() = 0;
-    virtual void liberaEspera() = 0;
-    // The record count of the sheet just loaded.
-    virtual void mostraContagem(int registros) = 0;
-    // The opening's years and whether the next year's database opens, known before the
-    // current-year sheet is loaded (sheet captions and tabs).
-    virtual void mostraAnos(const QString& /*ano*/, const QString& /*anoSeguinte*/,
-                            bool /*existeSeguinte*/) {}
-    // "Existem Dados Sem Gravar...": true for Yes.
-    virtual bool perguntaGravar() = 0;
-    // The success text of a save.
-    virtual void informaGravacao(const QString& texto) = 0;
-    // A save the database refused, rolled back.
-    virtual void avisaRecusa(int recusadas, const QString& motivo) = 0;
-    // The page's code-list file is missing.
-    virtual void avisaListaAusente() = 0;
-};
-
-// The boxes of the editor through the platform's message calls and the program's wait panel;
-// the count goes nowhere. The window overrides what it shows itself.
-class AguardeVista;
-
-class InteracaoPadrao : public InteracaoRelacionamento {
-public:
-    InteracaoPadrao();
-    ~InteracaoPadrao() override;
-    void mostraEspera() override;
-    void liberaEspera() override;
-    void mostraContagem(int) override {}
-    bool perguntaGravar() override;
-    void informaGravacao(const QString& texto) override;
-    void avisaRecusa(int recusadas, const QString& motivo) override;
-    void avisaListaAusente() override;
-
-private:
-    std::unique_ptr<AguardeVista> espera_;
-};
 
 // What a sheet means: the one answer every operation of the editor asks for.
 struct FolhaContas {
@@ -172,6 +130,11 @@ public:
     bool fecha() { return verificaPendentes(); }
     // Clears the relation of the active sheet's current row (null); nothing on an empty sheet.
     void limpaCampo();
+    // The automatic relation of the active sheet: the client record read afresh gives the year,
+    // then ExecutaRelacionamentoAutomatico runs on the sheet with the code list. The deduction
+    // page has none: nothing more happens there. Returns the accounts filled, -1 when the run
+    // did not take place.
+    int relacionaAutomatico();
 
     // Set by the check when it finds pending changes; a save shows no success text while set.
     bool PENDENTES = false;
@@ -183,8 +146,6 @@ public:
                                     EstadosCelula estado) const;
 
 private:
-    class Espera;
-
     PaginaRelacionamento pagina_;
     FolhaRelacionamento folha_ = FolhaRelacionamento::Atual;
     platform::Connection& atual_;

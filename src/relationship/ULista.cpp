@@ -373,8 +373,8 @@ bool TFLista::eventFilter(QObject* objeto, QEvent* evento) {
 
 // ---------------------------------------------------------------- the lookup's pick list
 
-std::optional<EscolhaLista> EscolhaPelaLista::escolhe(const PedidoLista& pedido) {
-    TFLista lista(dono_);
+std::optional<EscolhaLista> EscolheNaLista(const PedidoLista& pedido, QWidget* dono) {
+    TFLista lista(dono);
     struct Global {
         explicit Global(TFLista* l) { FLista = l; }
         ~Global() { FLista = nullptr; }

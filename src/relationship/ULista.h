@@ -115,15 +115,7 @@ private:
 // The dialog while a lookup shows it; null otherwise.
 extern TFLista* FLista;
 
-// The lookup's interaction with the real pick list and the platform's boxes.
-class EscolhaPelaLista : public MensagensConsulta {
-public:
-    explicit EscolhaPelaLista(QWidget* dono = nullptr) : dono_(dono) {}
-    // Creates the pick list, loads the file into it (a failure passes on, nothing shown), sets
-    // title, prefix and status, shows it through the platform's modal call and reads the
-    // current row on OK.
-    std::optional<EscolhaLista> escolhe(const PedidoLista& pedido) override;
-
-private:
-    QWidget* dono_;
-};
+// The lookup's pick list: creates it, loads the file into it (a failure passes on, nothing
+// shown), sets title, prefix and status, shows it through the platform's modal call owned by
+// `dono` and reads the current row on OK.
+std::optional<EscolhaLista> EscolheNaLista(const PedidoLista& pedido, QWidget* dono = nullptr);

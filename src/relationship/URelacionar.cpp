@@ -8,8 +8,6 @@
 #include "platform/ui/Messages.h"
 #include "relationship/ArquivoRelacionamento.h"
 #include "relationship/ConsultaCodigo.h"
-#include "relationship/RelacionamentoAutomatico.h"
-#include "relationship/ULista.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -258,7 +256,7 @@ void PintaGridRelacionamento::initStyleOption(QStyleOptionViewItem* option,
 // ---- the window
 
 TFRelacionar::TFRelacionar(QWidget* owner)
-    : QDialog(owner),
+    : QDialog(owner), InteracaoPadrao(this),
       editor_(PaginaRelacionamento::Receita, dm->Conexao, dm->ConexaoNext, dm->qrCliente, *this),
       cdsRECEITA(editor_.RECEITA.cds), cdsRECEITA_A(editor_.RECEITA_A.cds),
       cdsDESPESA(editor_.DESPESA.cds), cdsDESPESA_A(editor_.DESPESA_A.cds),
@@ -577,28 +575,18 @@ void TFRelacionar::RzPageControlAChanging(int novaFolha, bool& permite) {
     mudaFolha(PaginaRelacionamento::Deducao, novaFolha, permite);
 }
 
-// Relations are filled, exported and imported on the revenue and expense pages only; the
-// deduction mode hides those buttons.
 void TFRelacionar::BitRelacionarClick() {
-    editor_.releAno();
-    if (editor_.pagina() == PaginaRelacionamento::Deducao)
-        return;
-    const FolhaContas f = editor_.folhaAtual();
-    AvisosPadrao avisos(this);
-    ExecutaRelacionamentoAutomatico(f.contas.cds, f.pagina, f.conexao, f.ano, cdsXML,
-                                    f.arquivoLista, avisos);
+    editor_.relacionaAutomatico();
 }
 
 void TFRelacionar::BntExportarClick() {
     const FolhaContas f = editor_.folhaAtual();
-    AvisosPadrao avisos(this);
-    BotaoExportarRelacionamento(f.contas.cds, f.pagina, cdsDADOS, avisos, this);
+    BotaoExportarRelacionamento(f.contas.cds, f.pagina, cdsDADOS, *this, this);
 }
 
 void TFRelacionar::BntImportarClick() {
     const FolhaContas f = editor_.folhaAtual();
-    AvisosPadrao avisos(this);
-    BotaoImportarRelacionamento(f.contas.cds, f.pagina, cdsDADOS, avisos, this);
+    BotaoImportarRelacionamento(f.contas.cds, f.pagina, cdsDADOS, *this, this);
 }
 
 void TFRelacionar::teclaGrid(QKeyEvent* evento, PaginaRelacionamento pagina,
@@ -606,8 +594,7 @@ void TFRelacionar::teclaGrid(QKeyEvent* evento, PaginaRelacionamento pagina,
     if (pagina != editor_.pagina())
         return;
     const FolhaContas f = editor_.folha(folha);
-    EscolhaPelaLista escolha(this);
-    TeclaConsultaCodigo(evento->key(), f.contas.cds, f.pagina, f.arquivoLista, escolha);
+    TeclaConsultaCodigo(evento->key(), f.contas.cds, f.pagina, f.arquivoLista, *this);
 }
 
 void TFRelacionar::DBGridR_BIMKeyDown(QKeyEvent* evento) {

@@ -394,7 +394,7 @@ TEST_P(ImportKeepsCodes, stores_each_code_as_the_file_holds_it_or_leaves_the_row
     platform::ui::ScriptedResponder respostas;
     respostas.answerFile(caminho);
     ClientDataSet dados;
-    AvisosPadrao avisos;
+    InteracaoPadrao avisos;
     EXPECT_TRUE(BotaoImportarRelacionamento(folha->cds, c.pagina, dados, avisos));
     const QString aviso = QString::fromUtf8(c.aviso);
     ASSERT_EQ(respostas.shown().size(), aviso.isEmpty() ? 2u : 3u);

@@ -9,6 +9,7 @@
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Query.h"
 #include "platform/ui/Responder.h"
+#include "InteracaoGravada.h"
 #include "relationship/RelacionamentoAutomatico.h"
 
 #include <QFile>
@@ -73,20 +74,7 @@ struct Instalacao {
     QString banco2025, banco2026, tabdef;
 };
 
-// Records the wait panel and the messages instead of showing them.
-struct AvisosGravados : AvisosRelacionamento {
-    void mostraEspera() override {
-        ++esperas;
-        ++abertas;
-    }
-    void liberaEspera() override { --abertas; }
-    void mensagem(const QString& texto) override { mensagens << texto; }
-    void aviso(const QString& texto) override { avisos << texto; }
-    int esperas = 0;
-    int abertas = 0;
-    QStringList mensagens;
-    QStringList avisos;
-};
+using AvisosGravados = InteracaoGravada;
 
 inline QByteArray leArquivo(const QString& caminho) {
     QFile f(caminho);
