@@ -102,14 +102,10 @@ CoresCelulaRelacionamento CoresGridRelacionamento(int recNo, bool colunaCodigo,
                  !CodigoSIOPSValido(*lista, platform::valueText(codigo)))
             c.fundo = corCodigoInvalido;
     }
-    const EstadosCelula atual[] = {EstadoCelula::Selecionada, EstadoCelula::Focada,
-                                   EstadoCelula::Selecionada | EstadoCelula::Focada};
-    for (const EstadosCelula e : atual) {
-        if (estado == e) {
-            if (!colunaCodigo)
-                c.fundo = corLinhaAtual;
-            c.negrito = true;
-        }
+    if (CelulaDaLinhaAtual(estado)) {
+        if (!colunaCodigo)
+            c.fundo = corLinhaAtual;
+        c.negrito = true;
     }
     return c;
 }
@@ -127,13 +123,7 @@ EditorRelacionamento::EditorRelacionamento(PaginaRelacionamento pagina, platform
       DEDUZ(atual, PaginaRelacionamento::Deducao, QStringLiteral("cdsDEDUZ")),
       DEDUZ_A(seguinte, PaginaRelacionamento::Deducao, QStringLiteral("cdsDEDUZ_A")) {
     cdsXML.setObjectName(QStringLiteral("cdsXML"));
-    std::vector<platform::FieldDef> campos;
-    for (const auto& [nome, largura] :
-         {std::pair{"TIPO", 30}, std::pair{"CODIGO", 30}, std::pair{"DESCRICAO", 255},
-          std::pair{"CHAVE", 30}, std::pair{"TAG", 30}})
-        campos.emplace_back(QString::fromLatin1(nome), platform::FieldType::String, largura, true);
-    cdsXML.setDeclaredFields(campos);
-    cdsXML.setIndexFieldNames(QStringLiteral("CODIGO"));
+    PreparaListaCodigos(cdsXML);
 }
 
 EditorRelacionamento::~EditorRelacionamento() = default;

@@ -6,7 +6,7 @@
 // The editor shows one page (its mode) with two sheets, the current year's and the next year's.
 // Every operation acts on the active sheet of that page. What the rules must ask or show goes
 // through InteracaoRelacionamento, so tests drive them without a window.
-#include "dialogs/LocalizaEmpresa.h" // EstadosCelula
+#include "dialogs/CelulaGrid.h"
 #include "relationship/ContasRelacionamento.h"
 #include "relationship/InteracaoRelacionamento.h"
 
@@ -61,11 +61,7 @@ ResultadoGravacao GravaConjunto(ConjuntoContas& contas, platform::Connection& co
                                 int esperaBloqueio = EsperaBloqueioGravacao);
 
 // Colours of a grid cell.
-struct CoresCelulaRelacionamento {
-    QColor fundo;
-    QColor fonte;
-    bool negrito = false;
-};
+using CoresCelulaRelacionamento = CoresCelula;
 
 // The colour of a data cell of an account grid. `recNo`: the row's 1-based record number;
 // `colunaCodigo`: the cell is in the CONTA_SIOPS column; `codigo`: the row's CONTA_SIOPS;
@@ -97,8 +93,6 @@ public:
     // The code list, loaded by the opening when its file exists.
     platform::ClientDataSet& lista() { return cdsXML; }
     bool listaCarregada() const { return cdsXML.active(); }
-    // The code-list file as the opening located it; its presence is asked at every paint.
-    const QString& arquivoListaAberto() const { return arquivoLista_; }
 
     // Creation: disconnects the current-year connection; the client record connects it again.
     void cria();

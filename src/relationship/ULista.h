@@ -4,7 +4,7 @@
 // relation by code lookup) loads the table into cdsDados, sets the title, the starting prefix and
 // the status label, shows it and, on OK, reads CODIGO and TAG of the current row. The dialog
 // never changes the list: insertions are cancelled and deletions refused, without a message.
-#include "dialogs/LocalizaEmpresa.h" // EstadosCelula, PintaGridPesquisa::estadoCelula
+#include "dialogs/CelulaGrid.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetModel.h"
 #include "relationship/ConsultaCodigo.h"
@@ -47,11 +47,7 @@ void PesquisaLista(platform::ClientDataSet& lista, const QString& codigo, const 
 
 // ---- painting
 
-struct CoresCelulaLista {
-    QColor fundo;
-    QColor fonte;
-    bool negrito = false;
-};
+using CoresCelulaLista = CoresCelula;
 
 // A tinted row: its CHAVE is empty or exactly "N" (padding of a fixed-length field aside).
 bool LinhaTingidaLista(const QString& chave);

@@ -235,7 +235,7 @@ CoresCelulaRelacionamento PintaGridRelacionamento::cores(const QStyleOptionViewI
         codigo = modelo->dataSet()->valueAt(index.row(), modelo->fieldOfColumn(0));
     const QVariant recNo = index.data(platform::DataSetModel::RecNoRole);
     return editor_.cores(recNo.isValid() ? recNo.toInt() : index.row() + 1, colunaCodigo, codigo,
-                         PintaGridPesquisa::estadoCelula(option));
+                         EstadoCelulaGrid(option));
 }
 
 void PintaGridRelacionamento::paint(QPainter* painter, const QStyleOptionViewItem& option,
