@@ -10,11 +10,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <csignal>
+#include <QProcess>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace folhas;
@@ -81,6 +79,21 @@ INSTANTIATE_TEST_SUITE_P(Casos, ExportName,
                              CasoNome{"/tmp/copia.XML/relacoes", "/tmp/copia.XML/relacoes"}));
 
 // ---- export
+
+// Exports the sheet in a process of its own (ExportaRelacaoFilho.cpp), which loads it from a
+// packet saved in `pasta`: the user and the file size limit it takes on stay there. Its exit
+// code: 0 exported, 1 the writer's "Cannot create file" error, 2 another error, 3 the user or the
+// limit not set; -1 when it did not end normally.
+int exportaEmOutroProcesso(ClientDataSet& folha, const QString& pasta, const QString& destino,
+                           const QStringList& opcoes) {
+    const QString arquivoFolha = pasta + "/folha_exportada.xml";
+    SalvaPacoteDadosXML(folha, arquivoFolha);
+    QProcess filho;
+    filho.start(QStringLiteral(SIOPS_EXPORTA_RELACAO), QStringList{arquivoFolha, destino} + opcoes);
+    if (!filho.waitForFinished(-1) || filho.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return filho.exitCode();
+}
 
 class Exportacao : public ::testing::Test {
 protected:
@@ -180,33 +193,10 @@ TEST_F(Exportacao, an_unwritable_target_keeps_the_old_file) {
     chmod(QFile::encodeName(caminho).constData(), 0444);
     chmod(QFile::encodeName(inst.dir.path() + "/fechada").constData(), 0555);
     chmod(QFile::encodeName(inst.dir.path()).constData(), 0755);
-    auto exporta = [&]() -> int {
-        try {
-            ExportaRelacionamento(folha->cds, PaginaRelacionamento::Receita, dados, caminho);
-            return 0;
-        } catch (const platform::Error& e) {
-            return e.message().startsWith(
-                       QStringLiteral("Cannot create file \"%1\". ").arg(caminho))
-                       ? 1
-                       : 2;
-        }
-    };
-    int resultado = 0;
-    if (geteuid() != 0) {
-        resultado = exporta();
-    } else {
-        // Permissions do not bind the superuser: export as "nobody" in a child process.
-        const pid_t pid = fork();
-        if (pid == 0) {
-            int codigo = 3;
-            if (setgid(65534) == 0 && setuid(65534) == 0)
-                codigo = exporta();
-            _exit(codigo);
-        }
-        int estado = 0;
-        waitpid(pid, &estado, 0);
-        resultado = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-    }
+    // Permissions do not bind the superuser: the export then runs as "nobody".
+    const int resultado = exportaEmOutroProcesso(
+        folha->cds, inst.dir.path(), caminho,
+        geteuid() == 0 ? QStringList{"--nobody"} : QStringList{});
     chmod(QFile::encodeName(inst.dir.path() + "/fechada").constData(), 0755);
     EXPECT_EQ(resultado, 1);
     EXPECT_EQ(leArquivo(caminho), QByteArray("old relations"));
@@ -214,9 +204,9 @@ TEST_F(Exportacao, an_unwritable_target_keeps_the_old_file) {
 
 // A write that fails half way (here: the file size limit, as a full disk would) over an old
 // file that we may write, or over one that is read-only to us in a folder open to us: the
-// writer's error, the old file byte for byte, nothing left beside it. Run in a child process, so
-// that the limit stays there; as "nobody" when the test runs as the superuser, whom permissions
-// do not bind.
+// writer's error, the old file byte for byte, nothing left beside it. Run in a process of its
+// own, so that the limit stays there; as "nobody" when the test runs as the superuser, whom
+// permissions do not bind.
 struct CasoGravacaoFalha {
     const char* caso;
     bool antigoGravavel; // the old file may be written by the exporting user (else 0444)
@@ -240,29 +230,10 @@ TEST_P(ExportFailsHalfWay, keeps_the_old_file_and_leaves_nothing_beside_it) {
     chmod(QFile::encodeName(pasta).constData(), 0777);
     chmod(QFile::encodeName(inst.dir.path()).constData(), 0755);
 
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int codigo = 3;
-        if (!superusuario || (setgid(65534) == 0 && setuid(65534) == 0)) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limite{64, 64};
-            setrlimit(RLIMIT_FSIZE, &limite);
-            ClientDataSet dados;
-            try {
-                ExportaRelacionamento(folha.cds, PaginaRelacionamento::Receita, dados, caminho);
-                codigo = 0;
-            } catch (const platform::Error& e) {
-                codigo = e.message().startsWith(
-                             QStringLiteral("Cannot create file \"%1\". ").arg(caminho))
-                             ? 1
-                             : 2;
-            }
-        }
-        _exit(codigo);
-    }
-    int estado = 0;
-    waitpid(pid, &estado, 0);
-    EXPECT_EQ(WIFEXITED(estado) ? WEXITSTATUS(estado) : -1, 1);
+    QStringList opcoes{"--limite", "64"};
+    if (superusuario)
+        opcoes << "--nobody";
+    EXPECT_EQ(exportaEmOutroProcesso(folha.cds, inst.dir.path(), caminho, opcoes), 1);
     EXPECT_EQ(leArquivo(caminho), QByteArray("old relations"));
     EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System),
               QStringList{"antigo.xml"});

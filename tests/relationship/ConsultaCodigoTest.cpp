@@ -503,13 +503,10 @@ protected:
             s.password = QString::fromLatin1(testsupport::kProductPassword);
             conexao = std::make_unique<platform::Connection>(s);
             sql = std::make_unique<platform::Query>(*conexao);
-            sql->setSql(QStringLiteral(
-                "SELECT RECDIS.CONTA_SIOPS, RECDIS.FICHA, RECDIS.CODRE, RECTAB.NOMRE FROM RECDIS "
-                "INNER JOIN RECTAB ON RECTAB.CODRE=RECDIS.CODRE WHERE (RECDIS.EXTRA='N') AND "
-                "(SUBSTRING(RECDIS.CODRE FROM 1 FOR 4) <> '9510') order by RECDIS.CODRE"));
+            sql->setSql(SqlContas(PaginaRelacionamento::Receita));
             dsp = std::make_unique<platform::QueryProvider>(*sql);
             cds.setProvider(dsp.get());
-            cds.setIndexFieldNames(QStringLiteral("CODRE"));
+            cds.setIndexFieldNames(OrdemContas(PaginaRelacionamento::Receita));
             cds.open();
         }
         std::unique_ptr<platform::Connection> conexao;
