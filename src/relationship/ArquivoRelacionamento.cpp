@@ -91,9 +91,9 @@ QHash<QString, QString> CodigosTrocadosNaLeitura(const QByteArray& arquivo) {
 }
 
 QString MsgLinhasNaoImportadas(const ResultadoImportacao& r) {
-    return (r.ignoradas == 1 ? QStringLiteral("1 linha do arquivo não foi importada.")
-                             : QStringLiteral("%1 linhas do arquivo não foram importadas.")
-                                   .arg(r.ignoradas)) +
+    return (r.ignoradas == 1
+                ? QStringLiteral("1 linha do arquivo não foi importada.")
+                : QStringLiteral("%1 linhas do arquivo não foram importadas.").arg(r.ignoradas)) +
            QStringLiteral("\nPrimeira linha não importada: código \"%1\": %2.")
                .arg(visivel(r.primeiraIgnorada), r.motivo);
 }

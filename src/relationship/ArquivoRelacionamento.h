@@ -75,11 +75,11 @@ int ExportaRelacionamento(platform::ClientDataSet& contas, PaginaRelacionamento 
 // Applies the loaded work set to the sheet, file rows in file order, rows with an empty
 // CONTA_SIOPS skipped, rows whose CONTA_SIOPS the sheet's column cannot hold as it stands left
 // out (MotivoCodigoNaoImportado) and counted; `trocados` (CodigosTrocadosNaLeitura) gives the
-// file's own code of a value the reader changed. Revenue: the first account in the sheet's order whose CODRE equals the
-// row's CODIGO gets the row's code, replacing its own. Expense: every account whose CATEC begins
-// with the row's CODIGO and whose code is empty gets the row's code. Raises "Field 'CONTA_SIOPS'
-// not found" (or 'CODIGO') before changing anything. The sheet ends unfiltered on its first
-// row.
+// file's own code of a value the reader changed. Revenue: the first account in the sheet's order
+// whose CODRE equals the row's CODIGO gets the row's code, replacing its own. Expense: every
+// account whose CATEC begins with the row's CODIGO and whose code is empty gets the row's code.
+// Raises "Field 'CONTA_SIOPS' not found" (or 'CODIGO') before changing anything. The sheet ends
+// unfiltered on its first row.
 ResultadoImportacao AplicaArquivoRelacionamento(platform::ClientDataSet& dados,
                                                 platform::ClientDataSet& contas,
                                                 PaginaRelacionamento pagina,

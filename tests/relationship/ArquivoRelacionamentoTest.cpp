@@ -194,9 +194,9 @@ TEST_F(Exportacao, an_unwritable_target_keeps_the_old_file) {
     chmod(QFile::encodeName(inst.dir.path() + "/fechada").constData(), 0555);
     chmod(QFile::encodeName(inst.dir.path()).constData(), 0755);
     // Permissions do not bind the superuser: the export then runs as "nobody".
-    const int resultado = exportaEmOutroProcesso(
-        folha->cds, inst.dir.path(), caminho,
-        geteuid() == 0 ? QStringList{"--nobody"} : QStringList{});
+    const int resultado =
+        exportaEmOutroProcesso(folha->cds, inst.dir.path(), caminho,
+                               geteuid() == 0 ? QStringList{"--nobody"} : QStringList{});
     chmod(QFile::encodeName(inst.dir.path() + "/fechada").constData(), 0755);
     EXPECT_EQ(resultado, 1);
     EXPECT_EQ(leArquivo(caminho), QByteArray("old relations"));
@@ -400,16 +400,15 @@ INSTANTIATE_TEST_SUITE_P(
                           "importada: código \"41721330112345678901234567\": o código tem mais "
                           "de 25 caracteres."},
         // line breaks and tabs: every row left out, the import still ends in its message
-        CasoCodigoIntacto{"caracteres_de_controle",
-                          PaginaRelacionamento::Receita,
-                          false,
-                          {{"41&#013;", "1112500100"},
-                           {"4&#010;1", "1113050100"},
-                           {"&#009;41", "1321000000"}},
-                          {},
-                          "3 linhas do arquivo não foram importadas.\nPrimeira linha não "
-                          "importada: código \"41\\x0D\": o código contém caractere de controle "
-                          "(quebra de linha, tabulação)."},
+        CasoCodigoIntacto{
+            "caracteres_de_controle",
+            PaginaRelacionamento::Receita,
+            false,
+            {{"41&#013;", "1112500100"}, {"4&#010;1", "1113050100"}, {"&#009;41", "1321000000"}},
+            {},
+            "3 linhas do arquivo não foram importadas.\nPrimeira linha não "
+            "importada: código \"41\\x0D\": o código contém caractere de controle "
+            "(quebra de linha, tabulação)."},
         // outside Windows-1252, as a reference in the single-byte file: left out, though the
         // reader turned it into "?"; a "?" of the file itself is a code like any other
         CasoCodigoIntacto{"fora_do_codigo_referencia",

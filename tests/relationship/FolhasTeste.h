@@ -4,12 +4,12 @@
 // shaped as the editor declares them (fields, types, key columns, order), filled by the editor's
 // statements through the platform's provider.
 #include "FixtureDatabase.h"
+#include "InteracaoGravada.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/QueryProvider.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Query.h"
 #include "platform/ui/Responder.h"
-#include "InteracaoGravada.h"
 #include "relationship/RelacionamentoAutomatico.h"
 
 #include <QFile>

@@ -105,8 +105,8 @@ TEST_F(GravacaoServidor, a_row_held_by_another_session_refuses_the_save_after_th
     ASSERT_FALSE(cds.eof());
     const QString ficha = cds.fieldByName("FICHA").asString();
     const QString codigo = cds.fieldByName("CONTA_SIOPS").asString();
-    const QString sqlCodigo = "SELECT COALESCE(CONTA_SIOPS, '<null>') FROM RECDIS WHERE FICHA = " +
-                              ficha;
+    const QString sqlCodigo =
+        "SELECT COALESCE(CONTA_SIOPS, '<null>') FROM RECDIS WHERE FICHA = " + ficha;
     janela->LimparaCampo1->trigger();
     ScriptedResponder respostas;
     {

@@ -10,8 +10,8 @@
 #include <vector>
 
 struct InteracaoGravada : InteracaoRelacionamento {
-    int esperas = 0;   // wait panels shown in all
-    int abertas = 0;   // wait panels shown and not yet freed
+    int esperas = 0; // wait panels shown in all
+    int abertas = 0; // wait panels shown and not yet freed
     QList<int> contagens;
     // The editor's boxes in order: "pergunta", a save's success text, "recusa N",
     // "lista ausente".

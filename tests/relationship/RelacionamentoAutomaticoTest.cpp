@@ -228,10 +228,9 @@ TEST(RelacionamentoAutomatico, missing_code_list_ends_the_run_before_the_wait_pa
               -1);
     EXPECT_EQ(avisos.listaAusente, 1);
     EXPECT_TRUE(avisos.mensagens.isEmpty());
-    EXPECT_EQ(MsgListaAusente(),
-              QString::fromUtf8("Tabdef está desatualizado! Atualize o Modulo "
-                                "\"Definição das Tabelas\"!\rO seguinte erro "
-                                "ocorreu: Arquivo XML não Encontrado"));
+    EXPECT_EQ(MsgListaAusente(), QString::fromUtf8("Tabdef está desatualizado! Atualize o Modulo "
+                                                   "\"Definição das Tabelas\"!\rO seguinte erro "
+                                                   "ocorreu: Arquivo XML não Encontrado"));
     EXPECT_EQ(avisos.esperas, 0);
     EXPECT_EQ(folha.cds.changeCount(), 0);
     EXPECT_FALSE(lista.active());

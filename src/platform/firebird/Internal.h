@@ -108,6 +108,6 @@ namespace fb {
 // Read committed, record version, waiting on lock conflicts: for ever with a lock timeout of
 // 0, otherwise at most that many seconds.
 isc_tr_handle startTransaction(Connection::Impl& connection, int lockTimeout = 0);
-}
+} // namespace fb
 
 } // namespace platform
