@@ -64,13 +64,20 @@ std::vector<StoredRecord> registrosReceita() {
     return r;
 }
 
-class EscolhaFixa : public InteracaoConsulta {
+class EscolhaFixa : public InteracaoRelacionamento {
 public:
     std::optional<EscolhaLista> escolhe(const PedidoLista&) override {
         return EscolhaLista{QStringLiteral("411125001"), QStringLiteral("1")};
     }
+    void mostraEspera() override {}
+    void liberaEspera() override {}
+    void mensagem(const QString&) override {}
     void avisaListaAusente() override {}
+    bool perguntaGravar() override { return false; }
+    void informaGravacao(const QString&) override {}
+    void avisaRecusa(int, const QString&) override {}
     void avisa(const QString&) override {}
+    void adverte(const QString&) override {}
 };
 
 void BM_PropagacaoReceita(benchmark::State& state) {

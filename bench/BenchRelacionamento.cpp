@@ -64,11 +64,18 @@ SET TERM ; ^
 COMMIT;
 )";
 
-class Silencio : public AvisosRelacionamento {
+class Silencio : public InteracaoRelacionamento {
 public:
     void mostraEspera() override {}
     void liberaEspera() override {}
     void mensagem(const QString&) override {}
+    void avisaListaAusente() override {}
+    bool perguntaGravar() override { return false; }
+    void informaGravacao(const QString&) override {}
+    void avisaRecusa(int, const QString&) override {}
+    void avisa(const QString&) override {}
+    void adverte(const QString&) override {}
+    std::optional<EscolhaLista> escolhe(const PedidoLista&) override { return std::nullopt; }
 };
 
 struct Escala {

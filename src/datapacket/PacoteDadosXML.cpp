@@ -1315,6 +1315,10 @@ QString LinhaPacoteLida::texto(qsizetype campo) const {
     return textos_->texto(campo, brutos_[campo], (*umByte_)[campo]);
 }
 
+QString LinhaPacoteLida::textoCompleto(qsizetype campo) const {
+    return decodificaValor(brutos_[campo], utf8_, false);
+}
+
 std::optional<QByteArrayView> LinhaPacoteLida::bytes(qsizetype campo) const {
     const QByteArrayView b = brutos_[campo];
     if (!(*numerico_)[campo] || b.data() == nullptr)

@@ -90,6 +90,9 @@ public:
     // code page has. A text met before in the same field comes back sharing the first one's
     // storage, and texts of one packet share large blocks instead of one allocation each.
     QString texto(qsizetype campo) const;
+    // The same text with every character the file holds, also where a single-byte text field
+    // keeps only what the code page has: to tell a "?" of the file from one put in its place.
+    QString textoCompleto(qsizetype campo) const;
     // The value's bytes as they stand, for a number field whose value holds no reference
     // (numbers are read from them without a copy); std::nullopt otherwise: texts go through
     // texto().

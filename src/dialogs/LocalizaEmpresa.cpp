@@ -24,29 +24,16 @@ const QString TFrmPesquisaEmpresa::SqlLocEmpresa =
     QStringLiteral("select EMPRESA, NOME, CODAUDESP \r\nfrom TABEMPRESA \r\norder by NOME ");
 
 CoresCelula CoresGridPesquisa(int recNo, EstadosCelula estado) {
-    const EstadosCelula realce[] = {EstadoCelula::Selecionada, EstadoCelula::Focada,
-                                    EstadoCelula::Selecionada | EstadoCelula::Focada};
-    for (const EstadosCelula e : realce) {
-        if (estado == e)
-            return {corSelecionada, Qt::black};
-    }
+    if (CelulaDaLinhaAtual(estado))
+        return {corSelecionada, Qt::black};
     return {recNo % 2 != 0 ? corLinhaImpar : corLinhaPar, Qt::black};
-}
-
-EstadosCelula PintaGridPesquisa::estadoCelula(const QStyleOptionViewItem& option) {
-    EstadosCelula estado;
-    if (option.state.testFlag(QStyle::State_Selected))
-        estado |= EstadoCelula::Selecionada;
-    if (option.state.testFlag(QStyle::State_HasFocus))
-        estado |= EstadoCelula::Focada;
-    return estado;
 }
 
 CoresCelula PintaGridPesquisa::cores(const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const {
     const QVariant recNo = index.data(platform::DataSetModel::RecNoRole);
     return CoresGridPesquisa(recNo.isValid() ? recNo.toInt() : index.row() + 1,
-                             estadoCelula(option));
+                             EstadoCelulaGrid(option));
 }
 
 void PintaGridPesquisa::paint(QPainter* painter, const QStyleOptionViewItem& option,

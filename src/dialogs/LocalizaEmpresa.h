@@ -2,14 +2,13 @@
 // Company search: a modal list of the entities of TABEMPRESA. The caller shows it through
 // platform::ui::execModal and, on Accepted, reads EMPRESA and NOME of cdsLocEmpresa's current
 // record; the dataset stays open until the window is freed.
+#include "dialogs/CelulaGrid.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetModel.h"
 #include "platform/dataset/QueryProvider.h"
 #include "platform/firebird/Query.h"
 
-#include <QColor>
 #include <QDialog>
-#include <QFlags>
 #include <QStyledItemDelegate>
 
 class QPushButton;
@@ -18,16 +17,6 @@ class QTableView;
 namespace platform {
 class Connection;
 }
-
-// Draw state of a grid cell, as the cell painting sees it.
-enum class EstadoCelula { Selecionada = 0x1, Focada = 0x2, Fixa = 0x4 };
-Q_DECLARE_FLAGS(EstadosCelula, EstadoCelula)
-Q_DECLARE_OPERATORS_FOR_FLAGS(EstadosCelula)
-
-struct CoresCelula {
-    QColor fundo;
-    QColor fonte;
-};
 
 // Colours of a data cell of the company grid: rows alternate by the parity of their record
 // number (1-based); a cell whose state is exactly selected and/or focused is highlighted.
@@ -39,8 +28,6 @@ class PintaGridPesquisa : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    // The state of a cell as the view is about to paint it.
-    static EstadosCelula estadoCelula(const QStyleOptionViewItem& option);
     // The colours the cell is painted with.
     CoresCelula cores(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 

@@ -1,11 +1,15 @@
 #include "relationship/ArquivoRelacionamento.h"
 
 #include "datapacket/ArquivoPacote.h"
+#include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/text/ControlCharacters.h"
+#include "platform/text/Win1252.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
+#include "relationship/PreenchimentoFolha.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -19,7 +23,81 @@ QString texto(const platform::Value& v) {
     return t ? *t : platform::valueText(v);
 }
 
+// The code as a message can show it: control characters as \xNN.
+QString visivel(const QString& codigo) {
+    QString r;
+    for (const QChar c : codigo) {
+        if (platform::hasControlCharacter(QString(c)))
+            r += QStringLiteral("\\x") +
+                 QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            r += c;
+    }
+    return r;
+}
+
 } // namespace
+
+QString MotivoCodigoNaoImportado(const QString& codigo, int largura) {
+    if (platform::hasControlCharacter(codigo))
+        return QStringLiteral("o código contém caractere de controle (quebra de linha, "
+                              "tabulação)");
+    if (platform::fromWin1252(platform::toWin1252(codigo)) != codigo)
+        return QStringLiteral("o código contém caractere que o banco de dados não armazena");
+    if (largura > 0 && codigo.size() > largura)
+        return QStringLiteral("o código tem mais de %1 caracteres").arg(largura);
+    return {};
+}
+
+namespace {
+
+class LeituraTrocada : public ReceptorPacote {
+public:
+    void metadados(const PacoteDadosXML& pacote) override {
+        for (qsizetype i = 0; i < pacote.campos.size() && campo_ < 0; ++i)
+            if (pacote.campos[i].nome.compare(kContaSiops, Qt::CaseInsensitive) == 0)
+                campo_ = i;
+    }
+    void linha(const LinhaPacoteLida& linha) override {
+        if (campo_ < 0 || linha.nulo(campo_))
+            return;
+        const QString lido = linha.texto(campo_);
+        if (!lido.contains(u'?'))
+            return;
+        const QString doArquivo = linha.textoCompleto(campo_);
+        if (doArquivo != lido)
+            trocados.insert(lido, doArquivo);
+    }
+    QHash<QString, QString> trocados;
+
+private:
+    qsizetype campo_ = -1;
+};
+
+// Whether a loaded relation file has a CONTA_SIOPS that may have been changed by the reader.
+bool temInterrogacao(const platform::ClientDataSet& dados) {
+    const int campo = dados.fieldIndex(kContaSiops);
+    for (int l = 0; campo >= 0 && l < dados.recordCount(); ++l)
+        if (texto(dados.valueAt(l, campo)).contains(u'?'))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QHash<QString, QString> CodigosTrocadosNaLeitura(const QByteArray& arquivo) {
+    LeituraTrocada leitura;
+    PacoteDadosXML::le(arquivo, leitura);
+    return std::move(leitura.trocados);
+}
+
+QString MsgLinhasNaoImportadas(const ResultadoImportacao& r) {
+    return (r.ignoradas == 1
+                ? QStringLiteral("1 linha do arquivo não foi importada.")
+                : QStringLiteral("%1 linhas do arquivo não foram importadas.").arg(r.ignoradas)) +
+           QStringLiteral("\nPrimeira linha não importada: código \"%1\": %2.")
+               .arg(visivel(r.primeiraIgnorada), r.motivo);
+}
 
 QString NomeArquivoExportacao(const QString& nome) {
     if (nome.toUpper().contains(QStringLiteral(".XML")))
@@ -63,20 +141,39 @@ int ExportaRelacionamento(platform::ClientDataSet& contas, PaginaRelacionamento 
     return linhas;
 }
 
-int AplicaArquivoRelacionamento(platform::ClientDataSet& dados, platform::ClientDataSet& contas,
-                                PaginaRelacionamento pagina) {
+ResultadoImportacao AplicaArquivoRelacionamento(platform::ClientDataSet& dados,
+                                                platform::ClientDataSet& contas,
+                                                PaginaRelacionamento pagina,
+                                                const QHash<QString, QString>& trocados) {
     const int fConta = dados.fieldByName(kContaSiops).index();
     const int fCodigo = dados.fieldByName(kCodigo).index();
     const QString campoCodigo = CampoCodigoConta(pagina);
     const int iConta = contas.fieldByName(kContaSiops).index();
     const int iCodigo = contas.fieldByName(campoCodigo).index();
+    const int largura = contas.fieldDefs()[size_t(iConta)].size;
     contas.checkBrowseMode();
 
     const PreenchimentoFolha preenchimento(contas);
     TiraFiltro(contas);
 
-    int alteradas = 0;
+    ResultadoImportacao resultado;
+    // The rows to apply: a code the column cannot hold as it stands is left out.
+    std::vector<int> linhas;
     const int linhasArquivo = dados.recordCount();
+    for (int l = 0; l < linhasArquivo; ++l) {
+        const platform::Value& relacao = dados.valueAt(l, fConta);
+        if (RelacaoVazia(relacao))
+            continue;
+        const QString codigo = trocados.value(texto(relacao), texto(relacao));
+        const QString motivo = MotivoCodigoNaoImportado(codigo, largura);
+        if (motivo.isEmpty()) {
+            linhas.push_back(l);
+        } else if (resultado.ignoradas++ == 0) {
+            resultado.primeiraIgnorada = codigo;
+            resultado.motivo = motivo;
+        }
+    }
+
     if (pagina == PaginaRelacionamento::Receita) {
         // The first account of each code in the sheet's order.
         const bool fixo = contas.fieldDefs()[size_t(iCodigo)].fixedLength;
@@ -84,10 +181,8 @@ int AplicaArquivoRelacionamento(platform::ClientDataSet& dados, platform::Client
         for (int linha = contas.recordCount() - 1; linha >= 0; --linha)
             if (const auto* c = std::get_if<QString>(&contas.valueAt(linha, iCodigo)))
                 primeira.insert(SemPreenchimento(*c, fixo).toString(), linha);
-        for (int l = 0; l < linhasArquivo; ++l) {
+        for (const int l : linhas) {
             const platform::Value& relacao = dados.valueAt(l, fConta);
-            if (RelacaoVazia(relacao))
-                continue;
             const auto it = primeira.constFind(texto(dados.valueAt(l, fCodigo)));
             if (it == primeira.constEnd())
                 continue;
@@ -95,23 +190,21 @@ int AplicaArquivoRelacionamento(platform::ClientDataSet& dados, platform::Client
             contas.edit();
             contas.field(iConta).setAsString(texto(relacao));
             contas.post();
-            ++alteradas;
+            ++resultado.alteradas;
         }
     } else {
         const CodigosOrdenados codigos(contas, campoCodigo);
-        for (int l = 0; l < linhasArquivo; ++l) {
+        for (const int l : linhas) {
             const platform::Value& relacao = dados.valueAt(l, fConta);
-            if (RelacaoVazia(relacao))
-                continue;
-            alteradas += PreencheVazias(
+            resultado.alteradas += PreencheVazias(
                 contas, codigos.comPrefixo(texto(dados.valueAt(l, fCodigo))), texto(relacao));
         }
     }
-    return alteradas;
+    return resultado;
 }
 
 bool BotaoExportarRelacionamento(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
-                                 platform::ClientDataSet& dados, AvisosRelacionamento& avisos,
+                                 platform::ClientDataSet& dados, InteracaoRelacionamento& interacao,
                                  QWidget* dono) {
     const QString escolhido =
         platform::ui::saveFileName(dono, QString::fromUtf8(TituloExportarRelacionamento), {},
@@ -124,12 +217,12 @@ bool BotaoExportarRelacionamento(platform::ClientDataSet& contas, PaginaRelacion
         return false;
     }
     ExportaRelacionamento(contas, pagina, dados, NomeArquivoExportacao(escolhido));
-    avisos.mensagem(QString::fromUtf8(MsgExportado));
+    interacao.mensagem(QString::fromUtf8(MsgExportado));
     return true;
 }
 
 bool BotaoImportarRelacionamento(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
-                                 platform::ClientDataSet& dados, AvisosRelacionamento& avisos,
+                                 platform::ClientDataSet& dados, InteracaoRelacionamento& interacao,
                                  QWidget* dono) {
     const QString arquivo =
         platform::ui::openFileName(dono, QString::fromUtf8(TituloImportarRelacionamento), {},
@@ -139,13 +232,24 @@ bool BotaoImportarRelacionamento(platform::ClientDataSet& contas, PaginaRelacion
     dados.close();
     CarregaPacoteDadosXML(dados, arquivo);
     if (dados.isEmpty()) {
-        avisos.mensagem(QString::fromUtf8(MsgArquivoSemContas));
+        interacao.mensagem(QString::fromUtf8(MsgArquivoSemContas));
         return false;
     }
-    {
-        EsperaAvisos espera(avisos);
-        AplicaArquivoRelacionamento(dados, contas, pagina);
+    QHash<QString, QString> trocados;
+    if (temInterrogacao(dados)) {
+        QFile arquivoLido(arquivo);
+        if (!arquivoLido.open(QIODevice::ReadOnly))
+            throw platform::Error(QStringLiteral("Cannot open file \"%1\". %2")
+                                      .arg(arquivo, arquivoLido.errorString()));
+        trocados = CodigosTrocadosNaLeitura(arquivoLido.readAll());
     }
-    avisos.mensagem(QString::fromUtf8(MsgImportado));
+    ResultadoImportacao resultado;
+    {
+        EsperaRelacionamento espera(interacao);
+        resultado = AplicaArquivoRelacionamento(dados, contas, pagina, trocados);
+    }
+    if (resultado.ignoradas > 0)
+        interacao.adverte(MsgLinhasNaoImportadas(resultado));
+    interacao.mensagem(QString::fromUtf8(MsgImportado));
     return true;
 }

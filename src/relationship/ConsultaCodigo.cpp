@@ -1,7 +1,6 @@
 #include "relationship/ConsultaCodigo.h"
 
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/ui/Messages.h"
 
 #include <QFileInfo>
 #include <Qt>
@@ -99,18 +98,8 @@ QString FiltroPropagacao(PaginaRelacionamento pagina, const QString& codigoConta
            platform::filterLiteral(codigoConta + u'%');
 }
 
-void MensagensConsulta::avisaListaAusente() {
-    platform::ui::showMessage(MsgListaAusente());
-}
-
-void MensagensConsulta::avisa(const QString& texto) {
-    platform::ui::messageBox(texto, QString::fromUtf8(TituloAtencao),
-                             platform::ui::Icon::Information, platform::ui::Button::Ok,
-                             platform::ui::applicationWindow());
-}
-
 ResultadoConsulta ConsultaCodigo(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
-                                 const QString& arquivoLista, InteracaoConsulta& interacao) {
+                                 const QString& arquivoLista, InteracaoRelacionamento& interacao) {
     if (!QFileInfo(arquivoLista).isFile()) {
         interacao.avisaListaAusente();
         return ResultadoConsulta::ListaAusente;
@@ -144,7 +133,7 @@ ResultadoConsulta ConsultaCodigo(platform::ClientDataSet& contas, PaginaRelacion
 }
 
 bool TeclaConsultaCodigo(int tecla, platform::ClientDataSet& contas, PaginaRelacionamento pagina,
-                         const QString& arquivoLista, InteracaoConsulta& interacao) {
+                         const QString& arquivoLista, InteracaoRelacionamento& interacao) {
     if (tecla != Qt::Key_F2)
         return false;
     ConsultaCodigo(contas, pagina, arquivoLista, interacao);

@@ -8,9 +8,10 @@
 // the sheet is saved.
 //
 // The rules take the sheet's set, its page and the code-list file; what they show (the pick list,
-// the messages) goes through InteracaoConsulta, so tests drive them without a window. The editor
-// passes EscolhaPelaLista (ULista.h), which shows the real pick list.
+// the messages) goes through InteracaoRelacionamento, so tests drive them without a window. The
+// editor passes its own, which shows the real pick list.
 #include "relationship/ContasRelacionamento.h"
+#include "relationship/InteracaoRelacionamento.h"
 
 #include <QString>
 #include <optional>
@@ -36,41 +37,6 @@ QString PrefixoInicialConsulta(PaginaRelacionamento pagina, const QString& codig
 // "CATEC LIKE '" + the code + "%'", a quote in the code doubled so that it stays literal.
 QString FiltroPropagacao(PaginaRelacionamento pagina, const QString& codigoConta);
 
-// What the lookup asks of the pick list.
-struct PedidoLista {
-    QString arquivo; // the code-list file to load
-    QString titulo;  // the title panel's caption
-    QString prefixo; // put into the code box, which narrows the list at once
-    QString status;  // the status label: account code + " - " + account name
-};
-
-// The row current in the pick list when it closed with OK (both empty on an empty list).
-struct EscolhaLista {
-    QString codigo; // CODIGO, without the padding of a fixed-length field
-    QString tag;    // TAG, likewise; empty on a title row
-};
-
-// What the lookup shows.
-class InteracaoConsulta {
-public:
-    virtual ~InteracaoConsulta() = default;
-    // Loads the list file into a pick list, prepares it as asked and shows it modally. The row
-    // current at OK, or nothing on Cancel. A file that cannot be loaded raises the reader's
-    // error before anything is shown.
-    virtual std::optional<EscolhaLista> escolhe(const PedidoLista& pedido) = 0;
-    // The code-list file is missing (MsgListaAusente in the plain message dialog).
-    virtual void avisaListaAusente() = 0;
-    // A refusal: an information box captioned "Atenção", owned by the application window.
-    virtual void avisa(const QString& texto) = 0;
-};
-
-// The messages through the platform's boxes; the pick list is left to a subclass.
-class MensagensConsulta : public InteracaoConsulta {
-public:
-    void avisaListaAusente() override;
-    void avisa(const QString& texto) override;
-};
-
 enum class ResultadoConsulta {
     ListaAusente, // the code-list file is missing: message, nothing shown
     Cancelada,    // Cancel, or a sheet without rows: nothing changes
@@ -85,9 +51,9 @@ enum class ResultadoConsulta {
 // and CODRE, or by CATEC) is current again. Errors (a list that cannot be read, a dataset error)
 // pass on to the caller's default error handler; the set is then unfiltered and its views resumed.
 ResultadoConsulta ConsultaCodigo(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
-                                 const QString& arquivoLista, InteracaoConsulta& interacao);
+                                 const QString& arquivoLista, InteracaoRelacionamento& interacao);
 
 // The key-down of an account grid: F2, whatever modifier keys are held, runs ConsultaCodigo and
 // returns true; any other key (a Qt::Key value) does nothing and returns false.
 bool TeclaConsultaCodigo(int tecla, platform::ClientDataSet& contas, PaginaRelacionamento pagina,
-                         const QString& arquivoLista, InteracaoConsulta& interacao);
+                         const QString& arquivoLista, InteracaoRelacionamento& interacao);

@@ -33,6 +33,16 @@ QString MsgListaAusente() {
                           "Tabelas\"!\rO seguinte erro ocorreu: Arquivo XML não Encontrado");
 }
 
+void PreparaListaCodigos(platform::ClientDataSet& lista) {
+    std::vector<FieldDef> campos;
+    for (const auto& [nome, largura] :
+         {std::pair{"TIPO", 30}, std::pair{"CODIGO", 30}, std::pair{"DESCRICAO", 255},
+          std::pair{"CHAVE", 30}, std::pair{"TAG", 30}})
+        campos.emplace_back(QString::fromLatin1(nome), FieldType::String, largura, true);
+    lista.setDeclaredFields(campos);
+    lista.setIndexFieldNames(QStringLiteral("CODIGO"));
+}
+
 QString SqlContas(PaginaRelacionamento pagina) {
     switch (pagina) {
     case PaginaRelacionamento::Receita:

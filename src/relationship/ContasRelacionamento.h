@@ -41,6 +41,10 @@ inline QStringView SemPreenchimento(QStringView texto, bool fixo) {
     return texto;
 }
 
+// The code list's declared fields (TIPO, CODIGO, DESCRICAO, CHAVE, TAG: fixed-length text of 30,
+// 30, 255, 30 and 30) and its order by CODIGO, as the editor and the pick list load it.
+void PreparaListaCodigos(platform::ClientDataSet& lista);
+
 // The editor's mode: the page it shows.
 enum class PaginaRelacionamento { Receita, Despesa, Deducao };
 // The sheet of a page: 0 the current year, 1 the next year (the sub page control's indexes).

@@ -1,10 +1,9 @@
 #include "relationship/EditorRelacionamento.h"
 
 #include "data/Udm.h"
-#include "dialogs/UAguardeVista.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Transaction.h"
-#include "platform/ui/Messages.h"
+#include "relationship/RelacionamentoAutomatico.h"
 #include "settings/Configuracao.h"
 
 #include <QFileInfo>
@@ -17,10 +16,6 @@ const QColor corLinhaImpar(223, 223, 206);
 const QColor corLinhaPar(249, 249, 247);
 const QColor corCodigoInvalido(255, 128, 128);
 const QColor corLinhaAtual(255, 177, 100);
-
-QString atencao() {
-    return QString::fromUtf8(TituloAtencao);
-}
 
 // Y + 1; empty while the year is not known.
 QString anoSeguinte(const QString& ano) {
@@ -39,43 +34,10 @@ QString MsgGravacaoRecusada(int recusadas, const QString& motivo) {
         .arg(recusadas == 1 ? QStringLiteral("alteração") : QStringLiteral("alterações"), motivo);
 }
 
-// ---- default interaction
-
-InteracaoPadrao::InteracaoPadrao() = default;
-InteracaoPadrao::~InteracaoPadrao() = default;
-
-void InteracaoPadrao::mostraEspera() {
-    espera_ = std::make_unique<AguardeVista>();
-}
-
-void InteracaoPadrao::liberaEspera() {
-    espera_.reset();
-}
-
-bool InteracaoPadrao::perguntaGravar() {
-    return platform::ui::messageBox(
-               QString::fromUtf8(MsgDadosSemGravar), atencao(), platform::ui::Icon::Question,
-               platform::ui::Button::Yes | platform::ui::Button::No) == platform::ui::Button::Yes;
-}
-
-void InteracaoPadrao::informaGravacao(const QString& texto) {
-    platform::ui::messageBox(texto, atencao(), platform::ui::Icon::Information,
-                             platform::ui::Button::Ok, platform::ui::applicationWindow());
-}
-
-void InteracaoPadrao::avisaRecusa(int recusadas, const QString& motivo) {
-    platform::ui::messageBox(MsgGravacaoRecusada(recusadas, motivo), atencao(),
-                             platform::ui::Icon::Warning, platform::ui::Button::Ok,
-                             platform::ui::applicationWindow());
-}
-
-void InteracaoPadrao::avisaListaAusente() {
-    platform::ui::showMessage(MsgListaAusente());
-}
-
 // ---- saving a set
 
-ResultadoGravacao GravaConjunto(ConjuntoContas& contas, platform::Connection& conexao) {
+ResultadoGravacao GravaConjunto(ConjuntoContas& contas, platform::Connection& conexao,
+                                int esperaBloqueio) {
     ClientDataSet& cds = contas.cds;
     ResultadoGravacao resultado;
     if (cds.active())
@@ -86,6 +48,7 @@ ResultadoGravacao GravaConjunto(ConjuntoContas& contas, platform::Connection& co
     platform::Transaction* transacao = Transacao;
     if (!transacao || &transacao->connection() != &conexao || !transacao->active()) {
         propria = std::make_unique<platform::Transaction>(conexao);
+        propria->setLockTimeout(esperaBloqueio);
         propria->start();
         Transacao = propria.get();
         transacao = Transacao;
@@ -139,31 +102,15 @@ CoresCelulaRelacionamento CoresGridRelacionamento(int recNo, bool colunaCodigo,
                  !CodigoSIOPSValido(*lista, platform::valueText(codigo)))
             c.fundo = corCodigoInvalido;
     }
-    const EstadosCelula atual[] = {EstadoCelula::Selecionada, EstadoCelula::Focada,
-                                   EstadoCelula::Selecionada | EstadoCelula::Focada};
-    for (const EstadosCelula e : atual) {
-        if (estado == e) {
-            if (!colunaCodigo)
-                c.fundo = corLinhaAtual;
-            c.negrito = true;
-        }
+    if (CelulaDaLinhaAtual(estado)) {
+        if (!colunaCodigo)
+            c.fundo = corLinhaAtual;
+        c.negrito = true;
     }
     return c;
 }
 
 // ---- the editor
-
-// The wait panel for a scope, freed also when the scope ends by an error.
-class EditorRelacionamento::Espera {
-public:
-    explicit Espera(InteracaoRelacionamento& i) : i_(i) { i_.mostraEspera(); }
-    ~Espera() { i_.liberaEspera(); }
-    Espera(const Espera&) = delete;
-    Espera& operator=(const Espera&) = delete;
-
-private:
-    InteracaoRelacionamento& i_;
-};
 
 EditorRelacionamento::EditorRelacionamento(PaginaRelacionamento pagina, platform::Connection& atual,
                                            platform::Connection& seguinte, ClientDataSet& cliente,
@@ -176,13 +123,7 @@ EditorRelacionamento::EditorRelacionamento(PaginaRelacionamento pagina, platform
       DEDUZ(atual, PaginaRelacionamento::Deducao, QStringLiteral("cdsDEDUZ")),
       DEDUZ_A(seguinte, PaginaRelacionamento::Deducao, QStringLiteral("cdsDEDUZ_A")) {
     cdsXML.setObjectName(QStringLiteral("cdsXML"));
-    std::vector<platform::FieldDef> campos;
-    for (const auto& [nome, largura] :
-         {std::pair{"TIPO", 30}, std::pair{"CODIGO", 30}, std::pair{"DESCRICAO", 255},
-          std::pair{"CHAVE", 30}, std::pair{"TAG", 30}})
-        campos.emplace_back(QString::fromLatin1(nome), platform::FieldType::String, largura, true);
-    cdsXML.setDeclaredFields(campos);
-    cdsXML.setIndexFieldNames(QStringLiteral("CODIGO"));
+    PreparaListaCodigos(cdsXML);
 }
 
 EditorRelacionamento::~EditorRelacionamento() = default;
@@ -220,7 +161,7 @@ void EditorRelacionamento::cria() {
 }
 
 EditorRelacionamento::Abertura EditorRelacionamento::abre() {
-    Espera espera(interacao_);
+    EsperaRelacionamento espera(interacao_);
 
     Abertura a;
     a.ano = releAno();
@@ -258,11 +199,11 @@ bool EditorRelacionamento::grava() {
         bool& p;
         ~LimpaPendentes() { p = false; }
     } limpa{PENDENTES};
-    Espera espera(interacao_);
+    EsperaRelacionamento espera(interacao_);
 
     const bool atual = folha_ == FolhaRelacionamento::Atual;
     const ResultadoGravacao r =
-        GravaConjunto(conjunto(pagina_, folha_), atual ? atual_ : seguinte_);
+        GravaConjunto(conjunto(pagina_, folha_), atual ? atual_ : seguinte_, esperaBloqueio);
     if (!r.confirmada) {
         interacao_.avisaRecusa(r.recusadas, r.motivo);
         return false;
@@ -288,7 +229,7 @@ bool EditorRelacionamento::verificaPendentes() {
 bool EditorRelacionamento::trocaFolha(FolhaRelacionamento nova) {
     if (!verificaPendentes())
         return false;
-    Espera espera(interacao_);
+    EsperaRelacionamento espera(interacao_);
     ConjuntoContas& contas = conjunto(pagina_, nova);
     contas.recarrega();
     folha_ = nova;
@@ -303,6 +244,15 @@ void EditorRelacionamento::limpaCampo() {
     cds.edit();
     cds.fieldByName(QStringLiteral("CONTA_SIOPS")).clear();
     cds.post();
+}
+
+int EditorRelacionamento::relacionaAutomatico() {
+    releAno();
+    if (pagina_ == PaginaRelacionamento::Deducao)
+        return -1;
+    const FolhaContas f = folhaAtual();
+    return ExecutaRelacionamentoAutomatico(f.contas.cds, f.pagina, f.conexao, f.ano, cdsXML,
+                                           f.arquivoLista, interacao_);
 }
 
 CoresCelulaRelacionamento EditorRelacionamento::cores(int recNo, bool colunaCodigo,

@@ -6,8 +6,9 @@
 // The editor shows one page (its mode) with two sheets, the current year's and the next year's.
 // Every operation acts on the active sheet of that page. What the rules must ask or show goes
 // through InteracaoRelacionamento, so tests drive them without a window.
-#include "dialogs/LocalizaEmpresa.h" // EstadosCelula
+#include "dialogs/CelulaGrid.h"
 #include "relationship/ContasRelacionamento.h"
+#include "relationship/InteracaoRelacionamento.h"
 
 #include <QColor>
 #include <QString>
@@ -29,49 +30,6 @@ inline constexpr const char* MsgDadosSemGravar =
 // A save the database refused: how many rows and the reason for the first.
 QString MsgGravacaoRecusada(int recusadas, const QString& motivo);
 
-// What the editor asks the user or shows while it works.
-class InteracaoRelacionamento {
-public:
-    virtual ~InteracaoRelacionamento() = default;
-    // The wait panel, around the opening, a sheet change and a save.
-    virtual void mostraEspera() = 0;
-    virtual void liberaEspera() = 0;
-    // The record count of the sheet just loaded.
-    virtual void mostraContagem(int registros) = 0;
-    // The opening's years and whether the next year's database opens, known before the
-    // current-year sheet is loaded (sheet captions and tabs).
-    virtual void mostraAnos(const QString& /*ano*/, const QString& /*anoSeguinte*/,
-                            bool /*existeSeguinte*/) {}
-    // "Existem Dados Sem Gravar...": true for Yes.
-    virtual bool perguntaGravar() = 0;
-    // The success text of a save.
-    virtual void informaGravacao(const QString& texto) = 0;
-    // A save the database refused, rolled back.
-    virtual void avisaRecusa(int recusadas, const QString& motivo) = 0;
-    // The page's code-list file is missing.
-    virtual void avisaListaAusente() = 0;
-};
-
-// The boxes of the editor through the platform's message calls and the program's wait panel;
-// the count goes nowhere. The window overrides what it shows itself.
-class AguardeVista;
-
-class InteracaoPadrao : public InteracaoRelacionamento {
-public:
-    InteracaoPadrao();
-    ~InteracaoPadrao() override;
-    void mostraEspera() override;
-    void liberaEspera() override;
-    void mostraContagem(int) override {}
-    bool perguntaGravar() override;
-    void informaGravacao(const QString& texto) override;
-    void avisaRecusa(int recusadas, const QString& motivo) override;
-    void avisaListaAusente() override;
-
-private:
-    std::unique_ptr<AguardeVista> espera_;
-};
-
 // What a sheet means: the one answer every operation of the editor asks for.
 struct FolhaContas {
     PaginaRelacionamento pagina;
@@ -90,19 +48,20 @@ struct ResultadoGravacao {
     QString motivo;          // the database's reason for the first refusal
 };
 
+// Seconds a save waits for a row that another session holds before the row counts as refused.
+inline constexpr int EsperaBloqueioGravacao = 5;
+
 // Saves a set's pending changes in one transaction on `conexao`, held in `Transacao` while it
 // runs: all changes applied, committed when none was refused (the changes then stop being
 // pending), otherwise rolled back with the changes still pending; the set's first row is then
-// current. An error while applying rolls the transaction back and passes on, the changes still
-// pending.
-ResultadoGravacao GravaConjunto(ConjuntoContas& contas, platform::Connection& conexao);
+// current. A row another session holds is waited for at most `esperaBloqueio` seconds, then
+// refused with the database's lock error. An error while applying rolls the transaction back
+// and passes on, the changes still pending.
+ResultadoGravacao GravaConjunto(ConjuntoContas& contas, platform::Connection& conexao,
+                                int esperaBloqueio = EsperaBloqueioGravacao);
 
 // Colours of a grid cell.
-struct CoresCelulaRelacionamento {
-    QColor fundo;
-    QColor fonte;
-    bool negrito = false;
-};
+using CoresCelulaRelacionamento = CoresCelula;
 
 // The colour of a data cell of an account grid. `recNo`: the row's 1-based record number;
 // `colunaCodigo`: the cell is in the CONTA_SIOPS column; `codigo`: the row's CONTA_SIOPS;
@@ -134,8 +93,6 @@ public:
     // The code list, loaded by the opening when its file exists.
     platform::ClientDataSet& lista() { return cdsXML; }
     bool listaCarregada() const { return cdsXML.active(); }
-    // The code-list file as the opening located it; its presence is asked at every paint.
-    const QString& arquivoListaAberto() const { return arquivoLista_; }
 
     // Creation: disconnects the current-year connection; the client record connects it again.
     void cria();
@@ -167,17 +124,22 @@ public:
     bool fecha() { return verificaPendentes(); }
     // Clears the relation of the active sheet's current row (null); nothing on an empty sheet.
     void limpaCampo();
+    // The automatic relation of the active sheet: the client record read afresh gives the year,
+    // then ExecutaRelacionamentoAutomatico runs on the sheet with the code list. The deduction
+    // page has none: nothing more happens there. Returns the accounts filled, -1 when the run
+    // did not take place.
+    int relacionaAutomatico();
 
     // Set by the check when it finds pending changes; a save shows no success text while set.
     bool PENDENTES = false;
+    // How long a save waits for a row another session holds (GravaConjunto).
+    int esperaBloqueio = EsperaBloqueioGravacao;
 
     // The colour of a cell of the given sheet's grid.
     CoresCelulaRelacionamento cores(int recNo, bool colunaCodigo, const platform::Value& codigo,
                                     EstadosCelula estado) const;
 
 private:
-    class Espera;
-
     PaginaRelacionamento pagina_;
     FolhaRelacionamento folha_ = FolhaRelacionamento::Atual;
     platform::Connection& atual_;

@@ -2,10 +2,9 @@
 
 #include "datapacket/ArquivoPacote.h"
 #include "datapacket/TabelaParametroSIOPS.h"
-#include "dialogs/UAguardeVista.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/firebird/Query.h"
-#include "platform/ui/Messages.h"
+#include "relationship/PreenchimentoFolha.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -81,91 +80,6 @@ std::vector<ParCandidato> LeCandidatos(platform::Connection& conexao, PaginaRela
     return pares;
 }
 
-CodigosOrdenados::CodigosOrdenados(const platform::ClientDataSet& contas,
-                                   const QString& campoCodigo)
-    : contas_(contas) {
-    campo_ = contas.fieldIndex(campoCodigo);
-    if (campo_ < 0)
-        throw platform::Error(QStringLiteral("Field '%1' not found").arg(campoCodigo));
-    fixo_ = contas.fieldDefs()[size_t(campo_)].fixedLength;
-    ordemDaFolha_ = contas.fieldIndex(contas.indexFieldNames().trimmed()) == campo_;
-    if (ordemDaFolha_)
-        return;
-    const int linhas = contas.recordCount();
-    codigos_.reserve(size_t(linhas));
-    for (int linha = 0; linha < linhas; ++linha) {
-        const auto* codigo = std::get_if<QString>(&contas.valueAt(linha, campo_));
-        if (codigo) // an account without a code matches no prefix
-            codigos_.emplace_back(SemPreenchimento(*codigo, fixo_).toString(), linha);
-    }
-    std::sort(codigos_.begin(), codigos_.end());
-}
-
-bool CodigosOrdenados::nulo(int linha) const {
-    return !std::holds_alternative<QString>(contas_.valueAt(linha, campo_));
-}
-
-QStringView CodigosOrdenados::codigo(int linha) const {
-    const auto* texto = std::get_if<QString>(&contas_.valueAt(linha, campo_));
-    return texto ? SemPreenchimento(*texto, fixo_) : QStringView();
-}
-
-std::vector<int> CodigosOrdenados::comPrefixo(const QString& prefixo) const {
-    std::vector<int> linhas;
-    if (ordemDaFolha_) {
-        // Nulls come first in the sheet's order, then the codes by character code.
-        int baixo = 0, alto = contas_.recordCount();
-        while (baixo < alto) {
-            const int meio = baixo + (alto - baixo) / 2;
-            if (nulo(meio) || codigo(meio) < QStringView(prefixo))
-                baixo = meio + 1;
-            else
-                alto = meio;
-        }
-        for (int l = baixo; l < contas_.recordCount() && codigo(l).startsWith(prefixo); ++l)
-            linhas.push_back(l);
-        return linhas;
-    }
-    auto it = std::lower_bound(
-        codigos_.begin(), codigos_.end(), prefixo,
-        [](const std::pair<QString, int>& e, const QString& p) { return e.first < p; });
-    for (; it != codigos_.end() && it->first.startsWith(prefixo); ++it)
-        linhas.push_back(it->second);
-    return linhas;
-}
-
-PreenchimentoFolha::PreenchimentoFolha(platform::ClientDataSet& contas) : contas_(contas) {
-    contas_.disableControls();
-}
-
-PreenchimentoFolha::~PreenchimentoFolha() {
-    contas_.cancel();
-    if (contas_.active())
-        contas_.first();
-    contas_.enableControls();
-}
-
-void TiraFiltro(platform::ClientDataSet& contas) {
-    contas.setFiltered(false);
-    contas.setFilter(QString());
-}
-
-int PreencheVazias(platform::ClientDataSet& contas, const std::vector<int>& linhas,
-                   const QString& siops) {
-    const int campo = contas.fieldByName(kContaSiops).index();
-    int preenchidas = 0;
-    for (const int linha : linhas) {
-        if (!RelacaoVazia(contas.valueAt(linha, campo)))
-            continue;
-        contas.setRecNo(linha + 1);
-        contas.edit();
-        contas.field(campo).setAsString(siops);
-        contas.post();
-        ++preenchidas;
-    }
-    return preenchidas;
-}
-
 int PreencheRelacoes(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
                      const std::vector<ParCandidato>& pares, const CodigosSIOPSValidos& validos) {
     contas.first();
@@ -186,34 +100,18 @@ int PreencheRelacoes(platform::ClientDataSet& contas, PaginaRelacionamento pagin
 int ExecutaRelacionamentoAutomatico(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
                                     platform::Connection& conexao, const QString& ano,
                                     platform::ClientDataSet& lista, const QString& arquivoLista,
-                                    AvisosRelacionamento& avisos) {
+                                    InteracaoRelacionamento& interacao) {
     if (!QFileInfo(arquivoLista).isFile()) {
-        avisos.mensagem(MsgListaAusente());
+        interacao.avisaListaAusente();
         return -1;
     }
     lista.close();
     CarregaPacoteDadosXML(lista, arquivoLista);
 
-    EsperaAvisos espera(avisos);
+    EsperaRelacionamento espera(interacao);
     const std::vector<ParCandidato> pares = LeCandidatos(conexao, pagina, ano);
     const int preenchidas = PreencheRelacoes(contas, pagina, pares, CodigosSIOPSValidos(lista));
     espera.libera();
-    avisos.mensagem(QString::fromUtf8(MsgAutomaticoSucesso));
+    interacao.mensagem(QString::fromUtf8(MsgAutomaticoSucesso));
     return preenchidas;
-}
-
-AvisosPadrao::AvisosPadrao(QWidget* dono) : dono_(dono) {}
-
-AvisosPadrao::~AvisosPadrao() = default;
-
-void AvisosPadrao::mostraEspera() {
-    espera_ = std::make_unique<AguardeVista>(dono_);
-}
-
-void AvisosPadrao::liberaEspera() {
-    espera_.reset();
-}
-
-void AvisosPadrao::mensagem(const QString& texto) {
-    platform::ui::showMessage(texto, dono_);
 }

@@ -40,11 +40,6 @@ QString semPreenchimento(QString s) {
     return s;
 }
 
-platform::FieldDef campoFixo(const char* nome, int largura) {
-    return platform::FieldDef(QString::fromLatin1(nome), platform::FieldType::String, largura,
-                              true);
-}
-
 bool ehEnter(const QKeyEvent* tecla) {
     return tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
 }
@@ -119,8 +114,7 @@ CoresCelulaLista CoresGridLista(int posicao, const QString& chave, EstadosCelula
     const bool tingida = LinhaTingidaLista(chave);
     if (tingida)
         c.fundo = corTingida;
-    if (estado == EstadoCelula::Selecionada || estado == EstadoCelula::Focada ||
-        estado == (EstadoCelula::Selecionada | EstadoCelula::Focada)) {
+    if (CelulaDaLinhaAtual(estado)) {
         c.fundo = corAtual;
         c.fonte = Qt::black;
         c.negrito = tingida;
@@ -139,7 +133,7 @@ CoresCelulaLista PintaGridLista::cores(const QStyleOptionViewItem& option,
         chave = platform::valueText(lista_.valueAt(index.row(), campo));
     const QVariant posicao = index.data(platform::DataSetModel::RecNoRole);
     return CoresGridLista(posicao.isValid() ? posicao.toInt() : index.row() + 1, chave,
-                          PintaGridPesquisa::estadoCelula(option));
+                          EstadoCelulaGrid(option));
 }
 
 void PintaGridLista::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -152,10 +146,7 @@ void PintaGridLista::paint(QPainter* painter, const QStyleOptionViewItem& option
 
 TFLista::TFLista(QWidget* owner) : QDialog(owner) {
     cdsDados.setObjectName(QStringLiteral("cdsDados"));
-    cdsDados.setDeclaredFields({campoFixo("TIPO", 30), campoFixo("CODIGO", 30),
-                                campoFixo("DESCRICAO", 255), campoFixo("CHAVE", 30),
-                                campoFixo("TAG", 30)});
-    cdsDados.setIndexFieldNames(QStringLiteral("CODIGO"));
+    PreparaListaCodigos(cdsDados);
     // cdsDadosAfterInsert and cdsDadosBeforeDelete: the list never gains or loses a row.
     cdsDados.setAfterInsert([](platform::ClientDataSet& lista) { lista.cancel(); });
     cdsDados.setBeforeDelete([](platform::ClientDataSet&) { throw platform::Abort(); });
@@ -371,8 +362,8 @@ bool TFLista::eventFilter(QObject* objeto, QEvent* evento) {
 
 // ---------------------------------------------------------------- the lookup's pick list
 
-std::optional<EscolhaLista> EscolhaPelaLista::escolhe(const PedidoLista& pedido) {
-    TFLista lista(dono_);
+std::optional<EscolhaLista> EscolheNaLista(const PedidoLista& pedido, QWidget* dono) {
+    TFLista lista(dono);
     struct Global {
         explicit Global(TFLista* l) { FLista = l; }
         ~Global() { FLista = nullptr; }

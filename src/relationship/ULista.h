@@ -4,7 +4,7 @@
 // relation by code lookup) loads the table into cdsDados, sets the title, the starting prefix and
 // the status label, shows it and, on OK, reads CODIGO and TAG of the current row. The dialog
 // never changes the list: insertions are cancelled and deletions refused, without a message.
-#include "dialogs/LocalizaEmpresa.h" // EstadosCelula, PintaGridPesquisa::estadoCelula
+#include "dialogs/CelulaGrid.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetModel.h"
 #include "relationship/ConsultaCodigo.h"
@@ -47,11 +47,7 @@ void PesquisaLista(platform::ClientDataSet& lista, const QString& codigo, const 
 
 // ---- painting
 
-struct CoresCelulaLista {
-    QColor fundo;
-    QColor fonte;
-    bool negrito = false;
-};
+using CoresCelulaLista = CoresCelula;
 
 // A tinted row: its CHAVE is empty or exactly "N" (padding of a fixed-length field aside).
 bool LinhaTingidaLista(const QString& chave);
@@ -115,15 +111,7 @@ private:
 // The dialog while a lookup shows it; null otherwise.
 extern TFLista* FLista;
 
-// The lookup's interaction with the real pick list and the platform's boxes.
-class EscolhaPelaLista : public MensagensConsulta {
-public:
-    explicit EscolhaPelaLista(QWidget* dono = nullptr) : dono_(dono) {}
-    // Creates the pick list, loads the file into it (a failure passes on, nothing shown), sets
-    // title, prefix and status, shows it through the platform's modal call and reads the
-    // current row on OK.
-    std::optional<EscolhaLista> escolhe(const PedidoLista& pedido) override;
-
-private:
-    QWidget* dono_;
-};
+// The lookup's pick list: creates it, loads the file into it (a failure passes on, nothing
+// shown), sets title, prefix and status, shows it through the platform's modal call owned by
+// `dono` and reads the current row on OK.
+std::optional<EscolhaLista> EscolheNaLista(const PedidoLista& pedido, QWidget* dono = nullptr);

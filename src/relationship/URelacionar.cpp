@@ -10,8 +10,6 @@
 #include "platform/ui/TitleGradient.h"
 #include "relationship/ArquivoRelacionamento.h"
 #include "relationship/ConsultaCodigo.h"
-#include "relationship/RelacionamentoAutomatico.h"
-#include "relationship/ULista.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -229,7 +227,7 @@ CoresCelulaRelacionamento PintaGridRelacionamento::cores(const QStyleOptionViewI
         codigo = modelo->dataSet()->valueAt(index.row(), modelo->fieldOfColumn(0));
     const QVariant recNo = index.data(platform::DataSetModel::RecNoRole);
     return editor_.cores(recNo.isValid() ? recNo.toInt() : index.row() + 1, colunaCodigo, codigo,
-                         PintaGridPesquisa::estadoCelula(option));
+                         EstadoCelulaGrid(option));
 }
 
 void PintaGridRelacionamento::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -250,7 +248,7 @@ void PintaGridRelacionamento::initStyleOption(QStyleOptionViewItem* option,
 // ---- the window
 
 TFRelacionar::TFRelacionar(QWidget* owner)
-    : QDialog(owner),
+    : QDialog(owner), InteracaoPadrao(this),
       editor_(PaginaRelacionamento::Receita, dm->Conexao, dm->ConexaoNext, dm->qrCliente, *this),
       cdsRECEITA(editor_.RECEITA.cds), cdsRECEITA_A(editor_.RECEITA_A.cds),
       cdsDESPESA(editor_.DESPESA.cds), cdsDESPESA_A(editor_.DESPESA_A.cds),
@@ -568,28 +566,18 @@ void TFRelacionar::RzPageControlAChanging(int novaFolha, bool& permite) {
     mudaFolha(PaginaRelacionamento::Deducao, novaFolha, permite);
 }
 
-// Relations are filled, exported and imported on the revenue and expense pages only; the
-// deduction mode hides those buttons.
 void TFRelacionar::BitRelacionarClick() {
-    editor_.releAno();
-    if (editor_.pagina() == PaginaRelacionamento::Deducao)
-        return;
-    const FolhaContas f = editor_.folhaAtual();
-    AvisosPadrao avisos(this);
-    ExecutaRelacionamentoAutomatico(f.contas.cds, f.pagina, f.conexao, f.ano, cdsXML,
-                                    f.arquivoLista, avisos);
+    editor_.relacionaAutomatico();
 }
 
 void TFRelacionar::BntExportarClick() {
     const FolhaContas f = editor_.folhaAtual();
-    AvisosPadrao avisos(this);
-    BotaoExportarRelacionamento(f.contas.cds, f.pagina, cdsDADOS, avisos, this);
+    BotaoExportarRelacionamento(f.contas.cds, f.pagina, cdsDADOS, *this, this);
 }
 
 void TFRelacionar::BntImportarClick() {
     const FolhaContas f = editor_.folhaAtual();
-    AvisosPadrao avisos(this);
-    BotaoImportarRelacionamento(f.contas.cds, f.pagina, cdsDADOS, avisos, this);
+    BotaoImportarRelacionamento(f.contas.cds, f.pagina, cdsDADOS, *this, this);
 }
 
 void TFRelacionar::teclaGrid(QKeyEvent* evento, PaginaRelacionamento pagina,
@@ -597,8 +585,7 @@ void TFRelacionar::teclaGrid(QKeyEvent* evento, PaginaRelacionamento pagina,
     if (pagina != editor_.pagina())
         return;
     const FolhaContas f = editor_.folha(folha);
-    EscolhaPelaLista escolha(this);
-    TeclaConsultaCodigo(evento->key(), f.contas.cds, f.pagina, f.arquivoLista, escolha);
+    TeclaConsultaCodigo(evento->key(), f.contas.cds, f.pagina, f.arquivoLista, *this);
 }
 
 void TFRelacionar::DBGridR_BIMKeyDown(QKeyEvent* evento) {

@@ -11,12 +11,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace folhas;
@@ -83,6 +82,21 @@ INSTANTIATE_TEST_SUITE_P(Casos, ExportName,
                              CasoNome{"/tmp/copia.XML/relacoes", "/tmp/copia.XML/relacoes"}));
 
 // ---- export
+
+// Exports the sheet in a process of its own (ExportaRelacaoFilho.cpp), which loads it from a
+// packet saved in `pasta`: the user and the file size limit it takes on stay there. Its exit
+// code: 0 exported, 1 the writer's "Cannot create file" error, 2 another error, 3 the user or the
+// limit not set; -1 when it did not end normally.
+int exportaEmOutroProcesso(ClientDataSet& folha, const QString& pasta, const QString& destino,
+                           const QStringList& opcoes) {
+    const QString arquivoFolha = pasta + "/folha_exportada.xml";
+    SalvaPacoteDadosXML(folha, arquivoFolha);
+    QProcess filho;
+    filho.start(QStringLiteral(SIOPS_EXPORTA_RELACAO), QStringList{arquivoFolha, destino} + opcoes);
+    if (!filho.waitForFinished(-1) || filho.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return filho.exitCode();
+}
 
 class Exportacao : public ::testing::Test {
 protected:
@@ -254,33 +268,10 @@ TEST_F(Exportacao, an_unwritable_target_keeps_the_old_file) {
     chmod(QFile::encodeName(caminho).constData(), 0444);
     chmod(QFile::encodeName(inst.dir.path() + "/fechada").constData(), 0555);
     chmod(QFile::encodeName(inst.dir.path()).constData(), 0755);
-    auto exporta = [&]() -> int {
-        try {
-            ExportaRelacionamento(folha->cds, PaginaRelacionamento::Receita, dados, caminho);
-            return 0;
-        } catch (const platform::Error& e) {
-            return e.message().startsWith(
-                       QStringLiteral("Cannot create file \"%1\". ").arg(caminho))
-                       ? 1
-                       : 2;
-        }
-    };
-    int resultado = 0;
-    if (geteuid() != 0) {
-        resultado = exporta();
-    } else {
-        // Permissions do not bind the superuser: export as "nobody" in a child process.
-        const pid_t pid = fork();
-        if (pid == 0) {
-            int codigo = 3;
-            if (setgid(65534) == 0 && setuid(65534) == 0)
-                codigo = exporta();
-            _exit(codigo);
-        }
-        int estado = 0;
-        waitpid(pid, &estado, 0);
-        resultado = WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
-    }
+    // Permissions do not bind the superuser: the export then runs as "nobody".
+    const int resultado =
+        exportaEmOutroProcesso(folha->cds, inst.dir.path(), caminho,
+                               geteuid() == 0 ? QStringList{"--nobody"} : QStringList{});
     chmod(QFile::encodeName(inst.dir.path() + "/fechada").constData(), 0755);
     EXPECT_EQ(resultado, 1);
     EXPECT_EQ(leArquivo(caminho), QByteArray("old relations"));
@@ -288,9 +279,9 @@ TEST_F(Exportacao, an_unwritable_target_keeps_the_old_file) {
 
 // A write that fails half way (here: the file size limit, as a full disk would) over an old
 // file that we may write, or over one that is read-only to us in a folder open to us: the
-// writer's error, the old file byte for byte, nothing left beside it. Run in a child process, so
-// that the limit stays there; as "nobody" when the test runs as the superuser, whom permissions
-// do not bind.
+// writer's error, the old file byte for byte, nothing left beside it. Run in a process of its
+// own, so that the limit stays there; as "nobody" when the test runs as the superuser, whom
+// permissions do not bind.
 struct CasoGravacaoFalha {
     const char* caso;
     bool antigoGravavel; // the old file may be written by the exporting user (else 0444)
@@ -314,29 +305,10 @@ TEST_P(ExportFailsHalfWay, keeps_the_old_file_and_leaves_nothing_beside_it) {
     chmod(QFile::encodeName(pasta).constData(), 0777);
     chmod(QFile::encodeName(inst.dir.path()).constData(), 0755);
 
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int codigo = 3;
-        if (!superusuario || (setgid(65534) == 0 && setuid(65534) == 0)) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limite{64, 64};
-            setrlimit(RLIMIT_FSIZE, &limite);
-            ClientDataSet dados;
-            try {
-                ExportaRelacionamento(folha.cds, PaginaRelacionamento::Receita, dados, caminho);
-                codigo = 0;
-            } catch (const platform::Error& e) {
-                codigo = e.message().startsWith(
-                             QStringLiteral("Cannot create file \"%1\". ").arg(caminho))
-                             ? 1
-                             : 2;
-            }
-        }
-        _exit(codigo);
-    }
-    int estado = 0;
-    waitpid(pid, &estado, 0);
-    EXPECT_EQ(WIFEXITED(estado) ? WEXITSTATUS(estado) : -1, 1);
+    QStringList opcoes{"--limite", "64"};
+    if (superusuario)
+        opcoes << "--nobody";
+    EXPECT_EQ(exportaEmOutroProcesso(folha.cds, inst.dir.path(), caminho, opcoes), 1);
     EXPECT_EQ(leArquivo(caminho), QByteArray("old relations"));
     EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System),
               QStringList{"antigo.xml"});
@@ -425,6 +397,128 @@ INSTANTIATE_TEST_SUITE_P(
                        PaginaRelacionamento::Despesa,
                        {{"411125001", "1112500100"}, {"417213301", "3"}},
                        {"3.3.90.14=417213301", "3.3.90.30.01=417213301", "3.3.90.39=417213301"}}),
+    [](const auto& info) { return info.param.caso; });
+
+// ---- codes an import must not change
+
+// A relation file written by hand: `utf8` gives a UTF-8 file, otherwise the system's single-byte
+// form; each row's values are the attribute texts as they stand in the file.
+QByteArray arquivoBruto(bool utf8, const QList<std::pair<const char*, const char*>>& linhas) {
+    QByteArray x = utf8 ? "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                        : "<?xml version=\"1.0\" standalone=\"yes\"?>";
+    x += "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"CONTA_SIOPS\" "
+         "fieldtype=\"string\" WIDTH=\"30\"/><FIELD attrname=\"CODIGO\" fieldtype=\"string\" "
+         "WIDTH=\"30\"/></FIELDS><PARAMS/></METADATA><ROWDATA>";
+    for (const auto& [conta, codigo] : linhas)
+        x += QByteArray("<ROW CONTA_SIOPS=\"") + conta + "\" CODIGO=\"" + codigo + "\"/>";
+    return x + "</ROWDATA></DATAPACKET>";
+}
+
+struct CasoCodigoIntacto {
+    const char* caso;
+    PaginaRelacionamento pagina;
+    bool utf8;
+    QList<std::pair<const char*, const char*>> linhas; // CONTA_SIOPS, CODIGO, as in the file
+    QStringList gravadas; // rows of the sheet that change, as saved and read back
+    const char* aviso;    // the warning on rows left out; empty: none
+};
+
+class ImportKeepsCodes : public ::testing::TestWithParam<CasoCodigoIntacto> {};
+
+// Import, then save and read the sheet back from the database: every code is stored exactly as
+// the file holds it, or its row is left out and reported.
+TEST_P(ImportKeepsCodes, stores_each_code_as_the_file_holds_it_or_leaves_the_row_out) {
+    const CasoCodigoIntacto& c = GetParam();
+    Instalacao inst;
+    testsupport::executeSql(inst.banco2025,
+                            "UPDATE TABCATEC SET CONTA_SIOPS = NULL WHERE CATEC = '3.3.90.30.01'");
+    auto folha = std::make_unique<Folha>(inst.banco2025, c.pagina);
+    const QStringList antes = folha->linhas();
+    const QString caminho = inst.dir.path() + "/importar.xml";
+    gravaArquivo(caminho, arquivoBruto(c.utf8, c.linhas));
+
+    platform::ui::ScriptedResponder respostas;
+    respostas.answerFile(caminho);
+    ClientDataSet dados;
+    InteracaoPadrao avisos;
+    EXPECT_TRUE(BotaoImportarRelacionamento(folha->cds, c.pagina, dados, avisos));
+    const QString aviso = QString::fromUtf8(c.aviso);
+    ASSERT_EQ(respostas.shown().size(), aviso.isEmpty() ? 2u : 3u);
+    if (!aviso.isEmpty()) {
+        EXPECT_EQ(respostas.shown()[1].text, aviso);
+        EXPECT_EQ(respostas.shown()[1].caption, QString::fromUtf8("Atenção"));
+        EXPECT_EQ(respostas.shown()[1].icon, platform::ui::Icon::Warning);
+    }
+    EXPECT_EQ(respostas.shown().back().kind, ShownKind::PlainMessage);
+    EXPECT_EQ(respostas.shown().back().text, QString::fromUtf8(MsgImportado));
+
+    platform::Transaction transacao(folha->conexao);
+    transacao.start();
+    EXPECT_EQ(folha->dsp.applyUpdates(folha->cds, transacao).refused, 0);
+    transacao.commit();
+    folha = std::make_unique<Folha>(inst.banco2025, c.pagina);
+    EXPECT_EQ(mudancas(antes, folha->linhas()), c.gravadas);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ImportKeepsCodes,
+    ::testing::Values(
+        // longer than the column (25): left out, the rest applied; 25 exactly is stored whole
+        CasoCodigoIntacto{"mais_longo_que_a_coluna",
+                          PaginaRelacionamento::Receita,
+                          false,
+                          {{"41721330112345678901234567", "1112500100"},
+                           {"417213301123456789012345678901", "1113050100"},
+                           {"4172133011234567890123456", "1321000000"}},
+                          {"1321000000=4172133011234567890123456"},
+                          "2 linhas do arquivo não foram importadas.\nPrimeira linha não "
+                          "importada: código \"41721330112345678901234567\": o código tem mais "
+                          "de 25 caracteres."},
+        // line breaks and tabs: every row left out, the import still ends in its message
+        CasoCodigoIntacto{
+            "caracteres_de_controle",
+            PaginaRelacionamento::Receita,
+            false,
+            {{"41&#013;", "1112500100"}, {"4&#010;1", "1113050100"}, {"&#009;41", "1321000000"}},
+            {},
+            "3 linhas do arquivo não foram importadas.\nPrimeira linha não "
+            "importada: código \"41\\x0D\": o código contém caractere de controle "
+            "(quebra de linha, tabulação)."},
+        // outside Windows-1252, as a reference in the single-byte file: left out, though the
+        // reader turned it into "?"; a "?" of the file itself is a code like any other
+        CasoCodigoIntacto{"fora_do_codigo_referencia",
+                          PaginaRelacionamento::Receita,
+                          false,
+                          {{"4&#x65E5;1", "1112500100"}, {"4?2", "1321000000"}},
+                          {"1321000000=4?2"},
+                          "1 linha do arquivo não foi importada.\nPrimeira linha não importada: "
+                          "código \"4日1\": o código contém caractere que o banco de dados não "
+                          "armazena."},
+        // the same character in a UTF-8 file; Windows-1252 letters beyond ASCII are stored
+        CasoCodigoIntacto{"fora_do_codigo_utf8",
+                          PaginaRelacionamento::Receita,
+                          true,
+                          {{"4日1", "1112500100"}, {"4Ç€", "1321000000"}},
+                          {"1321000000=4Ç€"},
+                          "1 linha do arquivo não foi importada.\nPrimeira linha não importada: "
+                          "código \"4日1\": o código contém caractere que o banco de dados não "
+                          "armazena."},
+        // expense: a row left out fills nothing, the next one fills as usual
+        CasoCodigoIntacto{"despesa",
+                          PaginaRelacionamento::Despesa,
+                          false,
+                          {{"33390300123456789012345678", "3.3.90.3"}, {"X2", "3.3.90.30"}},
+                          {"3.3.90.30.01=X2"},
+                          "1 linha do arquivo não foi importada.\nPrimeira linha não importada: "
+                          "código \"33390300123456789012345678\": o código tem mais de 25 "
+                          "caracteres."},
+        // nothing to leave out: no warning
+        CasoCodigoIntacto{"sem_recusa",
+                          PaginaRelacionamento::Receita,
+                          false,
+                          {{"4111", "1321000000"}},
+                          {"1321000000=4111"},
+                          ""}),
     [](const auto& info) { return info.param.caso; });
 
 // A sheet filtered on its relations: every row of the file lands where it belongs, and the

@@ -1,6 +1,7 @@
 // The relation by code lookup on account sets shaped as the relationship editor declares them,
 // with a scripted pick list, and once through the real pick list on the real code lists.
 #include "relationship/ConsultaCodigo.h"
+#include "InteracaoGravada.h"
 #include "relationship/ULista.h"
 
 #include "FixtureDatabase.h"
@@ -119,25 +120,7 @@ void vaiPara(ClientDataSet& contas, PaginaRelacionamento pagina, const QVariant&
 
 // ---- a pick list that answers from a script and records what it was asked
 
-class InteracaoRoteirizada : public InteracaoConsulta {
-public:
-    std::deque<std::optional<EscolhaLista>> respostas;
-    std::vector<PedidoLista> pedidos;
-    QStringList avisos;
-    int listaAusente = 0;
-
-    std::optional<EscolhaLista> escolhe(const PedidoLista& pedido) override {
-        pedidos.push_back(pedido);
-        EXPECT_FALSE(respostas.empty()) << "pick list shown without a scripted answer";
-        if (respostas.empty())
-            return std::nullopt;
-        auto r = respostas.front();
-        respostas.pop_front();
-        return r;
-    }
-    void avisaListaAusente() override { ++listaAusente; }
-    void avisa(const QString& texto) override { avisos << texto; }
-};
+using InteracaoRoteirizada = InteracaoGravada;
 
 EscolhaLista codigo(const char* c) {
     return {QString::fromLatin1(c), QStringLiteral("1")};
@@ -229,7 +212,7 @@ TEST(ConsultaCodigoRegras, only_f2_runs_the_lookup_whatever_the_modifiers) {
     ClientDataSet contas;
     carrega(contas, PaginaRelacionamento::Receita, receitas);
     InteracaoRoteirizada interacao;
-    interacao.respostas.push_back(std::nullopt);
+    interacao.escolhas.push_back(std::nullopt);
     QTemporaryDir pasta;
     testsupport::copyParameterTables(pasta.path());
     const QString arquivo = CaminhoTabelaParametroSIOPS(pasta.path(), AreaSIOPS::Receita);
@@ -270,7 +253,7 @@ TEST_F(ConsultaCodigoTest, pick_list_gets_file_title_prefix_and_status_of_the_ac
         ClientDataSet contas;
         carrega(contas, c.pagina, c.contas);
         vaiPara(contas, c.pagina, c.onde);
-        interacao_.respostas.push_back(std::nullopt);
+        interacao_.escolhas.push_back(std::nullopt);
         EXPECT_EQ(consulta(contas, c.pagina), ResultadoConsulta::Cancelada);
         ASSERT_EQ(interacao_.pedidos.size(), 1u);
         const PedidoLista& p = interacao_.pedidos[0];
@@ -299,7 +282,7 @@ TEST_F(ConsultaCodigoTest, cancel_changes_nothing_and_says_nothing) {
     ClientDataSet contas;
     carrega(contas, PaginaRelacionamento::Receita, receitas);
     const QStringList antes = linhas(contas, PaginaRelacionamento::Receita);
-    interacao_.respostas.push_back(std::nullopt);
+    interacao_.escolhas.push_back(std::nullopt);
     EXPECT_EQ(consulta(contas, PaginaRelacionamento::Receita), ResultadoConsulta::Cancelada);
     EXPECT_EQ(linhas(contas, PaginaRelacionamento::Receita), antes);
     EXPECT_EQ(contas.changeCount(), 0);
@@ -312,7 +295,7 @@ TEST_F(ConsultaCodigoTest, empty_sheet_still_opens_the_list_and_nothing_changes)
           PaginaRelacionamento::Deducao}) {
         ClientDataSet contas;
         carrega(contas, pagina, {});
-        interacao_.respostas.push_back(codigo("49721010200"));
+        interacao_.escolhas.push_back(codigo("49721010200"));
         EXPECT_EQ(consulta(contas, pagina), ResultadoConsulta::Cancelada);
         ASSERT_EQ(interacao_.pedidos.size(), 1u);
         EXPECT_EQ(interacao_.pedidos[0].status, QStringLiteral(" - "));
@@ -332,7 +315,7 @@ TEST_F(ConsultaCodigoTest, title_row_or_no_row_is_refused_and_the_old_relation_s
         ClientDataSet contas;
         carrega(contas, PaginaRelacionamento::Receita, receitas);
         vaiPara(contas, PaginaRelacionamento::Receita, 2);
-        interacao_.respostas.push_back(escolha);
+        interacao_.escolhas.push_back(escolha);
         EXPECT_EQ(consulta(contas, PaginaRelacionamento::Receita), ResultadoConsulta::Titulo);
         EXPECT_EQ(interacao_.avisos, QStringList{QString::fromUtf8(MsgContaTitulo)});
         EXPECT_EQ(relacao(contas), QStringLiteral("411125001"));
@@ -354,14 +337,14 @@ TEST_F(ConsultaCodigoTest, deduction_takes_only_a_code_beginning_49_and_only_the
     vaiPara(contas, PaginaRelacionamento::Deducao, 15);
 
     for (const char* recusado : {"411125001", "4", "94", ""}) {
-        interacao_.respostas.push_back(codigo(recusado));
+        interacao_.escolhas.push_back(codigo(recusado));
         EXPECT_EQ(consulta(contas, PaginaRelacionamento::Deducao), ResultadoConsulta::NaoDeducao);
         EXPECT_EQ(interacao_.avisos, QStringList{QString::fromUtf8(MsgContaNaoDeducao)});
         interacao_.avisos.clear();
     }
     EXPECT_EQ(contas.changeCount(), 0);
 
-    interacao_.respostas.push_back(codigo("49721330000"));
+    interacao_.escolhas.push_back(codigo("49721330000"));
     EXPECT_EQ(consulta(contas, PaginaRelacionamento::Deducao), ResultadoConsulta::Relacionada);
     EXPECT_EQ(linhas(contas, PaginaRelacionamento::Deducao),
               (QStringList{"15 95101112500100=49721330000", "16 95101112500101=<null>",
@@ -370,7 +353,7 @@ TEST_F(ConsultaCodigoTest, deduction_takes_only_a_code_beginning_49_and_only_the
 
     // An account that has a relation gets the new one.
     vaiPara(contas, PaginaRelacionamento::Deducao, 13);
-    interacao_.respostas.push_back(codigo("49721330000"));
+    interacao_.escolhas.push_back(codigo("49721330000"));
     consulta(contas, PaginaRelacionamento::Deducao);
     EXPECT_EQ(relacao(contas), QStringLiteral("49721330000"));
     EXPECT_EQ(contas.changeCount(), 2); // pending until saved
@@ -383,7 +366,7 @@ TEST_F(ConsultaCodigoTest, revenue_pick_fills_the_empty_relations_of_the_codes_i
     ClientDataSet contas;
     carrega(contas, PaginaRelacionamento::Receita, receitas);
     vaiPara(contas, PaginaRelacionamento::Receita, 1);
-    interacao_.respostas.push_back(codigo("411125001"));
+    interacao_.escolhas.push_back(codigo("411125001"));
     EXPECT_EQ(consulta(contas, PaginaRelacionamento::Receita), ResultadoConsulta::Relacionada);
     EXPECT_EQ(linhas(contas, PaginaRelacionamento::Receita),
               (QStringList{
@@ -404,7 +387,7 @@ TEST_F(ConsultaCodigoTest, pick_replaces_the_accounts_relation_but_never_a_propa
     ClientDataSet contas;
     carrega(contas, PaginaRelacionamento::Receita, receitas);
     vaiPara(contas, PaginaRelacionamento::Receita, 2); // 1112 related to 411125001
-    interacao_.respostas.push_back(codigo("417210102"));
+    interacao_.escolhas.push_back(codigo("417210102"));
     consulta(contas, PaginaRelacionamento::Receita);
     const QStringList depois = linhas(contas, PaginaRelacionamento::Receita);
     EXPECT_EQ(depois[0], QStringLiteral("1 1112=417210102")); // was empty: filled
@@ -416,7 +399,7 @@ TEST_F(ConsultaCodigoTest, cursor_returns_to_the_edited_account_among_twins_of_i
     ClientDataSet contas;
     carrega(contas, PaginaRelacionamento::Receita, receitas);
     vaiPara(contas, PaginaRelacionamento::Receita, 2); // the second allocation of 1112
-    interacao_.respostas.push_back(codigo("417210102"));
+    interacao_.escolhas.push_back(codigo("417210102"));
     consulta(contas, PaginaRelacionamento::Receita);
     EXPECT_EQ(contas.fieldByName(QStringLiteral("FICHA")).asInteger(), 2);
     EXPECT_EQ(contas.recNo(), 2);
@@ -440,7 +423,7 @@ TEST_F(ConsultaCodigoTest, views_see_nothing_of_the_propagation_but_one_reset_at
         nuncaFiltrada = nuncaFiltrada && !contas.filtered();
     });
     QObject::connect(&contas, &ClientDataSet::rowChanged, [&](int) { ++linhasMudadas; });
-    interacao_.respostas.push_back(codigo("417210102"));
+    interacao_.escolhas.push_back(codigo("417210102"));
     consulta(contas, PaginaRelacionamento::Receita);
     EXPECT_TRUE(nuncaFiltrada);
     EXPECT_EQ(linhasMudadas, 1); // the account's own post, before the propagation
@@ -464,7 +447,7 @@ TEST_F(ConsultaCodigoTest, expense_pick_propagates_by_category_and_returns_by_ca
     ClientDataSet contas;
     carrega(contas, PaginaRelacionamento::Despesa, despesas);
     vaiPara(contas, PaginaRelacionamento::Despesa, QStringLiteral("3.3.90.30"));
-    interacao_.respostas.push_back(codigo("333903000"));
+    interacao_.escolhas.push_back(codigo("333903000"));
     EXPECT_EQ(consulta(contas, PaginaRelacionamento::Despesa), ResultadoConsulta::Relacionada);
     EXPECT_EQ(linhas(contas, PaginaRelacionamento::Despesa),
               (QStringList{"3.1.90.11=331901100", "3.3.90.30=333903000", "3.3.90.30.01=333903000",
@@ -480,7 +463,7 @@ TEST_F(ConsultaCodigoTest, a_code_holding_a_quote_propagates_to_its_own_sub_acco
              {std::nullopt, 2, "11'21", "SUB"},
              {std::nullopt, 3, "1121", "SEM ASPA"}});
     vaiPara(contas, PaginaRelacionamento::Receita, 1);
-    interacao_.respostas.push_back(codigo("411125001"));
+    interacao_.escolhas.push_back(codigo("411125001"));
     EXPECT_EQ(consulta(contas, PaginaRelacionamento::Receita), ResultadoConsulta::Relacionada);
     EXPECT_EQ(linhas(contas, PaginaRelacionamento::Receita),
               (QStringList{"1 11'2=411125001", "2 11'21=411125001", "3 1121=<null>"}));
@@ -499,7 +482,7 @@ TEST_F(ConsultaCodigoTest, a_failure_during_the_propagation_leaves_the_set_unfil
     registros.push_back(semNome);
     contas.loadData(contas.fieldDefs(), registros, {});
     vaiPara(contas, PaginaRelacionamento::Receita, 1);
-    interacao_.respostas.push_back(codigo("411125001"));
+    interacao_.escolhas.push_back(codigo("411125001"));
     EXPECT_THROW(consulta(contas, PaginaRelacionamento::Receita), platform::Error);
     EXPECT_FALSE(contas.filtered());
     EXPECT_FALSE(contas.controlsDisabled());
@@ -520,13 +503,10 @@ protected:
             s.password = QString::fromLatin1(testsupport::kProductPassword);
             conexao = std::make_unique<platform::Connection>(s);
             sql = std::make_unique<platform::Query>(*conexao);
-            sql->setSql(QStringLiteral(
-                "SELECT RECDIS.CONTA_SIOPS, RECDIS.FICHA, RECDIS.CODRE, RECTAB.NOMRE FROM RECDIS "
-                "INNER JOIN RECTAB ON RECTAB.CODRE=RECDIS.CODRE WHERE (RECDIS.EXTRA='N') AND "
-                "(SUBSTRING(RECDIS.CODRE FROM 1 FOR 4) <> '9510') order by RECDIS.CODRE"));
+            sql->setSql(SqlContas(PaginaRelacionamento::Receita));
             dsp = std::make_unique<platform::QueryProvider>(*sql);
             cds.setProvider(dsp.get());
-            cds.setIndexFieldNames(QStringLiteral("CODRE"));
+            cds.setIndexFieldNames(OrdemContas(PaginaRelacionamento::Receita));
             cds.open();
         }
         std::unique_ptr<platform::Connection> conexao;
@@ -544,7 +524,7 @@ TEST_F(ConsultaCodigoBancoTest, propagation_on_both_years_sheets_returns_to_the_
             // 1721330100 has allocations 6 and 18 in 2025 and the longer 172133010001 (ficha
             // 7); in 2026 ficha 6 alone.
             vaiPara(folha.cds, PaginaRelacionamento::Receita, 6);
-            interacao_.respostas.push_back(codigo("417213301"));
+            interacao_.escolhas.push_back(codigo("417213301"));
             EXPECT_EQ(ConsultaCodigo(folha.cds, PaginaRelacionamento::Receita,
                                      lista(PaginaRelacionamento::Receita), interacao_),
                       ResultadoConsulta::Relacionada);
@@ -585,7 +565,7 @@ protected:
     }
 
     platform::ui::ScriptedResponder respostas_;
-    EscolhaPelaLista escolha_;
+    InteracaoPadrao escolha_;
 };
 
 TEST_F(ConsultaPelaListaTest, dialog_opens_narrowed_and_the_pick_relates_the_account) {

@@ -3,6 +3,7 @@
 // and clearing.
 #include "relationship/EditorRelacionamento.h"
 #include "InstalacaoRelacionamento.h"
+#include "InteracaoGravada.h"
 #include "platform/Errors.h"
 #include "platform/firebird/DatabaseError.h"
 #include "platform/ui/Responder.h"
@@ -13,38 +14,7 @@ namespace {
 
 using platform::ClientDataSet;
 
-// Records what the rules ask and show; answers the question from a script.
-class Registro : public InteracaoRelacionamento {
-public:
-    int abertas = 0; // wait panels shown and not yet freed
-    int esperas = 0; // wait panels shown in all
-    QList<int> contagens;
-    QStringList mostrados;
-    std::deque<bool> respostas;
-
-    void mostraEspera() override {
-        ++abertas;
-        ++esperas;
-    }
-    void liberaEspera() override { --abertas; }
-    void mostraContagem(int n) override { contagens << n; }
-    bool perguntaGravar() override {
-        mostrados << "pergunta";
-        EXPECT_FALSE(respostas.empty()) << "question not scripted";
-        if (respostas.empty())
-            return false;
-        const bool r = respostas.front();
-        respostas.pop_front();
-        return r;
-    }
-    void informaGravacao(const QString& t) override { mostrados << t; }
-    void avisaRecusa(int n, const QString& motivo) override {
-        mostrados << QStringLiteral("recusa %1").arg(n);
-        motivos << motivo;
-    }
-    void avisaListaAusente() override { mostrados << "lista ausente"; }
-    QStringList motivos;
-};
+using Registro = InteracaoGravada;
 
 const QString salvoAtual = QString::fromUtf8(MsgSalvoAtual);
 const QString salvoSeguinte = QString::fromUtf8(MsgSalvoSeguinte);

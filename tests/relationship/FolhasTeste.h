@@ -4,6 +4,7 @@
 // shaped as the editor declares them (fields, types, key columns, order), filled by the editor's
 // statements through the platform's provider.
 #include "FixtureDatabase.h"
+#include "InteracaoGravada.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/QueryProvider.h"
 #include "platform/firebird/Connection.h"
@@ -73,18 +74,7 @@ struct Instalacao {
     QString banco2025, banco2026, tabdef;
 };
 
-// Records the wait panel and the messages instead of showing them.
-struct AvisosGravados : AvisosRelacionamento {
-    void mostraEspera() override {
-        ++esperas;
-        ++abertas;
-    }
-    void liberaEspera() override { --abertas; }
-    void mensagem(const QString& texto) override { mensagens << texto; }
-    int esperas = 0;
-    int abertas = 0;
-    QStringList mensagens;
-};
+using AvisosGravados = InteracaoGravada;
 
 inline QByteArray leArquivo(const QString& caminho) {
     QFile f(caminho);

@@ -2,6 +2,7 @@
 // settings file), so that the save's transaction is proven on the server as on the embedded
 // engine. Runs only when SIOPS_FB_SERVER names the server's host.
 #include "InstalacaoRelacionamento.h"
+#include "platform/firebird/Transaction.h"
 #include "platform/ui/Responder.h"
 
 #include <QPushButton>
@@ -90,6 +91,56 @@ TEST_F(GravacaoServidor, both_years_save_through_the_server_and_a_refusal_rolls_
                        "SELECT COALESCE(CONTA_SIOPS, '<null>') FROM RECORC_DEDUCOES ORDER BY "
                        "FICHA"),
               (QStringList{"<null>", "49721330000"}));
+}
+
+// Another session holds the row the save updates: the save waits its lock timeout, then is
+// refused like any other refusal, with the database's reason; nothing is written and the change
+// stays pending, so that a later save stores it.
+TEST_F(GravacaoServidor, a_row_held_by_another_session_refuses_the_save_after_the_lock_timeout) {
+    janela = abre(PaginaRelacionamento::Receita);
+    janela->editor().esperaBloqueio = 1;
+    platform::ClientDataSet& cds = janela->cdsRECEITA;
+    for (cds.first(); !cds.eof() && cds.fieldByName("CONTA_SIOPS").asString().isEmpty();)
+        cds.next();
+    ASSERT_FALSE(cds.eof());
+    const QString ficha = cds.fieldByName("FICHA").asString();
+    const QString codigo = cds.fieldByName("CONTA_SIOPS").asString();
+    const QString sqlCodigo =
+        "SELECT COALESCE(CONTA_SIOPS, '<null>') FROM RECDIS WHERE FICHA = " + ficha;
+    janela->LimparaCampo1->trigger();
+    ScriptedResponder respostas;
+    {
+        platform::Connection outra(ConfiguracaoConexao(remoto(baseAtual()), QString()));
+        platform::Transaction segura(outra);
+        segura.start();
+        platform::Query update(outra);
+        update.setTransaction(&segura);
+        update.setSql("UPDATE RECDIS SET CONTA_SIOPS = '4999' WHERE FICHA = " + ficha);
+        update.execute();
+
+        respostas.answerMessage(Button::Ok);
+        janela->btnOK->click();
+        segura.rollback();
+    }
+    ASSERT_EQ(respostas.shown().size(), 1u);
+    const platform::ui::Shown& aviso = respostas.shown()[0];
+    EXPECT_EQ(aviso.icon, platform::ui::Icon::Warning);
+    EXPECT_TRUE(aviso.text.startsWith(MsgGravacaoRecusada(1, {}).section('\n', 0, 0)))
+        << aviso.text.toStdString();
+    EXPECT_TRUE(aviso.text.contains("update conflicts with concurrent update"))
+        << aviso.text.toStdString();
+    EXPECT_EQ(cds.changeCount(), 1);
+    EXPECT_FALSE(dm->Conexao.inTransaction());
+    EXPECT_EQ(Transacao, nullptr);
+    EXPECT_EQ(consulta(remoto(baseAtual()), sqlCodigo), QStringList{codigo});
+
+    // The row free again: the pending change saves.
+    respostas.clear();
+    respostas.answerMessage(Button::Ok);
+    janela->btnOK->click();
+    ASSERT_EQ(respostas.shown().size(), 1u);
+    EXPECT_EQ(respostas.shown()[0].text, QString::fromUtf8(MsgSalvoAtual));
+    EXPECT_EQ(consulta(remoto(baseAtual()), sqlCodigo), QStringList{"<null>"});
 }
 
 } // namespace

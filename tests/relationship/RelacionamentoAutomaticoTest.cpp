@@ -226,10 +226,11 @@ TEST(RelacionamentoAutomatico, missing_code_list_ends_the_run_before_the_wait_pa
     EXPECT_EQ(ExecutaRelacionamentoAutomatico(folha.cds, PaginaRelacionamento::Receita,
                                               folha.conexao, "2025", lista, arquivo, avisos),
               -1);
-    EXPECT_EQ(avisos.mensagens,
-              QStringList{QString::fromUtf8("Tabdef está desatualizado! Atualize o Modulo "
-                                            "\"Definição das Tabelas\"!\rO seguinte erro "
-                                            "ocorreu: Arquivo XML não Encontrado")});
+    EXPECT_EQ(avisos.listaAusente, 1);
+    EXPECT_TRUE(avisos.mensagens.isEmpty());
+    EXPECT_EQ(MsgListaAusente(), QString::fromUtf8("Tabdef está desatualizado! Atualize o Modulo "
+                                                   "\"Definição das Tabelas\"!\rO seguinte erro "
+                                                   "ocorreu: Arquivo XML não Encontrado"));
     EXPECT_EQ(avisos.esperas, 0);
     EXPECT_EQ(folha.cds.changeCount(), 0);
     EXPECT_FALSE(lista.active());
@@ -377,7 +378,7 @@ TEST(RelacionamentoAutomatico, program_wait_panel_and_plain_message) {
     Folha folha(inst.banco2025, PaginaRelacionamento::Despesa);
     platform::ui::ScriptedResponder respostas;
     ClientDataSet lista;
-    AvisosPadrao avisos;
+    InteracaoPadrao avisos;
     ExecutaRelacionamentoAutomatico(
         folha.cds, PaginaRelacionamento::Despesa, folha.conexao, "2025", lista,
         CaminhoTabelaParametroSIOPS(inst.tabdef, AreaSIOPS::Despesa), avisos);

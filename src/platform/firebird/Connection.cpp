@@ -229,14 +229,23 @@ void Connection::Impl::transactionEnding(Transaction::Impl* transaction) {
 
 namespace fb {
 
-isc_tr_handle startTransaction(Connection::Impl& connection) {
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                               isc_tpb_rec_version, isc_tpb_wait};
+isc_tr_handle startTransaction(Connection::Impl& connection, int lockTimeout) {
+    QByteArray tpb;
+    for (const char c : {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                         isc_tpb_rec_version, isc_tpb_wait})
+        tpb += c;
+    if (lockTimeout > 0) {
+        // The seconds as a 4-byte little-endian integer after their length.
+        tpb += char(isc_tpb_lock_timeout);
+        tpb += char(4);
+        for (int i = 0; i < 4; ++i)
+            tpb += char((quint32(lockTimeout) >> (8 * i)) & 0xFF);
+    }
     struct {
         isc_db_handle* db;
         long length;
         const char* parameters;
-    } teb{&connection.db, long(sizeof tpb), tpb};
+    } teb{&connection.db, long(tpb.size()), tpb.constData()};
     ISC_STATUS_ARRAY status;
     isc_tr_handle handle = 0;
     connection.library->isc_start_multiple(status, &handle, 1, &teb);

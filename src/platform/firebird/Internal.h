@@ -38,6 +38,7 @@ struct Transaction::Impl {
     Connection::Impl* connection = nullptr; // null once the connection is destroyed
     isc_tr_handle handle = 0;
     unsigned long serial = 0;
+    int lockTimeout = 0;
 
     Connection::Impl& live() const;
     void end(bool commit);
@@ -104,7 +105,9 @@ struct Query::Impl {
 };
 
 namespace fb {
-isc_tr_handle startTransaction(Connection::Impl& connection);
-}
+// Read committed, record version, waiting on lock conflicts: for ever with a lock timeout of
+// 0, otherwise at most that many seconds.
+isc_tr_handle startTransaction(Connection::Impl& connection, int lockTimeout = 0);
+} // namespace fb
 
 } // namespace platform

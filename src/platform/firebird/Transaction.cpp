@@ -37,7 +37,7 @@ void Transaction::start() {
     if (d_->handle)
         throw DatabaseError(QStringLiteral("The transaction is already active."));
     d_->owner->connect();
-    d_->handle = fb::startTransaction(connection);
+    d_->handle = fb::startTransaction(connection, d_->lockTimeout);
     d_->serial = ++connection.startSerial;
 }
 
@@ -47,6 +47,14 @@ void Transaction::commit() {
 
 void Transaction::rollback() {
     d_->end(false);
+}
+
+void Transaction::setLockTimeout(int seconds) {
+    d_->lockTimeout = std::max(seconds, 0);
+}
+
+int Transaction::lockTimeout() const {
+    return d_->lockTimeout;
 }
 
 bool Transaction::active() const {

@@ -1,5 +1,7 @@
 #pragma once
-// A transaction on one connection: read committed, record version, waits on lock conflicts.
+// A transaction on one connection: read committed, record version, waits on lock conflicts: for
+// ever, or with a lock timeout for at most that long, after which the statement that met the
+// conflict fails with the database's lock error.
 #include <memory>
 
 namespace platform {
@@ -14,6 +16,11 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     Connection& connection() const;
+
+    // Seconds a statement waits for a row another transaction holds; 0 (the default): without
+    // limit. Takes effect at the next start.
+    void setLockTimeout(int seconds);
+    int lockTimeout() const;
 
     // Starts; the connection must be connected. Throws DatabaseError; also when already active.
     void start();

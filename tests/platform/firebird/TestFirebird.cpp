@@ -637,6 +637,37 @@ TEST_F(FirebirdTest, disconnect_with_open_work_rolls_back) {
     EXPECT_TRUE(q.next());
 }
 
+// A row another transaction holds: with a lock timeout the update gives up with the database's
+// conflict error instead of waiting for the other transaction to end.
+TEST_F(FirebirdTest, lock_timeout_ends_the_wait_for_a_held_row) {
+    run({"CREATE TABLE T (ID INTEGER, V INTEGER)", "INSERT INTO T VALUES (1, 0)"});
+    Connection other(settings);
+    Transaction holds(other);
+    holds.start();
+    Query update(other);
+    update.setTransaction(&holds);
+    update.setSql(QStringLiteral("UPDATE T SET V = 1 WHERE ID = 1"));
+    update.execute();
+
+    Transaction t(connection);
+    EXPECT_EQ(t.lockTimeout(), 0);
+    t.setLockTimeout(1);
+    t.start();
+    Query mine(connection);
+    mine.setTransaction(&t);
+    mine.setSql(QStringLiteral("UPDATE T SET V = 2 WHERE ID = 1"));
+    try {
+        mine.execute();
+        ADD_FAILURE() << "the held row was updated";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("update conflicts with concurrent update")))
+            << e.message().toStdString();
+    }
+    t.rollback();
+    holds.rollback();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT V FROM T")).toLongLong(), 0);
+}
+
 TEST_F(FirebirdTest, queries_outliving_their_connection_raise) {
     auto other = std::make_unique<Connection>(settings);
     Query q(*other);

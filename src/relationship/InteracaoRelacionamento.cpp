@@ -1,0 +1,66 @@
+#include "relationship/InteracaoRelacionamento.h"
+
+#include "dialogs/UAguardeVista.h"
+#include "platform/ui/Messages.h"
+#include "relationship/ContasRelacionamento.h"
+#include "relationship/EditorRelacionamento.h"
+#include "relationship/ULista.h"
+
+namespace {
+
+QString atencao() {
+    return QString::fromUtf8(TituloAtencao);
+}
+
+} // namespace
+
+InteracaoPadrao::InteracaoPadrao(QWidget* dono) : dono_(dono) {}
+
+InteracaoPadrao::~InteracaoPadrao() = default;
+
+void InteracaoPadrao::mostraEspera() {
+    espera_ = std::make_unique<AguardeVista>(dono_);
+}
+
+void InteracaoPadrao::liberaEspera() {
+    espera_.reset();
+}
+
+void InteracaoPadrao::mensagem(const QString& texto) {
+    platform::ui::showMessage(texto, dono_);
+}
+
+void InteracaoPadrao::avisaListaAusente() {
+    mensagem(MsgListaAusente());
+}
+
+bool InteracaoPadrao::perguntaGravar() {
+    return platform::ui::messageBox(
+               QString::fromUtf8(MsgDadosSemGravar), atencao(), platform::ui::Icon::Question,
+               platform::ui::Button::Yes | platform::ui::Button::No) == platform::ui::Button::Yes;
+}
+
+void InteracaoPadrao::informaGravacao(const QString& texto) {
+    platform::ui::messageBox(texto, atencao(), platform::ui::Icon::Information,
+                             platform::ui::Button::Ok, platform::ui::applicationWindow());
+}
+
+void InteracaoPadrao::avisaRecusa(int recusadas, const QString& motivo) {
+    platform::ui::messageBox(MsgGravacaoRecusada(recusadas, motivo), atencao(),
+                             platform::ui::Icon::Warning, platform::ui::Button::Ok,
+                             platform::ui::applicationWindow());
+}
+
+void InteracaoPadrao::avisa(const QString& texto) {
+    platform::ui::messageBox(texto, atencao(), platform::ui::Icon::Information,
+                             platform::ui::Button::Ok, platform::ui::applicationWindow());
+}
+
+void InteracaoPadrao::adverte(const QString& texto) {
+    platform::ui::messageBox(texto, atencao(), platform::ui::Icon::Warning,
+                             platform::ui::Button::Ok, dono_);
+}
+
+std::optional<EscolhaLista> InteracaoPadrao::escolhe(const PedidoLista& pedido) {
+    return EscolheNaLista(pedido, dono_);
+}
