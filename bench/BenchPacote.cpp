@@ -21,6 +21,7 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -157,40 +158,57 @@ BENCHMARK(BM_EscritaSimples)->Apply(nasDuasTabelas);
 
 // ---- load
 
-// From the bytes in memory: the parser and the building of the table.
+// The same packet loaded from its bytes in memory (the parser and the building of the table)
+// and from its file (its reading included), side by side:
+//   warm - the process loaded it before, as the program does each time a sheet or a run opens
+//          the same table again;
+//   cold - every block the process has freed goes back to the system before each load, so
+//          that the load's memory is met for the first time, as in a fresh process.
+// The file stays in the system's cache in both. The peak counts the file's bytes when they are
+// read, not the bytes a load from memory is given.
 void BM_CarregaReceita(benchmark::State& state) {
-    const QByteArray& dados = bytesDaReceita(state.range(0) != 0);
+    const bool doArquivo = state.range(0) != 0;
+    const bool frio = state.range(2) != 0;
+    const QByteArray& dados = bytesDaReceita(state.range(1) != 0);
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML"));
+    if (doArquivo) {
+        QFile f(caminho);
+        if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size())
+            state.SkipWithError("cannot write");
+    }
+    const auto carrega = [&](platform::ClientDataSet& t) {
+        if (doArquivo)
+            CarregaPacoteDadosXML(t, caminho);
+        else
+            CarregaBytesPacote(t, dados);
+    };
     double maior = 0;
-    for (auto _ : state) {
+    {
         platform::ClientDataSet t;
-        maior = std::max(maior, pico([&] { CarregaBytesPacote(t, dados); }));
-        benchmark::DoNotOptimize(t.recordCount());
+        maior = pico([&] { carrega(t); });
         if (t.recordCount() != Linhas)
             state.SkipWithError("rows missing");
     }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto t = std::make_unique<platform::ClientDataSet>();
+        if (frio)
+            malloc_trim(0);
+        state.ResumeTiming();
+        carrega(*t);
+        benchmark::DoNotOptimize(t->recordCount());
+        state.PauseTiming();
+        t.reset();
+        state.ResumeTiming();
+    }
     contadores(state, double(dados.size()), maior);
 }
-BENCHMARK(BM_CarregaReceita)->Apply(nasDuasTabelas);
-
-// From the file: its reading, whose bytes count in the peak, included.
-void BM_CarregaReceitaArquivo(benchmark::State& state) {
-    QTemporaryDir pasta;
-    const QString caminho = pasta.filePath(QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML"));
-    {
-        QFile f(caminho);
-        if (!f.open(QIODevice::WriteOnly))
-            state.SkipWithError("cannot write");
-        f.write(bytesDaReceita(state.range(0) != 0));
-    }
-    double maior = 0;
-    for (auto _ : state) {
-        platform::ClientDataSet t;
-        maior = std::max(maior, pico([&] { CarregaPacoteDadosXML(t, caminho); }));
-        benchmark::DoNotOptimize(t.recordCount());
-    }
-    contadores(state, double(QFileInfo(caminho).size()), maior);
-}
-BENCHMARK(BM_CarregaReceitaArquivo)->Apply(nasDuasTabelas);
+BENCHMARK(BM_CarregaReceita)
+    ->ArgNames({"arquivo", "distintos", "frio"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The reader alone, its rows handed to a receiver that keeps nothing: what of the load is the
 // parser's.

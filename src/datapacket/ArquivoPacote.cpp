@@ -1,5 +1,6 @@
 #include "datapacket/ArquivoPacote.h"
 
+#include "datapacket/BytesDoArquivo.h"
 #include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/files/FileReplacement.h"
@@ -12,7 +13,6 @@
 #include <optional>
 #include <type_traits>
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 using platform::FieldDef;
@@ -535,80 +535,6 @@ void leNaTabela(platform::ClientDataSet& tabela, const QByteArray& dados,
 void CarregaBytesPacote(platform::ClientDataSet& tabela, QByteArray dados) {
     leNaTabela(tabela, dados, {}, [&] { dados = QByteArray(); });
 }
-
-namespace {
-
-// A file's bytes in memory of their own, whose part the reader has passed goes back to the
-// system while the rest is read: the file and the table it becomes are never held whole at the
-// same time. The bytes are read, not mapped: a file that shrinks or a share that goes away
-// while it is read must not stop the program.
-class BytesDoArquivo {
-public:
-    BytesDoArquivo() = default;
-    BytesDoArquivo(const BytesDoArquivo&) = delete;
-    BytesDoArquivo& operator=(const BytesDoArquivo&) = delete;
-    ~BytesDoArquivo() { solta(); }
-
-    // Reads the open file whole; false (nothing read) when its size is not known in advance.
-    bool le(QFile& arquivo) {
-        const qint64 tamanho = arquivo.size();
-        if (arquivo.isSequential() || tamanho <= 0 || tamanho >= (qint64(1) << 40))
-            return false;
-        tamanhoMapa_ = size_t(tamanho) + 1; // a NUL after the bytes, as a QByteArray has
-        void* m = ::mmap(nullptr, tamanhoMapa_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                         -1, 0);
-        if (m == MAP_FAILED) {
-            tamanhoMapa_ = 0;
-            return false;
-        }
-        base_ = static_cast<char*>(m);
-        qint64 lidos = 0;
-        while (lidos < tamanho) {
-            const qint64 n = arquivo.read(base_ + lidos, tamanho - lidos);
-            if (n <= 0)
-                break;
-            lidos += n;
-        }
-        if (arquivo.error() != QFileDevice::NoError || !arquivo.atEnd()) {
-            // A read error, or a file that grew while it was read: the caller reads it again
-            // the plain way, which reports the error.
-            solta();
-            arquivo.seek(0);
-            return false;
-        }
-        tamanho_ = lidos;
-        return true;
-    }
-
-    QByteArray dados() const { return QByteArray::fromRawData(base_, tamanho_); }
-
-    // The first `bytes` bytes are no longer needed: whole pages of them go back, a megabyte at
-    // a time.
-    void libera(qsizetype bytes) {
-        static const qsizetype pagina = qsizetype(::sysconf(_SC_PAGESIZE));
-        const qsizetype ate = bytes / pagina * pagina;
-        if (ate - liberados_ < (qsizetype(1) << 20))
-            return;
-        ::madvise(base_ + liberados_, size_t(ate - liberados_), MADV_DONTNEED);
-        liberados_ = ate;
-    }
-
-    void solta() {
-        if (base_)
-            ::munmap(base_, tamanhoMapa_);
-        base_ = nullptr;
-        tamanhoMapa_ = 0;
-        tamanho_ = 0;
-    }
-
-private:
-    char* base_ = nullptr;
-    size_t tamanhoMapa_ = 0;
-    qsizetype tamanho_ = 0;
-    qsizetype liberados_ = 0;
-};
-
-} // namespace
 
 void CarregaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho) {
     QByteArray dados;

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/dataset/Filter.h"
+#include "platform/text/Padding.h"
 #include "platform/text/Regional.h"
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 #include <memory>
 #include <numeric>
 #include <utility>
-
-#include <sys/mman.h>
 
 namespace platform {
 
@@ -79,12 +78,6 @@ bool holdsType(const Value& v, FieldType t) {
     return v.index() == alternativeOf(t);
 }
 
-QStringView trimmedRight(QStringView s) {
-    while (!s.isEmpty() && s.back() == u' ')
-        s.chop(1);
-    return s;
-}
-
 // Order of an index: null first, then by value; text by character code.
 int compareValues(const Value& a, const Value& b, bool fixed) {
     if (isNull(a) || isNull(b))
@@ -93,8 +86,8 @@ int compareValues(const Value& a, const Value& b, bool fixed) {
         const QString* y = std::get_if<QString>(&b);
         QStringView l = *x, r = *y;
         if (fixed) {
-            l = trimmedRight(l);
-            r = trimmedRight(r);
+            l = withoutPadding(l);
+            r = withoutPadding(r);
         }
         const int c = l.compare(r, Qt::CaseSensitive);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
@@ -109,14 +102,6 @@ int compareValues(const Value& a, const Value& b, bool fixed) {
                 return cmp(l, std::get<T>(b));
         },
         a);
-}
-
-QString formatDouble(double d) {
-    QString s = QString::number(d, 'g', 15);
-    const QChar sep = Regional::decimalSeparator();
-    if (sep != u'.')
-        s.replace(u'.', sep);
-    return s;
 }
 
 bool parseDouble(const QString& text, double& out) {
@@ -139,47 +124,6 @@ QString shortDateFormatQt() {
 }
 
 } // namespace
-
-QString valueText(const Value& v) {
-    return std::visit(
-        [](const auto& x) -> QString {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::monostate>)
-                return QString();
-            else if constexpr (std::is_same_v<T, QString>)
-                return x;
-            else if constexpr (std::is_same_v<T, qint64>)
-                return QString::number(x);
-            else if constexpr (std::is_same_v<T, double>)
-                return formatDouble(x);
-            else if constexpr (std::is_same_v<T, bool>)
-                return x ? QStringLiteral("True") : QStringLiteral("False");
-            else if constexpr (std::is_same_v<T, QDate>)
-                return Regional::formatShortDate(x);
-            else if constexpr (std::is_same_v<T, QTime>)
-                return x.toString(QStringLiteral("hh:mm:ss"));
-            else if constexpr (std::is_same_v<T, QDateTime>)
-                return Regional::formatShortDate(x.date()) + u' ' +
-                       x.time().toString(QStringLiteral("hh:mm:ss"));
-            else
-                return QString::fromLatin1(x);
-        },
-        v);
-}
-
-QVariant valueToVariant(const Value& v) {
-    return std::visit(
-        [](const auto& x) -> QVariant {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::monostate>)
-                return QVariant();
-            else if constexpr (std::is_same_v<T, qint64>)
-                return QVariant(qlonglong(x));
-            else
-                return QVariant::fromValue(x);
-        },
-        v);
-}
 
 QString filterLiteral(const QString& text) {
     QString s = text;
@@ -250,17 +194,6 @@ qint64 Field::asLargeInt() const {
 
 int Field::asInteger() const {
     return int(asLargeInt());
-}
-
-bool Field::asBoolean() const {
-    const Value& v = value();
-    if (const bool* b = std::get_if<bool>(&v))
-        return *b;
-    if (const QString* s = std::get_if<QString>(&v))
-        return s->trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    if (platform::isNull(v))
-        return false;
-    return asLargeInt() != 0;
 }
 
 QDate Field::asDate() const {
@@ -369,7 +302,7 @@ void Field::setAsDouble(double v) {
         table_->setCurrentValue(index_, qint64(qRound64(v)));
         return;
     case FieldType::String:
-        table_->setCurrentValue(index_, formatDouble(v));
+        table_->setCurrentValue(index_, valueText(Value(v)));
         return;
     default:
         throw Error(QStringLiteral("Field '%1' is not of type Float").arg(name()));
@@ -443,90 +376,10 @@ void Field::clear() {
 ClientDataSet::ClientDataSet(QObject* parent) : QObject(parent) {}
 ClientDataSet::~ClientDataSet() = default;
 
-// ---- stored versions
-
-namespace {
-
-// Memory for a block of versions. A large block is asked for in huge pages where the system
-// gives them: a table of 100,000 rows otherwise costs several thousand page faults, a good
-// part of its load time. Released with std::free.
-Value* allocateBlock(size_t bytes) {
-    constexpr size_t huge = size_t(2) << 20;
-    if (bytes < 2 * huge) {
-        if (void* p = std::malloc(bytes))
-            return static_cast<Value*>(p);
-        throw std::bad_alloc();
-    }
-    bytes = (bytes + huge - 1) / huge * huge;
-    void* p = std::aligned_alloc(huge, bytes);
-    if (!p)
-        throw std::bad_alloc();
-    ::madvise(p, bytes, MADV_HUGEPAGE); // a hint: without it the block still works
-    return static_cast<Value*>(p);
-}
-
-} // namespace
-
-void RecordStore::reserve(size_t versions) {
-    if (blocks_.empty() && versions > 0)
-        baseShift_ = std::max(4u, unsigned(std::bit_width(versions - 1)));
-}
-
-std::span<Value> RecordStore::append(std::uint8_t status) {
-    const size_t n = status_.size();
-    const size_t capacity = ((size_t(1) << blocks_.size()) - 1) << baseShift_;
-    if (n == capacity) {
-        const size_t versions = size_t(1) << (blocks_.size() + baseShift_);
-        blocks_.reserve(blocks_.size() + 1);
-        blocks_.push_back(width_ ? allocateBlock(versions * width_ * sizeof(Value)) : nullptr);
-    }
-    status_.push_back(status);
-    Value* r = row(n);
-    std::uninitialized_value_construct_n(r, width_);
-    return {r, width_};
-}
-
-void RecordStore::push_back(StoredRecord&& record) {
-    if (record.values.size() != width_)
-        throw Error(QStringLiteral("Record %1 has %2 values for %3 fields")
-                        .arg(size() + 1)
-                        .arg(record.values.size())
-                        .arg(width_));
-    const std::span<Value> values = append(record.status);
-    std::move(record.values.begin(), record.values.begin() + qsizetype(width_), values.begin());
-}
-
-void RecordStore::clear() {
-    size_t left = status_.size() * width_;
-    for (size_t b = 0; b < blocks_.size(); ++b) {
-        const size_t values = std::min(left, (size_t(1) << (b + baseShift_)) * width_);
-        std::destroy_n(blocks_[b], values);
-        left -= values;
-        std::free(blocks_[b]);
-    }
-    blocks_.clear();
-    status_.clear();
-    baseShift_ = 4;
-}
-
-RecordStore::operator std::vector<StoredRecord>() const {
-    std::vector<StoredRecord> records;
-    records.reserve(size());
-    for (const StoredRecordView r : *this)
-        records.push_back(r);
-    return records;
-}
-
 void ClientDataSet::setFieldDefs(std::vector<FieldDef> defs) {
     if (active())
         throw Error(QStringLiteral("Cannot perform this operation on an open dataset"));
     adoptFields(std::move(defs));
-}
-
-void ClientDataSet::addFieldDef(const FieldDef& def) {
-    std::vector<FieldDef> defs = defs_;
-    defs.push_back(def);
-    setFieldDefs(std::move(defs));
 }
 
 void ClientDataSet::setDeclaredFields(std::vector<FieldDef> defs) {
@@ -603,7 +456,8 @@ public:
                             .arg(values.size())
                             .arg(fields_.size()));
         if (status > 15)
-            throw Error(QStringLiteral("Record %1 has an invalid status %2").arg(r + 1).arg(status));
+            throw Error(
+                QStringLiteral("Record %1 has an invalid status %2").arg(r + 1).arg(status));
         for (size_t f = 0; f < fields_.size(); ++f) {
             const size_t held = values[f].index();
             if (held != alternative<std::monostate>() && held != alternatives_[f])
@@ -891,10 +745,6 @@ const Value& ClientDataSet::valueAt(int row, int fieldIndex) const {
     return stored_[size_t(view_[size_t(row)])].values[size_t(fieldIndex)];
 }
 
-int ClientDataSet::currentRecordNumber() const {
-    return pos_ < 0 ? 0 : view_[size_t(pos_)] + 1;
-}
-
 // ---- order and view
 
 int ClientDataSet::resolveIndexField() const {
@@ -1052,9 +902,9 @@ bool ClientDataSet::keyMatches(int s, const std::vector<int>& fields,
             QStringView a = *text;
             QStringView b = std::get<QString>(key);
             if (defs_[size_t(fields[k])].fixedLength) {
-                a = trimmedRight(a);
+                a = withoutPadding(a);
                 if (!partial)
-                    b = trimmedRight(b);
+                    b = withoutPadding(b);
             }
             if (partial ? !a.startsWith(b, cs) : a.compare(b, cs) != 0)
                 return false;

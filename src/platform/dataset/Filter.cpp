@@ -1,6 +1,7 @@
 #include "platform/dataset/Filter.h"
 
 #include "platform/Errors.h"
+#include "platform/text/Padding.h"
 
 #include <cmath>
 
@@ -464,13 +465,7 @@ inline bool textOf(const Filter::Operand& o, std::span<const Value> row, QString
     const QString* s = std::get_if<QString>(&row[size_t(o.field)]);
     if (!s)
         return false;
-    out = *s;
-    if (o.trimTrailing) {
-        qsizetype n = out.size();
-        while (n > 0 && out[n - 1] == u' ')
-            --n;
-        out = out.left(n);
-    }
+    out = o.trimTrailing ? withoutPadding(*s) : QStringView(*s);
     return true;
 }
 
@@ -640,10 +635,8 @@ Filter::Truth Filter::compare(const Node& n, std::span<const Value> row) const {
             return Unknown;
         // Trailing blanks of a fixed-length field are not significant: trim the other side too.
         if (n.lhs.trimTrailing || n.rhs.trimTrailing) {
-            while (!a.isEmpty() && a.back() == u' ')
-                a.chop(1);
-            while (!b.isEmpty() && b.back() == u' ')
-                b.chop(1);
+            a = withoutPadding(a);
+            b = withoutPadding(b);
         }
         c = compareText(a, n.lhs.fold, b, n.rhs.fold);
     } else {

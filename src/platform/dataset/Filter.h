@@ -15,7 +15,7 @@
 // fixed-length field ignores its trailing blanks (in LIKE too). LIKE knows % (any run) and _ (one
 // character), no escape. A literal compared with a field is converted to the field's type when the
 // filter is compiled.
-#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Records.h"
 
 #include <QString>
 #include <memory>

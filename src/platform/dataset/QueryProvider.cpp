@@ -6,8 +6,11 @@
 #include "platform/firebird/Transaction.h"
 
 #include <QRegularExpression>
+
 #include <map>
 #include <memory>
+#include <numeric>
+#include <optional>
 
 namespace platform {
 
@@ -97,6 +100,192 @@ void bindValue(Query& q, const QString& param, const Value& v) {
         q.setValue(param, valueToVariant(v));
 }
 
+// ---- applying the change log
+
+// A record's net change: its version as loaded (the first one stored) and its latest one.
+struct NetChange {
+    size_t loaded = 0;
+    size_t latest = 0;
+};
+
+// The records the change log touches, in the order of their first change.
+std::vector<NetChange> netChanges(size_t storedCount, const std::vector<ChangeLogEntry>& log) {
+    // Versions of one record share the storage index of its first version.
+    std::vector<size_t> origin(storedCount);
+    std::iota(origin.begin(), origin.end(), size_t(0));
+    std::vector<NetChange> changes;
+    std::map<size_t, size_t> position; // first version -> its entry in `changes`
+    for (const ChangeLogEntry& e : log) {
+        const auto rec = size_t(e.recordNumber - 1);
+        if (e.kind == LogModify && e.replacedRecordNumber > 0)
+            origin[rec] = origin[size_t(e.replacedRecordNumber - 1)];
+        const auto [at, first] = position.try_emplace(origin[rec], changes.size());
+        if (first)
+            changes.push_back({origin[rec], rec});
+        else
+            changes[at->second].latest = std::max(changes[at->second].latest, rec);
+    }
+    return changes;
+}
+
+// The fields that find a row, by their names; Error for a name that is no field of the table.
+std::vector<int> keyColumns(const ClientDataSet& table, const QStringList& names) {
+    std::vector<int> keys;
+    for (const QString& k : names) {
+        const int f = table.fieldIndex(k);
+        if (f < 0)
+            throw Error(QStringLiteral("Field '%1' not found").arg(k));
+        keys.push_back(f);
+    }
+    return keys;
+}
+
+// What one record sends: 'I' inserts its non-null fields; 'U' sets the fields that differ from
+// the loaded version and 'D' deletes, both finding the row by the loaded key values.
+struct Change {
+    char kind = 0;
+    std::vector<int> fields;
+    std::vector<int> nonNullKeys; // positions in the key list; the others are matched as null
+
+    // Changes of one shape share one statement.
+    QByteArray shape() const {
+        QByteArray s(1, kind);
+        for (int f : fields)
+            s += char(f & 0x7f), s += char(f >> 7);
+        s += '|';
+        for (int k : nonNullKeys)
+            s += char(k);
+        return s;
+    }
+};
+
+// Nothing for a record inserted and deleted again, or whose values are the loaded ones.
+std::optional<Change> changeOf(StoredRecordView loaded, StoredRecordView now,
+                               const std::vector<int>& keys) {
+    const bool inserted = loaded.status & StatusInserted;
+    const bool deleted = now.status & StatusDeleted;
+    Change c;
+    if (inserted) {
+        if (deleted)
+            return std::nullopt;
+        c.kind = 'I';
+        for (size_t f = 0; f < now.values.size(); ++f)
+            if (!isNull(now.values[f]))
+                c.fields.push_back(int(f));
+    } else {
+        c.kind = deleted ? 'D' : 'U';
+        if (!deleted)
+            for (size_t f = 0; f < now.values.size(); ++f)
+                if (!(loaded.values[f] == now.values[f]))
+                    c.fields.push_back(int(f));
+        for (size_t k = 0; k < keys.size(); ++k)
+            if (!isNull(loaded.values[size_t(keys[k])]))
+                c.nonNullKeys.push_back(int(k));
+    }
+    if (!deleted && c.fields.empty())
+        return std::nullopt;
+    return c;
+}
+
+// The statements of one call, each shape built and prepared once. Field values are bound as
+// :P1, :P2 ... (by field position), loaded key values as :K1, :K2 ... (by key position).
+class Statements {
+public:
+    Statements(Transaction& transaction, const std::vector<FieldDef>& defs, std::vector<int> keys,
+               QString target)
+        : transaction_(transaction), keys_(std::move(keys)), target_(std::move(target)) {
+        for (size_t f = 0; f < defs.size(); ++f) {
+            columnNames_.push_back(sqlName(defs[f].name));
+            valueNames_.push_back(QStringLiteral("P%1").arg(f + 1));
+        }
+        for (size_t k = 0; k < keys_.size(); ++k)
+            keyNames_.push_back(QStringLiteral("K%1").arg(k + 1));
+    }
+
+    // A statement the engine cannot compile is no refusal of a row: it raises.
+    Query& prepared(const Change& c) {
+        std::unique_ptr<Query>& q = prepared_[c.shape()];
+        if (!q) {
+            q = std::make_unique<Query>(transaction_.connection());
+            q->setTransaction(&transaction_);
+            q->setSql(sqlOf(c));
+            q->prepare();
+        }
+        return *q;
+    }
+
+    void bind(Query& q, const Change& c, StoredRecordView loaded, StoredRecordView now) const {
+        q.clearParameters();
+        for (int f : c.fields)
+            bindValue(q, valueNames_[size_t(f)], now.values[size_t(f)]);
+        for (int k : c.nonNullKeys)
+            bindValue(q, keyNames_[size_t(k)], loaded.values[size_t(keys_[size_t(k)])]);
+    }
+
+private:
+    QString sqlOf(const Change& c) const {
+        if (c.kind == 'I') {
+            QStringList columns, values;
+            for (int f : c.fields) {
+                columns << columnNames_[size_t(f)];
+                values << u':' + valueNames_[size_t(f)];
+            }
+            return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(target_, columns.join(QStringLiteral(", ")),
+                     values.join(QStringLiteral(", ")));
+        }
+        if (keys_.empty())
+            throw Error(QStringLiteral("No key fields to find the rows of %1").arg(target_));
+        QString sql;
+        if (c.kind == 'D') {
+            sql = QStringLiteral("DELETE FROM ") + target_;
+        } else {
+            QStringList sets;
+            for (int f : c.fields)
+                sets << columnNames_[size_t(f)] + QStringLiteral(" = :") + valueNames_[size_t(f)];
+            sql = QStringLiteral("UPDATE %1 SET %2").arg(target_, sets.join(QStringLiteral(", ")));
+        }
+        QStringList terms;
+        for (size_t k = 0; k < keys_.size(); ++k) {
+            const QString& column = columnNames_[size_t(keys_[k])];
+            if (std::find(c.nonNullKeys.begin(), c.nonNullKeys.end(), int(k)) ==
+                c.nonNullKeys.end())
+                terms << column + QStringLiteral(" IS NULL");
+            else
+                terms << column + QStringLiteral(" = :") + keyNames_[k];
+        }
+        return sql + QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    }
+
+    Transaction& transaction_;
+    std::vector<int> keys_;
+    QString target_;
+    std::vector<QString> columnNames_, valueNames_, keyNames_;
+    std::map<QByteArray, std::unique_ptr<Query>> prepared_;
+};
+
+// Runs one record's statement and counts it: applied when it touched a row, refused when it
+// touched none or the database refused it. A failure of the connection itself is no refusal of
+// the row: it raises.
+void run(Statements& statements, const Change& c, StoredRecordView loaded, StoredRecordView now,
+         Transaction& transaction, QueryProvider::ApplyResult& result) {
+    Query& q = statements.prepared(c);
+    try {
+        statements.bind(q, c, loaded, now);
+        if (q.execute() > 0) {
+            ++result.applied;
+            return;
+        }
+        if (result.refused++ == 0)
+            result.firstError = QStringLiteral("Record not found or changed by another user");
+    } catch (const DatabaseError& e) {
+        if (e.sqlCode() == kConnectionFailure || !transaction.connection().connected())
+            throw;
+        if (result.refused++ == 0)
+            result.firstError = e.message();
+    }
+}
+
 } // namespace
 
 QString QueryProvider::tableOfSelect(const QString& sql) {
@@ -141,7 +330,7 @@ QString QueryProvider::tableOfSelect(const QString& sql) {
 }
 
 QString QueryProvider::updateTable() const {
-    return updateTable_.isEmpty() ? tableOfSelect(query_.sql()) : updateTable_;
+    return tableOfSelect(query_.sql());
 }
 
 void QueryProvider::fill(ClientDataSet& table) {
@@ -163,147 +352,18 @@ QueryProvider::ApplyResult QueryProvider::applyUpdates(ClientDataSet& table,
                                                        Transaction& transaction) {
     table.checkBrowseMode();
     ApplyResult result;
-    const RecordStore& stored = table.storedRecords();
     const std::vector<ChangeLogEntry>& log = table.changeLog();
     if (log.empty())
         return result;
-
-    // Versions of one record share the storage index of its first version.
-    std::vector<int> origin(stored.size());
-    for (size_t i = 0; i < origin.size(); ++i)
-        origin[i] = int(i);
-    std::vector<int> order;
-    std::map<int, int> latest; // origin -> latest version
-    for (const ChangeLogEntry& e : log) {
-        const int rec = e.recordNumber - 1;
-        if (e.kind == LogModify && e.replacedRecordNumber > 0)
-            origin[size_t(rec)] = origin[size_t(e.replacedRecordNumber - 1)];
-        const int o = origin[size_t(rec)];
-        if (!latest.count(o))
-            order.push_back(o);
-        latest[o] = std::max(latest[o], rec);
-    }
-
-    std::vector<int> keys;
-    for (const QString& k : keyFields_) {
-        const int f = table.fieldIndex(k);
-        if (f < 0)
-            throw Error(QStringLiteral("Field '%1' not found").arg(k));
-        keys.push_back(f);
-    }
-    const QString target = sqlName(updateTable());
-    const auto& defs = table.fieldDefs();
-    std::vector<QString> columnNames, valueNames, keyNames;
-    for (size_t f = 0; f < defs.size(); ++f) {
-        columnNames.push_back(sqlName(defs[f].name));
-        valueNames.push_back(QStringLiteral("P%1").arg(f + 1));
-    }
-    for (size_t k = 0; k < keys.size(); ++k)
-        keyNames.push_back(QStringLiteral("K%1").arg(k + 1));
-
-    // A statement's shape: its kind, the columns it sets and which keys are null. Rows of one
-    // shape share one statement, built and prepared once for the whole call.
-    std::map<QByteArray, std::unique_ptr<Query>> statements;
-    auto statementFor = [&](const QByteArray& shape, const std::vector<int>& fields,
-                            const std::vector<int>& nonNullKeys) -> Query& {
-        std::unique_ptr<Query>& q = statements[shape];
-        if (q)
-            return *q;
-        QString sql;
-        if (shape[0] == 'I') {
-            QStringList columns, values;
-            for (int f : fields) {
-                columns << columnNames[size_t(f)];
-                values << u':' + valueNames[size_t(f)];
-            }
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(target, columns.join(QStringLiteral(", ")),
-                           values.join(QStringLiteral(", ")));
-        } else {
-            if (keys.empty())
-                throw Error(QStringLiteral("No key fields to find the rows of %1").arg(target));
-            if (shape[0] == 'D') {
-                sql = QStringLiteral("DELETE FROM ") + target;
-            } else {
-                QStringList sets;
-                for (int f : fields)
-                    sets << columnNames[size_t(f)] + QStringLiteral(" = :") + valueNames[size_t(f)];
-                sql =
-                    QStringLiteral("UPDATE %1 SET %2").arg(target, sets.join(QStringLiteral(", ")));
-            }
-            QStringList terms;
-            for (size_t k = 0; k < keys.size(); ++k) {
-                const QString& column = columnNames[size_t(keys[k])];
-                if (std::find(nonNullKeys.begin(), nonNullKeys.end(), int(k)) == nonNullKeys.end())
-                    terms << column + QStringLiteral(" IS NULL");
-                else
-                    terms << column + QStringLiteral(" = :") + keyNames[k];
-            }
-            sql += QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
-        }
-        q = std::make_unique<Query>(transaction.connection());
-        q->setTransaction(&transaction);
-        q->setSql(sql);
-        // A statement the engine cannot compile is no refusal of a row: it raises.
-        q->prepare();
-        return *q;
-    };
-
-    QByteArray shape;
-    std::vector<int> fields, nonNullKeys;
-    for (int o : order) {
-        const StoredRecordView original = stored[size_t(o)];
-        const StoredRecordView now = stored[size_t(latest[o])];
-        const bool inserted = original.status & StatusInserted;
-        const bool deleted = now.status & StatusDeleted;
-        shape.clear();
-        fields.clear();
-        nonNullKeys.clear();
-        if (inserted) {
-            if (deleted)
-                continue;
-            shape += 'I';
-            for (size_t f = 0; f < defs.size(); ++f)
-                if (!isNull(now.values[f]))
-                    fields.push_back(int(f));
-        } else {
-            shape += deleted ? 'D' : 'U';
-            if (!deleted)
-                for (size_t f = 0; f < defs.size(); ++f)
-                    if (!(original.values[f] == now.values[f]))
-                        fields.push_back(int(f));
-            for (size_t k = 0; k < keys.size(); ++k)
-                if (!isNull(original.values[size_t(keys[k])]))
-                    nonNullKeys.push_back(int(k));
-        }
-        if (!deleted && fields.empty())
-            continue;
-        for (int f : fields)
-            shape += char(f & 0x7f), shape += char(f >> 7);
-        shape += '|';
-        for (int k : nonNullKeys)
-            shape += char(k);
-
-        Query& q = statementFor(shape, fields, nonNullKeys);
-        try {
-            q.clearParameters();
-            for (int f : fields)
-                bindValue(q, valueNames[size_t(f)], now.values[size_t(f)]);
-            for (int k : nonNullKeys)
-                bindValue(q, keyNames[size_t(k)], original.values[size_t(keys[size_t(k)])]);
-            if (q.execute() > 0) {
-                ++result.applied;
-                continue;
-            }
-            if (result.refused++ == 0)
-                result.firstError = QStringLiteral("Record not found or changed by another user");
-        } catch (const DatabaseError& e) {
-            // A lost or shut-down connection is no refusal of the row either.
-            if (e.sqlCode() == kConnectionFailure || !transaction.connection().connected())
-                throw;
-            if (result.refused++ == 0)
-                result.firstError = e.message();
-        }
+    const RecordStore& stored = table.storedRecords();
+    const std::vector<NetChange> changes = netChanges(stored.size(), log);
+    const std::vector<int> keys = keyColumns(table, keyFields_);
+    Statements statements(transaction, table.fieldDefs(), keys, sqlName(updateTable()));
+    for (const NetChange& c : changes) {
+        const StoredRecordView loaded = stored[c.loaded];
+        const StoredRecordView now = stored[c.latest];
+        if (const auto change = changeOf(loaded, now, keys))
+            run(statements, *change, loaded, now, transaction, result);
     }
     return result;
 }

@@ -34,13 +34,10 @@ public:
 
     Query& query() const { return query_; }
 
-    // The table that updates go to; empty (the default): the first table named after FROM in
-    // the query's text.
-    void setUpdateTable(const QString& table) { updateTable_ = table; }
+    // The table that updates go to: the first table named after FROM in the query's text.
     QString updateTable() const;
     // Columns that find a row; required by applyUpdates() for modifications and deletions.
     void setKeyFields(const QStringList& fields) { keyFields_ = fields; }
-    const QStringList& keyFields() const { return keyFields_; }
 
     void fill(ClientDataSet& table) override;
 
@@ -58,7 +55,6 @@ public:
 
 private:
     Query& query_;
-    QString updateTable_;
     QStringList keyFields_;
 };
 

@@ -86,12 +86,6 @@ void Connection::setSettings(const ConnectionSettings& settings) {
 void Connection::setDatabase(const QString& location) {
     d_->settings.database = location;
 }
-void Connection::setUser(const QString& user) {
-    d_->settings.user = user;
-}
-void Connection::setPassword(const QString& password) {
-    d_->settings.password = password;
-}
 void Connection::setRole(const QString& role) {
     d_->settings.role = role;
 }

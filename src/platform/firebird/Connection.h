@@ -36,8 +36,6 @@ public:
     const ConnectionSettings& settings() const;
     void setSettings(const ConnectionSettings& settings);
     void setDatabase(const QString& location);
-    void setUser(const QString& user);
-    void setPassword(const QString& password);
     void setRole(const QString& role);
     void setClientLibrary(const QString& name);
 
