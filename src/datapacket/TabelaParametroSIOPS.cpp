@@ -3,24 +3,21 @@
 #include "datapacket/ArquivoPacote.h"
 #include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/text/Padding.h"
 
 #include <QFileInfo>
 
 namespace {
+
+QStringView semPreenchimento(QStringView texto, bool fixo) {
+    return fixo ? platform::withoutPadding(texto) : texto;
+}
 
 int indiceCampo(const platform::ClientDataSet& tabela, const QString& nome) {
     const int i = tabela.fieldIndex(nome);
     if (i < 0)
         throw platform::Error(QStringLiteral("Field '%1' not found").arg(nome));
     return i;
-}
-
-// Trailing blanks of a fixed-length text are padding.
-QStringView semPreenchimento(QStringView texto, bool fixo) {
-    if (fixo)
-        while (!texto.isEmpty() && texto.back() == u' ')
-            texto.chop(1);
-    return texto;
 }
 
 } // namespace
@@ -123,8 +120,8 @@ std::optional<QuebraDeLinhaSIOPS> ProcuraQuebraDeLinhaSIOPS(const platform::Clie
                 continue;
             const QString valor = texto(r.values[size_t(indices[i])]);
             if (valor.contains(u'\r') || valor.contains(u'\n')) {
-                const QString codigo = indices[1] < 0 ? QString()
-                                                      : texto(r.values[size_t(indices[1])]);
+                const QString codigo =
+                    indices[1] < 0 ? QString() : texto(r.values[size_t(indices[1])]);
                 return QuebraDeLinhaSIOPS{linha, codigo, QLatin1String(nomes[i])};
             }
         }

@@ -1,6 +1,7 @@
 #include "relationship/ConsultaCodigo.h"
 
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/text/Padding.h"
 
 #include <QFileInfo>
 #include <Qt>
@@ -15,11 +16,8 @@ QString texto(platform::ClientDataSet& contas, const QString& campo) {
     if (!contas.active() || contas.isEmpty())
         return {};
     const platform::Field& f = contas.fieldByName(campo);
-    QString s = f.asString();
-    if (f.def().fixedLength)
-        while (s.endsWith(u' '))
-            s.chop(1);
-    return s;
+    const QString s = f.asString();
+    return f.def().fixedLength ? platform::withoutPadding(s).toString() : s;
 }
 
 // Fills the empty relations of the accounts that the filter reaches, then lifts the filter and

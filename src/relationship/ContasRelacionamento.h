@@ -11,6 +11,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/QueryProvider.h"
 #include "platform/firebird/Query.h"
+#include "platform/text/Padding.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,10 +36,7 @@ inline bool RelacaoVazia(const platform::Value& v) {
 
 // Trailing blanks of a fixed-length code are padding.
 inline QStringView SemPreenchimento(QStringView texto, bool fixo) {
-    if (fixo)
-        while (!texto.isEmpty() && texto.back() == u' ')
-            texto.chop(1);
-    return texto;
+    return fixo ? platform::withoutPadding(texto) : texto;
 }
 
 // The code list's declared fields (TIPO, CODIGO, DESCRICAO, CHAVE, TAG: fixed-length text of 30,

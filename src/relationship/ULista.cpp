@@ -3,6 +3,7 @@
 #include "datapacket/ArquivoPacote.h"
 #include "datapacket/TabelaParametroSIOPS.h"
 #include "platform/Errors.h"
+#include "platform/text/Padding.h"
 #include "platform/ui/ColumnWidths.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/GridPieces.h"
@@ -34,10 +35,8 @@ const QColor corPar(249, 249, 247);
 const QColor corTingida(106, 181, 181);
 const QColor corAtual(255, 182, 108);
 
-QString semPreenchimento(QString s) {
-    while (s.endsWith(u' '))
-        s.chop(1);
-    return s;
+QString semPreenchimento(const QString& s) {
+    return platform::withoutPadding(s).toString();
 }
 
 bool ehEnter(const QKeyEvent* tecla) {

@@ -5,6 +5,7 @@
 // expected figure.
 #include "FixtureDatabase.h"
 #include "dialogs/LocalizaEmpresa.h"
+#include "dialogs/VinculosCliente.h"
 #include "generation/AreasGeracao.h"
 #include "generation/ConsultasAnual.h"
 #include "generation/ConsultasBimestral.h"
@@ -49,11 +50,6 @@ QString automaticoDespesa(const QString& y) {
 const QString kEditorReceita = SqlContas(PaginaRelacionamento::Receita);
 const QString kEditorDespesa = SqlContas(PaginaRelacionamento::Despesa);
 const QString kEditorDeducao = SqlContas(PaginaRelacionamento::Deducao);
-const QString kVinculos = QStringLiteral(
-    "SELECT DISTINCT RECDIS.VINGRUPO, VINGRUPO.VINGRUPONOME FROM RECDIS INNER JOIN VINGRUPO ON "
-    "VINGRUPO.VINGRUPO = RECDIS.VINGRUPO ORDER BY RECDIS.VINGRUPO");
-const QString kVinculoGravado =
-    QStringLiteral("SELECT COALESCE(CADCLI.SIOPS_VINCULO,'') AS SIOPS_VINCULO FROM CADCLI");
 // ---- Running a statement: rows rendered as "value|value|...", NULL as "NULL", numbers with
 // four decimals, compared as sorted lists so that a failure shows both sides in full.
 
@@ -382,12 +378,12 @@ return {
         "49721010200|13|95101721010200|Cota-Parte do FPM",
         "49721330000|14|95101721330000|Transferências do SUS - Custeio",
     }},
-    {"vinculos", Base::Atual, kVinculos, kSemDatas, {
+    {"vinculos", Base::Atual, VinculosCliente::SqlGrupos, kSemDatas, {
         "001|Recursos Ordinários",
         "002|Receitas de Impostos - Saúde",
         "003|Transferências Fundo a Fundo - SUS",
     }},
-    {"vinculo_gravado", Base::Atual, kVinculoGravado, kSemDatas, {""}},
+    {"vinculo_gravado", Base::Atual, VinculosCliente::SqlEscolha, kSemDatas, {""}},
     {"empresas", Base::Atual, TFrmPesquisaEmpresa::SqlLocEmpresa, kSemDatas, {
         "1|Prefeitura Municipal de São João da Várzea|1001",
         "2|Fundo Municipal de Saúde|1002",
