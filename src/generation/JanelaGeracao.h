@@ -68,10 +68,12 @@ public:
 
     // ---- status list and label
     virtual void limpaStatus() = 0; // the list emptied, no status row in progress
-    // CONDICAO as ESCREVE_ESTATUS of TfrmGerador: "2" begins a row, any other ends it.
+    // CONDICAO "2" begins a status row with caption ARQ (the state's ilst), "3" marks it empty,
+    // any other number ends it with the count, the date, the errors and that state; throws
+    // platform::Error without a row in progress.
     virtual void ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, int QuantasLin,
                                  int Erros) = 0;
-    virtual void estadoLinhaAtual(int estado) = 0;
+    virtual void estadoLinhaAtual(int estado) = 0;          // EstadoStatus of the row in progress
     virtual void mostraProgresso(const QString& texto) = 0; // the status label
     virtual void repintaProgresso() = 0;
 
