@@ -7,9 +7,9 @@
 // Runs and closing. A run (the "Gerar Arquivos" handler) lets the window system's messages
 // through (ESCREVE_ESTATUS "2" and after each pass), so the main window may ask this window to
 // close in the middle of it. The window must not be destroyed under the run, so:
-//   - the run holds an ExecucaoGerador (JanelaGeracao.h) for its whole length (declared first in
-//   the handler, so
-//     that it ends after the run's own clean-up, also when the run ends by an exception);
+//   - the run holds an ExecucaoGerador (JanelaGeracao.h) for its whole length (declared first
+//     in the handler, so that it ends after the run's own clean-up, also when the run ends by an
+//     exception);
 //   - while it lives, a close request is refused (closeEvent ignores it, close() returns false)
 //     and recorded in fechamentoPendente();
 //   - when it ends, a recorded request is carried out: the window (with its MDI frame) closes
