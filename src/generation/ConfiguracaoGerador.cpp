@@ -1,7 +1,10 @@
 #include "generation/ConfiguracaoGerador.h"
 
 #include "platform/inifile/IniFile.h"
+#include "platform/text/Win1252.h"
 #include "settings/Configuracao.h"
+
+#include <QStringList>
 
 namespace {
 
@@ -47,4 +50,43 @@ void GravaCaminhoConfiguracao(const QString& caminho) {
     for (const Chave& c : chaves)
         if (c.campo == &EntradasGerador::caminho)
             ini.writeString(secao, QLatin1String(c.nome), caminho);
+}
+
+namespace MsgGerador {
+QString EntidadeInvalida() {
+    return QStringLiteral("Código da Entidade Contábil inválido! Informe somente o número da "
+                          "entidade, ou deixe o campo sem preencher para Exportar os Dados "
+                          "Consolidados.");
+}
+QString PastaInvalida(const QString& pasta, const QString& caracteres) {
+    return QStringLiteral("A pasta \"%1\" não pode ser usada: seu nome contém caracteres que "
+                          "o sistema não consegue gravar (%2).\r\nEscolha ou crie uma pasta com "
+                          "outro nome.")
+        .arg(pasta, caracteres);
+}
+QString MunicipioInvalido(const QString& codigo, const QString& caracteres) {
+    return QStringLiteral("O código do município \"%1\" não pode ser usado: contém caracteres "
+                          "que o sistema não consegue gravar (%2).\r\nInforme o código somente "
+                          "com os caracteres do sistema.")
+        .arg(codigo, caracteres);
+}
+} // namespace MsgGerador
+
+bool EntidadeValida(const QString& texto) {
+    const QString codigo = texto.trimmed();
+    for (const QChar c : codigo) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true; // blank too: all entities consolidated
+}
+
+QString ForaDoCodigoDaPagina(const QString& texto) {
+    QStringList fora;
+    for (const char32_t ponto : texto.toUcs4()) {
+        const QString c = QString::fromUcs4(&ponto, 1);
+        if (platform::fromWin1252(platform::toWin1252(c)) != c && !fora.contains(c))
+            fora << c;
+    }
+    return fora.join(QStringLiteral(", "));
 }

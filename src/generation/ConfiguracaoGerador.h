@@ -23,3 +23,22 @@ void GravaConfiguracaoGerador(const EntradasGerador& entradas, const QString& ch
 
 // Writes the output folder alone.
 void GravaCaminhoConfiguracao(const QString& caminho);
+
+// ---- typed entries, checked by both runs with the other entry fields and by the folder dialog
+
+namespace MsgGerador {
+QString EntidadeInvalida();
+// The folder and the characters of its name that the code page cannot hold.
+QString PastaInvalida(const QString& pasta, const QString& caracteres);
+// The same for the municipality code, which names the collector files and is stored too.
+QString MunicipioInvalido(const QString& codigo, const QString& caracteres);
+} // namespace MsgGerador
+
+// An entity code is blank (all entities consolidated) or a whole number of the digits 0 to 9,
+// blanks around it allowed. Anything else would go into the entity filter as an expression.
+bool EntidadeValida(const QString& texto);
+
+// The characters of the text that Windows-1252, the code page of the settings file, cannot
+// hold, each once, joined by ", "; empty when it holds them all. Such a folder would be stored
+// with "?" in their place.
+QString ForaDoCodigoDaPagina(const QString& texto);

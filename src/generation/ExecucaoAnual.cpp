@@ -8,16 +8,11 @@
 #include "generation/ConsultasAnual.h"
 #include "generation/PassoGeracao.h"
 #include "generation/RegrasTrabalho.h"
-#include "generation/UGeraAnual.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/ui/Messages.h"
 #include "settings/Configuracao.h"
 
-#include <QCheckBox>
 #include <QDate>
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
 
 namespace MsgAnual {
 QString OperacaoCancelada() {
@@ -81,10 +76,11 @@ void sondaAnoSeguinte() {
 }
 
 // One pass of a block for a year; the work table keeps the rows of the earlier pass.
-void executaPasso(TfrmGerarAnual& janela, const AreaGeracao& b, AnoGeracao ano,
+void executaPasso(JanelaGeracao& janela, const AreaGeracao& b, AnoGeracao ano,
                   const QString& textoAno) {
-    platform::ClientDataSet& parametros = *janela.QrAux1;
-    platform::ClientDataSet& trabalho = janela.trabalho(b);
+    EstadoGeracao& estado = janela.estado();
+    platform::ClientDataSet& parametros = estado.QrAux1;
+    platform::ClientDataSet& trabalho = estado.trabalho(b);
     PassoGeracao passo(janela, QString::fromUtf8(b.legendaAnual) + textoAno);
     passo.inicia();
     const int valorAno = TextoParaInteiro(textoAno);
@@ -92,8 +88,8 @@ void executaPasso(TfrmGerarAnual& janela, const AreaGeracao& b, AnoGeracao ano,
     const SqlGeracao& sql = atual ? b.sqlAnualAtual : b.sqlAnualSeguinte;
     const ConsultaModulo& dados = atual ? b.anualAtual : b.anualSeguinte;
     platform::ClientDataSet& q = dm->*dados.cds;
-    PreparaConsulta(dm->*dados.sql, q, janela.edEmpresa->text(), sql.texto(true), sql.texto(false),
-                    QDate(valorAno, 1, 1), QDate(valorAno, 12, 31));
+    PreparaConsulta(dm->*dados.sql, q, janela.entrada(EntradaGeracao::Empresa), sql.texto(true),
+                    sql.texto(false), QDate(valorAno, 1, 1), QDate(valorAno, 12, 31));
     if (!atual)
         parametros.first();
     // The look-ups in the work table (an expense code among the CATEC, a code of the current
@@ -107,35 +103,37 @@ void executaPasso(TfrmGerarAnual& janela, const AreaGeracao& b, AnoGeracao ano,
     passo.percorre(q, QLatin1String(b.chave), [&] {
         return AplicaLinhaAnual(b, camposTrabalho, ano, camposConsulta, camposParametros);
     });
-    passo.termina(trabalho, janela.arquivoTrabalho(b));
+    passo.termina(trabalho, estado.arquivoTrabalho(b));
 }
 
 // One block; false when the run must stop (parameter table missing, collector file failed).
-bool executaBloco(TfrmGerarAnual& janela, const AreaGeracao& b, const ContextoImpt& contexto,
+bool executaBloco(JanelaGeracao& janela, const AreaGeracao& b, const ContextoImpt& contexto,
                   const QString& caminhoAnterior) {
     if (!CarregaParametros(janela, b.area, b.ordenaParametros))
         return false;
-    platform::ClientDataSet& parametros = *janela.QrAux1;
+    EstadoGeracao& estado = janela.estado();
+    platform::ClientDataSet& parametros = estado.QrAux1;
     if (parametros.isEmpty())
         return true;
 
-    janela.GParte->setMaximum(parametros.recordCount());
-    janela.criaTrabalho(b);
-    executaPasso(janela, b, AnoGeracao::Atual, janela.ano);
+    janela.maximoMedidor(MedidorGeracao::Parte, parametros.recordCount());
+    estado.criaTrabalho(b);
+    executaPasso(janela, b, AnoGeracao::Atual, estado.ano);
     executaPasso(janela, b, AnoGeracao::Seguinte,
-                 QString::number(TextoParaInteiro(janela.ano) + 1));
-    return GravaArquivoColetor(janela, b.area, contexto, janela.trabalho(b), caminhoAnterior);
+                 QString::number(TextoParaInteiro(estado.ano) + 1));
+    return GravaArquivoColetor(janela, b.area, contexto, estado.trabalho(b), caminhoAnterior);
 }
 
 } // namespace
 
-void GeraArquivosAnual(TfrmGerarAnual& janela) {
+void GeraArquivosAnual(JanelaGeracao& janela) {
     // A close asked for while messages pass waits for the end; the clean-up comes first.
     ExecucaoGerador execucao(janela);
     LimpezaGeracao limpeza(janela);
     QWidget* principal = platform::ui::applicationWindow();
+    EstadoGeracao& estado = janela.estado();
 
-    janela.ano = anoConfiguracao();
+    estado.ano = anoConfiguracao();
     ReiniciaJanela(janela);
 
     if (!ConfereEntradasGerador(janela, principal))
@@ -149,14 +147,14 @@ void GeraArquivosAnual(TfrmGerarAnual& janela) {
     }
 
     // Something must be related in each ticked area, in both years.
-    const bool receitas = janela.chReceitas->isChecked();
-    const bool despesas = janela.chDespesas->isChecked();
+    const bool receitas = janela.exportaReceitas();
+    const bool despesas = janela.exportaDespesas();
     if (receitas) {
         int total = 0;
         {
             AguardeVista aguarde;
             total = contaReceitas(dm->qrAux_Atual,
-                                  SqlContaReceitaRelacionadaAnual(janela.ano, AnoGeracao::Atual));
+                                  SqlContaReceitaRelacionadaAnual(estado.ano, AnoGeracao::Atual));
         }
         if (total == 0) {
             AvisoAtencao(MsgGeracao::ReceitaNaoRelacionada(), principal);
@@ -175,7 +173,7 @@ void GeraArquivosAnual(TfrmGerarAnual& janela) {
         }
     }
     if (receitas) {
-        const QString seguinte = QString::number(TextoParaInteiro(janela.ano) + 1);
+        const QString seguinte = QString::number(TextoParaInteiro(estado.ano) + 1);
         if (contaReceitas(dm->qrAux_Next,
                           SqlContaReceitaRelacionadaAnual(seguinte, AnoGeracao::Seguinte)) == 0) {
             AvisoAtencao(MsgAnual::ReceitaSeguinteNaoRelacionada(), principal);
@@ -191,17 +189,17 @@ void GeraArquivosAnual(TfrmGerarAnual& janela) {
 
     ContextoImpt contexto;
     contexto.gerador = GeradorImpt::Anual;
-    contexto.ibge = janela.edIBGE->text();
-    contexto.codigoPeriodo = CodigoPeriodoAnual(janela.edVersao->text());
-    contexto.caminho = janela.edCaminho->text();
-    contexto.ano = janela.ano;
-    janela.GTodos->setMaximum(6);
+    contexto.ibge = janela.entrada(EntradaGeracao::IBGE);
+    contexto.codigoPeriodo = CodigoPeriodoAnual(janela.entrada(EntradaGeracao::Versao));
+    contexto.caminho = janela.entrada(EntradaGeracao::Caminho);
+    contexto.ano = estado.ano;
+    janela.maximoMedidor(MedidorGeracao::Todos, 6);
 
     // Each block reads its box afresh: the user may act while a pass lets messages through.
-    if (janela.chReceitas->isChecked() &&
+    if (janela.exportaReceitas() &&
         !executaBloco(janela, AreaDe(AreaSIOPS::Receita), contexto, caminhoAnterior))
         return;
-    if (janela.chDespesas->isChecked()) {
+    if (janela.exportaDespesas()) {
         for (AreaSIOPS area : {AreaSIOPS::Despesa, AreaSIOPS::DespesaSub})
             if (!executaBloco(janela, AreaDe(area), contexto, caminhoAnterior))
                 return;

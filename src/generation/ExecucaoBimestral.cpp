@@ -8,16 +8,9 @@
 #include "generation/ConsultasBimestral.h"
 #include "generation/PassoGeracao.h"
 #include "generation/RegrasTrabalho.h"
-#include "generation/UGeraBimestral.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/ui/Messages.h"
 #include "settings/Configuracao.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
 
 namespace MsgBimestral {
 QString EscolhaBimestre() {
@@ -56,81 +49,83 @@ int contaRelacionadas(const QString& sql) {
 }
 
 // One block; false when the run must stop (parameter table missing, collector file failed).
-bool executaBloco(TfrmGerarBimestral& janela, const AreaGeracao& b, const PeriodoBimestral& periodo,
+bool executaBloco(JanelaGeracao& janela, const AreaGeracao& b, const PeriodoBimestral& periodo,
                   const ContextoImpt& contexto, const QString& caminhoAnterior) {
     if (!CarregaParametros(janela, b.area, b.ordenaParametros))
         return false;
-    platform::ClientDataSet& parametros = *janela.QrAux1;
+    EstadoGeracao& estado = janela.estado();
+    platform::ClientDataSet& parametros = estado.QrAux1;
     if (parametros.isEmpty())
         return true;
 
-    janela.GParte->setMaximum(parametros.recordCount());
-    janela.criaTrabalho(b);
-    platform::ClientDataSet& trabalho = janela.trabalho(b);
+    janela.maximoMedidor(MedidorGeracao::Parte, parametros.recordCount());
+    estado.criaTrabalho(b);
+    platform::ClientDataSet& trabalho = estado.trabalho(b);
     platform::ClientDataSet& q = dm->*b.bimestral.cds;
-    PassoGeracao passo(janela, QString::fromUtf8(b.legendaBimestral) + janela.ano);
+    PassoGeracao passo(janela, QString::fromUtf8(b.legendaBimestral) + estado.ano);
     passo.inicia();
-    PreparaConsulta(dm->*b.bimestral.sql, q, janela.edEmpresa->text(), b.sqlBimestral.texto(true),
-                    b.sqlBimestral.texto(false), periodo.inicio, periodo.fim);
+    PreparaConsulta(dm->*b.bimestral.sql, q, janela.entrada(EntradaGeracao::Empresa),
+                    b.sqlBimestral.texto(true), b.sqlBimestral.texto(false), periodo.inicio,
+                    periodo.fim);
     if (b.area == AreaSIOPS::Despesa)
         trabalho.setIndexFieldNames(QStringLiteral("CATEC")); // the duplicate look-ups
     CamposPorNome camposTrabalho(trabalho), camposConsulta(q), camposParametros(parametros);
     passo.percorre(q, QLatin1String(b.chave), [&] {
         return AplicaLinhaBimestral(b, camposTrabalho, camposConsulta, camposParametros);
     });
-    passo.termina(trabalho, janela.arquivoTrabalho(b));
+    passo.termina(trabalho, estado.arquivoTrabalho(b));
 
     return GravaArquivoColetor(janela, b.area, contexto, trabalho, caminhoAnterior);
 }
 
 } // namespace
 
-void GeraArquivosBimestral(TfrmGerarBimestral& janela) {
+void GeraArquivosBimestral(JanelaGeracao& janela, EscolhaBimestre& escolha) {
     // A close asked for while messages pass waits for the end; the clean-up comes first.
     ExecucaoGerador execucao(janela);
     LimpezaGeracao limpeza(janela);
     QWidget* principal = platform::ui::applicationWindow();
-    QComboBox* cbo = janela.cboReferencia;
+    EstadoGeracao& estado = janela.estado();
 
     // Exercise year of the client record.
     dm->qrCliente.close();
     dm->qrCliente.open();
     dm->qrCliente.first();
-    janela.ano = dm->qrCliente.fieldByName(QStringLiteral("mexer")).asString();
+    estado.ano = dm->qrCliente.fieldByName(QStringLiteral("mexer")).asString();
 
     // Bimester and year rules.
-    const int indice = cbo->currentIndex();
+    const int indice = escolha.indiceBimestre();
     if (indice < 0) {
         AvisoAtencao(MsgBimestral::EscolhaBimestre(), principal);
-        cbo->setFocus();
+        escolha.focaBimestre();
         return;
     }
-    const int ano = TextoParaInteiro(janela.ano);
+    const int ano = TextoParaInteiro(estado.ano);
     if (ano <= 2013 && indice == 5) {
         platform::ui::messageDialog(MsgBimestral::SextoBimestre(),
                                     platform::ui::DialogType::Information,
                                     platform::ui::Button::Ok);
-        cbo->setFocus();
+        escolha.focaBimestre();
         return;
     }
     if (ano == 2014) {
         AvisoAtencao(MsgBimestral::Ano2014(), principal);
-        cbo->setFocus();
+        escolha.focaBimestre();
         return;
     }
 
     // Something must be related in each ticked area (whole year, every entity).
-    if (janela.chReceitas->isChecked() &&
-        contaRelacionadas(SqlContaReceitaRelacionadaBim(janela.ano)) == 0) {
+    if (janela.exportaReceitas() &&
+        contaRelacionadas(SqlContaReceitaRelacionadaBim(estado.ano)) == 0) {
         AvisoAtencao(MsgGeracao::ReceitaNaoRelacionada(), principal);
         return;
     }
-    if (janela.chDespesas->isChecked() && contaRelacionadas(SqlContaDespesaRelacionadaBim()) == 0) {
+    if (janela.exportaDespesas() && contaRelacionadas(SqlContaDespesaRelacionadaBim()) == 0) {
         AvisoAtencao(MsgGeracao::DespesaNaoRelacionada(), principal);
         return;
     }
 
-    const int numeroBimestre = TextoParaInteiro(cbo->currentText().left(1));
+    const int numeroBimestre = TextoParaInteiro(escolha.textoBimestre().left(1));
     const PeriodoBimestral periodo = PeriodoDoBimestre(ano, numeroBimestre);
     dm->qrCliente.close();
 
@@ -143,17 +138,18 @@ void GeraArquivosBimestral(TfrmGerarBimestral& janela) {
 
     ContextoImpt contexto;
     contexto.gerador = GeradorImpt::Bimestral;
-    contexto.ibge = janela.edIBGE->text();
-    contexto.codigoPeriodo = CodigoPeriodoBimestral(ano, indice, janela.edVersao->text());
-    contexto.caminho = janela.edCaminho->text();
-    contexto.ano = janela.ano;
-    contexto.rotuloBimestre = RotuloBimestre(cbo->currentText());
-    janela.GTodos->setMaximum(3);
+    contexto.ibge = janela.entrada(EntradaGeracao::IBGE);
+    contexto.codigoPeriodo =
+        CodigoPeriodoBimestral(ano, indice, janela.entrada(EntradaGeracao::Versao));
+    contexto.caminho = janela.entrada(EntradaGeracao::Caminho);
+    contexto.ano = estado.ano;
+    contexto.rotuloBimestre = RotuloBimestre(escolha.textoBimestre());
+    janela.maximoMedidor(MedidorGeracao::Todos, 3);
 
-    if (janela.chReceitas->isChecked() &&
+    if (janela.exportaReceitas() &&
         !executaBloco(janela, AreaDe(AreaSIOPS::Receita), periodo, contexto, caminhoAnterior))
         return;
-    if (janela.chDespesas->isChecked()) {
+    if (janela.exportaDespesas()) {
         for (AreaSIOPS area : {AreaSIOPS::Despesa, AreaSIOPS::DespesaSub})
             if (!executaBloco(janela, AreaDe(area), periodo, contexto, caminhoAnterior))
                 return;

@@ -5,7 +5,6 @@
 #include "generation/ArquivoImpt.h"
 #include "generation/ConfiguracaoGerador.h"
 #include "generation/IconesStatus.h"
-#include "generation/UGerador.h"
 #include "platform/firebird/Query.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
@@ -13,12 +12,6 @@
 #include "settings/Configuracao.h"
 
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTreeWidget>
 
 #include <exception>
 
@@ -27,30 +20,29 @@ void AvisoAtencao(const QString& texto, QWidget* dono) {
                              platform::ui::Button::Ok, dono);
 }
 
-void RepintaProgresso(TfrmGerador& janela) {
-    janela.lblStatus->repaint();
+void RepintaProgresso(JanelaGeracao& janela) {
+    janela.repintaProgresso();
 }
 
-void ReiniciaJanela(TfrmGerador& janela) {
-    janela.btnGeraArq->setEnabled(false);
-    janela.lstStatus->clear();
-    janela.ilst = nullptr;
-    janela.GParte->setValue(0);
-    janela.GTodos->setValue(0);
-    janela.lblStatus->clear();
+void ReiniciaJanela(JanelaGeracao& janela) {
+    janela.habilitaGerar(false);
+    janela.limpaStatus();
+    janela.mudaMedidor(MedidorGeracao::Parte, 0);
+    janela.mudaMedidor(MedidorGeracao::Todos, 0);
+    janela.mostraProgresso(QString());
     RepintaProgresso(janela);
-    janela.Memo1->clear();
-    janela.btnVisualizar->setVisible(false);
+    janela.limpaErros();
+    janela.mostraVisualizar(false);
 }
 
-void LimpaJanela(TfrmGerador& janela) noexcept {
+void LimpaJanela(JanelaGeracao& janela) noexcept {
     try {
-        janela.GParte->setValue(0);
-        janela.GTodos->setValue(0);
-        janela.lblStatus->clear();
+        janela.mudaMedidor(MedidorGeracao::Parte, 0);
+        janela.mudaMedidor(MedidorGeracao::Todos, 0);
+        janela.mostraProgresso(QString());
         RepintaProgresso(janela);
-        janela.btnGeraArq->setEnabled(true);
-        janela.btnVisualizar->setEnabled(true);
+        janela.habilitaGerar(true);
+        janela.habilitaVisualizar(true);
     } catch (...) {
         // Painting does not throw; nothing here may hide the run's own error.
     }
@@ -69,13 +61,13 @@ QString MsgParametroDesatualizado(AreaSIOPS area, const QuebraDeLinhaSIOPS& queb
              platform::ui::singleLineText(quebra.codigo), quebra.campo);
 }
 
-bool CarregaParametros(TfrmGerador& janela, AreaSIOPS area, bool ordenaPorCodigo) {
+bool CarregaParametros(JanelaGeracao& janela, AreaSIOPS area, bool ordenaPorCodigo) {
     const QString pasta = RetornaCaminho(QStringLiteral("TD"));
     if (!ExisteTabelaParametroSIOPS(pasta, area)) {
         AvisoAtencao(MsgParametroNaoEncontrado(), nullptr);
         return false;
     }
-    platform::ClientDataSet& parametros = *janela.QrAux1;
+    platform::ClientDataSet& parametros = janela.estado().QrAux1;
     parametros.close();
     CarregaTabelaParametroSIOPS(parametros, pasta, area);
     if (const auto quebra = ProcuraQuebraDeLinhaSIOPS(parametros)) {
@@ -116,59 +108,61 @@ namespace {
 // it was last painted, and once more at the end: the user sees the same progress.
 class PinturaMedidor {
 public:
-    explicit PinturaMedidor(QProgressBar& medidor) : medidor_(medidor), texto_(medidor.text()) {
-        medidor_.setUpdatesEnabled(false);
+    PinturaMedidor(JanelaGeracao& janela, MedidorGeracao medidor)
+        : janela_(janela), medidor_(medidor), texto_(janela.textoMedidor(medidor)) {
+        janela_.seguraPinturaMedidor(medidor_, true);
         desdePintura_.start();
     }
     ~PinturaMedidor() {
-        medidor_.setUpdatesEnabled(true);
-        medidor_.repaint();
+        janela_.seguraPinturaMedidor(medidor_, false);
+        janela_.repintaMedidor(medidor_);
     }
     PinturaMedidor(const PinturaMedidor&) = delete;
     PinturaMedidor& operator=(const PinturaMedidor&) = delete;
 
     void avanca() {
-        medidor_.setValue(medidor_.value() + 1);
+        janela_.mudaMedidor(medidor_, janela_.valorMedidor(medidor_) + 1);
         if (desdePintura_.elapsed() < 40)
             return;
-        const QString texto = medidor_.text();
+        const QString texto = janela_.textoMedidor(medidor_);
         if (texto == texto_)
             return;
         texto_ = texto;
-        medidor_.setUpdatesEnabled(true);
-        medidor_.repaint();
-        medidor_.setUpdatesEnabled(false);
+        janela_.seguraPinturaMedidor(medidor_, false);
+        janela_.repintaMedidor(medidor_);
+        janela_.seguraPinturaMedidor(medidor_, true);
         desdePintura_.restart();
     }
 
 private:
-    QProgressBar& medidor_;
+    JanelaGeracao& janela_;
+    MedidorGeracao medidor_;
     QString texto_;
     QElapsedTimer desdePintura_;
 };
 
 } // namespace
 
-PassoGeracao::PassoGeracao(TfrmGerador& janela, const QString& legenda)
+PassoGeracao::PassoGeracao(JanelaGeracao& janela, const QString& legenda)
     : janela_(janela), legenda_(legenda) {}
 
 void PassoGeracao::inicia() {
     janela_.ESCREVE_ESTATUS(legenda_, QStringLiteral("2"), 0, 0);
     condicao_ = QStringLiteral("1");
-    janela_.lblStatus->setText(legenda_);
+    janela_.mostraProgresso(legenda_);
     RepintaProgresso(janela_);
     contagem_ = 0;
-    janela_.GParte->setValue(0);
+    janela_.mudaMedidor(MedidorGeracao::Parte, 0);
 }
 
 void PassoGeracao::percorre(platform::ClientDataSet& consulta, const QString& colunaChave,
                             const std::function<bool()>& encontrado) {
-    platform::ClientDataSet& parametros = *janela_.QrAux1;
+    platform::ClientDataSet& parametros = janela_.estado().QrAux1;
     platform::Field& codigo = parametros.fieldByName(QStringLiteral("CODIGO"));
     // Ordered by its key the dataset finds a code by binary search instead of a scan per
     // parameter row; equal keys keep their order, so the first match is the same row.
     consulta.setIndexFieldNames(colunaChave);
-    PinturaMedidor medidor(*janela_.GParte);
+    PinturaMedidor medidor(janela_, MedidorGeracao::Parte);
     while (!parametros.eof()) {
         if (consulta.locate(colunaChave, codigo.asString()) && encontrado())
             ++contagem_;
@@ -181,55 +175,46 @@ void PassoGeracao::termina(platform::ClientDataSet& trabalho, const QString& arq
     SalvaPacoteDadosXML(trabalho, arquivo);
     if (trabalho.recordCount() < 1)
         condicao_ = QStringLiteral("3");
-    janela_.GTodos->setValue(janela_.GTodos->value() + 1);
+    janela_.mudaMedidor(MedidorGeracao::Todos, janela_.valorMedidor(MedidorGeracao::Todos) + 1);
     RepintaProgresso(janela_);
     janela_.ESCREVE_ESTATUS(legenda_, condicao_, contagem_, 0);
     platform::ui::processMessages();
 }
 
-bool ConfereEntradasGerador(TfrmGerador& janela, QWidget* principal) {
-    if (janela.edIBGE->text().trimmed().isEmpty()) {
-        AvisoAtencao(MsgGeracao::InformeMunicipio(), principal);
-        janela.edIBGE->setFocus();
+bool ConfereEntradasGerador(JanelaGeracao& janela, QWidget* principal) {
+    const auto recusa = [&](const QString& mensagem, EntradaGeracao campo) {
+        AvisoAtencao(mensagem, principal);
+        janela.focaEntrada(campo);
         return false;
-    }
-    if (SoNumeros(janela.edVersao->text()).isEmpty()) {
-        AvisoAtencao(MsgGeracao::InformeVersao(), principal);
-        janela.edVersao->setFocus();
-        return false;
-    }
-    if (!EntidadeValida(janela.edEmpresa->text())) {
-        AvisoAtencao(MsgGerador::EntidadeInvalida(), principal);
-        janela.edEmpresa->setFocus();
-        return false;
-    }
-    const QString ibge = janela.edIBGE->text();
+    };
+    if (janela.entrada(EntradaGeracao::IBGE).trimmed().isEmpty())
+        return recusa(MsgGeracao::InformeMunicipio(), EntradaGeracao::IBGE);
+    if (SoNumeros(janela.entrada(EntradaGeracao::Versao)).isEmpty())
+        return recusa(MsgGeracao::InformeVersao(), EntradaGeracao::Versao);
+    if (!EntidadeValida(janela.entrada(EntradaGeracao::Empresa)))
+        return recusa(MsgGerador::EntidadeInvalida(), EntradaGeracao::Empresa);
+    const QString ibge = janela.entrada(EntradaGeracao::IBGE);
     const QString foraIbge = ForaDoCodigoDaPagina(ibge);
-    if (!foraIbge.isEmpty()) {
-        AvisoAtencao(MsgGerador::MunicipioInvalido(ibge, foraIbge), principal);
-        janela.edIBGE->setFocus();
-        return false;
-    }
-    const QString pasta = janela.edCaminho->text();
+    if (!foraIbge.isEmpty())
+        return recusa(MsgGerador::MunicipioInvalido(ibge, foraIbge), EntradaGeracao::IBGE);
+    const QString pasta = janela.entrada(EntradaGeracao::Caminho);
     const QString fora = ForaDoCodigoDaPagina(pasta);
-    if (!fora.isEmpty()) {
-        AvisoAtencao(MsgGerador::PastaInvalida(pasta, fora), principal);
-        janela.edCaminho->setFocus();
-        return false;
-    }
+    if (!fora.isEmpty())
+        return recusa(MsgGerador::PastaInvalida(pasta, fora), EntradaGeracao::Caminho);
     return true;
 }
 
-QString GravaEntradasGerador(TfrmGerador& janela, const QString& chaveVersao) {
+QString GravaEntradasGerador(JanelaGeracao& janela, const QString& chaveVersao) {
     const QString anterior = LeConfiguracaoGerador(chaveVersao).caminho;
-    GravaConfiguracaoGerador({janela.edEmpresa->text(), janela.lblNome->text(),
-                              janela.edCaminho->text(), janela.edIBGE->text(),
-                              janela.edVersao->text()},
-                             chaveVersao);
+    GravaConfiguracaoGerador(
+        {janela.entrada(EntradaGeracao::Empresa), janela.entrada(EntradaGeracao::NomeEmpresa),
+         janela.entrada(EntradaGeracao::Caminho), janela.entrada(EntradaGeracao::IBGE),
+         janela.entrada(EntradaGeracao::Versao)},
+        chaveVersao);
     return anterior;
 }
 
-bool GravaArquivoColetor(TfrmGerador& janela, AreaSIOPS area, const ContextoImpt& contexto,
+bool GravaArquivoColetor(JanelaGeracao& janela, AreaSIOPS area, const ContextoImpt& contexto,
                          platform::ClientDataSet& trabalho, const QString& caminhoAnterior) {
     const auto falhou = [&] {
         janela.estadoLinhaAtual(EstadoErro);

@@ -1,5 +1,6 @@
 #pragma once
-// What the annual and the bimonthly runs do alike on a generator window: the reset before the
+// What the annual and the bimonthly runs do alike on a generator window (JanelaGeracao) and its
+// run state (EstadoGeracao): the reset before the
 // work and the clean-up after it, the loading of a SIOPS parameter table into QrAux1, the
 // preparing of a data-module dataset, one pass over the parameter rows with its status row and
 // gauges, and the insertion of a work row. The runs differ only in their checks, statements,
@@ -11,6 +12,7 @@
 // and a frame's time has passed (see percorre), so a pass over thousands of codes does not spend
 // its time painting.
 #include "datapacket/TabelaParametroSIOPS.h"
+#include "generation/JanelaGeracao.h"
 #include "platform/dataset/ClientDataSet.h"
 
 #include <QDate>
@@ -18,7 +20,6 @@
 #include <functional>
 
 class QWidget;
-class TfrmGerador;
 struct ContextoImpt;
 
 namespace platform {
@@ -39,47 +40,47 @@ QString Sucesso();
 
 // Reset before the work: "Gerar Arquivos" disabled, status list cleared (no current row), gauges
 // at 0, status label empty, repainted; error memo emptied and "Visualizar Erros" hidden.
-void ReiniciaJanela(TfrmGerador& janela);
+void ReiniciaJanela(JanelaGeracao& janela);
 
 // Municipality code and collector version must be filled, the entity code must pass
 // EntidadeValida, and the municipality code and the output folder's name must fit the code page
 // (they name files and are stored in the settings file); else the message (a box captioned
 // "Atenção" owned by `principal`), the focus on that field, and false. Called before anything
 // is written.
-bool ConfereEntradasGerador(TfrmGerador& janela, QWidget* principal);
+bool ConfereEntradasGerador(JanelaGeracao& janela, QWidget* principal);
 
 // Saves the window's entries to "SIOPSKLEV.INI" of the data folder, as typed; the collector
 // version goes under the generator's own key ("VERSAO_ANUAL" or "VERSAO"). Returns the folder
 // stored before, for GravaArquivoColetor.
-QString GravaEntradasGerador(TfrmGerador& janela, const QString& chaveVersao);
+QString GravaEntradasGerador(JanelaGeracao& janela, const QString& chaveVersao);
 
 // Writes the area's collector file from its work table (GRAVA_ARQUIVO_IMPT) and returns whether
 // the run goes on. A file that could not be written (the warning shown, or the error on its way
 // to the default handler, which is rethrown) must not look written: the area's status row gets
 // the red flag, and the folder stored before the run (`caminhoAnterior`) goes back into the
 // settings file, so a folder that could not be written is not offered next time.
-bool GravaArquivoColetor(TfrmGerador& janela, AreaSIOPS area, const ContextoImpt& contexto,
+bool GravaArquivoColetor(JanelaGeracao& janela, AreaSIOPS area, const ContextoImpt& contexto,
                          platform::ClientDataSet& trabalho, const QString& caminhoAnterior);
 
 // Clean-up: gauges at 0, status label empty, repainted, "Gerar Arquivos" and "Visualizar Erros"
 // enabled. Never throws.
-void LimpaJanela(TfrmGerador& janela) noexcept;
+void LimpaJanela(JanelaGeracao& janela) noexcept;
 
 // Runs LimpaJanela when the run's scope ends, whether by a stop, an error or success. Declare it
 // after the run's ExecucaoGerador, so that a deferred close happens after the clean-up.
 class LimpezaGeracao {
 public:
-    explicit LimpezaGeracao(TfrmGerador& janela) : janela_(janela) {}
+    explicit LimpezaGeracao(JanelaGeracao& janela) : janela_(janela) {}
     ~LimpezaGeracao() { LimpaJanela(janela_); }
     LimpezaGeracao(const LimpezaGeracao&) = delete;
     LimpezaGeracao& operator=(const LimpezaGeracao&) = delete;
 
 private:
-    TfrmGerador& janela_;
+    JanelaGeracao& janela_;
 };
 
 // Repaints the status label at once (the gauges take care of themselves, see above).
-void RepintaProgresso(TfrmGerador& janela);
+void RepintaProgresso(JanelaGeracao& janela);
 
 // "Arquivo de Parametro Não Encontrado!" ... (inner double quotes included).
 QString MsgParametroNaoEncontrado();
@@ -94,7 +95,7 @@ QString MsgParametroDesatualizado(AreaSIOPS area, const QuebraDeLinhaSIOPS& queb
 // refused the same way with MsgParametroDesatualizado and left closed. `ordenaPorCodigo` sets the
 // order by CODIGO; otherwise QrAux1 keeps the order in force (an order set by an earlier load
 // stays).
-bool CarregaParametros(TfrmGerador& janela, AreaSIOPS area, bool ordenaPorCodigo);
+bool CarregaParametros(JanelaGeracao& janela, AreaSIOPS area, bool ordenaPorCodigo);
 
 // Prepares a data-module dataset for a pass: closes it; gives its query the one-entity statement
 // when the entity text, trimmed, is not blank, else the consolidated one; binds DATAINI and
@@ -117,7 +118,7 @@ void PreparaConsulta(platform::Query& sql, platform::ClientDataSet& consulta,
 // A failure leaves the status row with its gear, as the runs expect.
 class PassoGeracao {
 public:
-    PassoGeracao(TfrmGerador& janela, const QString& legenda);
+    PassoGeracao(JanelaGeracao& janela, const QString& legenda);
 
     void inicia();
     void percorre(platform::ClientDataSet& consulta, const QString& colunaChave,
@@ -125,7 +126,7 @@ public:
     void termina(platform::ClientDataSet& trabalho, const QString& arquivo);
 
 private:
-    TfrmGerador& janela_;
+    JanelaGeracao& janela_;
     QString legenda_;
     QString condicao_ = QStringLiteral("1");
     int contagem_ = 0;

@@ -107,6 +107,18 @@ bool TfrmGerarBimestral::eventFilter(QObject* watched, QEvent* event) {
     return TfrmGerador::eventFilter(watched, event);
 }
 
+int TfrmGerarBimestral::indiceBimestre() const {
+    return cboReferencia->currentIndex();
+}
+
+QString TfrmGerarBimestral::textoBimestre() const {
+    return cboReferencia->currentText();
+}
+
+void TfrmGerarBimestral::focaBimestre() {
+    cboReferencia->setFocus();
+}
+
 void TfrmGerarBimestral::btnGeraArqClick() {
-    GeraArquivosBimestral(*this);
+    GeraArquivosBimestral(*this, *this);
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The bimonthly generator window ("SIOPS - BIMESTRAL"): 1 January to the end of a bimester.
+#include "generation/ExecucaoBimestral.h"
 #include "generation/UGerador.h"
 
 class QComboBox;
 class QGroupBox;
 
-class TfrmGerarBimestral : public TfrmGerador {
+class TfrmGerarBimestral : public TfrmGerador, public EscolhaBimestre {
     Q_OBJECT
 public:
     explicit TfrmGerarBimestral(QWidget* parent = nullptr);
@@ -18,6 +19,10 @@ public:
     void btnGeraArqClick() override;
 
 protected:
+    int indiceBimestre() const override;
+    QString textoBimestre() const override;
+    void focaBimestre() override;
+
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

@@ -1,6 +1,5 @@
 #include "generation/UGerador.h"
 
-#include "datapacket/ArquivoPacote.h"
 #include "dialogs/LocalizaEmpresa.h"
 #include "dialogs/UHelp.h"
 #include "generation/AreasGeracao.h"
@@ -9,7 +8,6 @@
 #include "generation/RelatorioErros.h"
 #include "generation/UErros.h"
 #include "platform/Errors.h"
-#include "platform/dataset/ClientDataSet.h"
 #include "platform/text/Regional.h"
 #include "platform/text/Win1252.h"
 #include "platform/ui/ColumnWidths.h"
@@ -79,7 +77,7 @@ QLabel* rotuloCor(const QString& texto, const char* nome, const char* cor, QWidg
 } // namespace
 
 TfrmGerador::TfrmGerador(const PerfilGerador& perfil, QWidget* parent)
-    : QWidget(parent), perfil_(perfil) {
+    : QWidget(parent), perfil_(perfil), estado_(perfil.sufixoTrabalho) {
     setObjectName(perfil.nomeJanela);
     setWindowTitle(perfil.nomeJanela);
     // The window frees itself when it closes.
@@ -243,16 +241,6 @@ TfrmGerador::TfrmGerador(const PerfilGerador& perfil, QWidget* parent)
     Memo1->setFont(FontesRelatorio::memo(10));
     corpo->addWidget(Memo1);
 
-    auto novaTabela = [this](const char* nome) {
-        auto* t = new platform::ClientDataSet(this);
-        t->setObjectName(QLatin1String(nome));
-        return t;
-    };
-    cdsGERAR_REC = novaTabela("cdsGERAR_REC");
-    cdsGERAR_DES = novaTabela("cdsGERAR_DES");
-    cdsGERAR_DES_SUB = novaTabela("cdsGERAR_DES_SUB");
-    QrAux1 = novaTabela("QrAux1");
-
     using platform::ui::guarded;
     connect(btnAbrir, &QToolButton::clicked, this, guarded([this] { btnAbrirClick(); }));
     connect(BitHelp, &QToolButton::clicked, this, guarded([this] { BitHelpClick(); }));
@@ -266,44 +254,16 @@ TfrmGerador::~TfrmGerador() = default;
 
 // ---------------------------------------------------------------- work files
 
-platform::ClientDataSet& TfrmGerador::trabalho(const AreaGeracao& area) const {
-    switch (area.area) {
-    case AreaSIOPS::Receita:
-        return *cdsGERAR_REC;
-    case AreaSIOPS::Despesa:
-        return *cdsGERAR_DES;
-    case AreaSIOPS::DespesaSub:
-        break;
-    }
-    return *cdsGERAR_DES_SUB;
-}
-
-QString TfrmGerador::arquivoTrabalho(const AreaGeracao& area) const {
-    return RetornaCaminho(QStringLiteral("D")) + QLatin1String(area.arquivoTrabalho) +
-           perfil_.sufixoTrabalho + QStringLiteral(".XML");
-}
-
-void TfrmGerador::criaTrabalho(const AreaGeracao& area) {
-    platform::ClientDataSet& tabela = trabalho(area);
-    const QString arquivo = arquivoTrabalho(area);
-    // The save replaces an old file in one step; deleting it first would only lose it when
-    // the save then fails.
-    tabela.close();
-    tabela.setFieldDefs(DefinicoesTrabalho(area));
-    tabela.createDataSet();
-    SalvaPacoteDadosXML(tabela, arquivo);
-}
-
 void TfrmGerador::CRIA_XML_RECEITA() {
-    criaTrabalho(AreaDe(AreaSIOPS::Receita));
+    estado_.criaTrabalho(AreaDe(AreaSIOPS::Receita));
 }
 
 void TfrmGerador::CRIA_XML_DESPESA() {
-    criaTrabalho(AreaDe(AreaSIOPS::Despesa));
+    estado_.criaTrabalho(AreaDe(AreaSIOPS::Despesa));
 }
 
 void TfrmGerador::CRIA_XML_DESPESA_SUB() {
-    criaTrabalho(AreaDe(AreaSIOPS::DespesaSub));
+    estado_.criaTrabalho(AreaDe(AreaSIOPS::DespesaSub));
 }
 
 // ---------------------------------------------------------------- status list
@@ -315,7 +275,7 @@ void TfrmGerador::ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, i
         item->setText(0, ARQ);
         item->setIcon(0, imgStatus.at(EstadoPreenchendo));
         item->setData(0, PapelEstado, int(EstadoPreenchendo));
-        ilst = item;
+        estado_.ilst = item;
         lstStatus->scrollToItem(item);
         platform::ui::processMessages();
         lstStatus->setFocus();
@@ -323,31 +283,128 @@ void TfrmGerador::ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, i
     }
 
     // The list may have been cleared since the row was added.
-    if (!ilst || lstStatus->indexOfTopLevelItem(ilst) < 0)
+    if (!estado_.ilst || lstStatus->indexOfTopLevelItem(estado_.ilst) < 0)
         throw platform::Error(QStringLiteral("No status row in progress"));
     if (CONDICAO == QLatin1String("3")) {
-        ilst->setIcon(0, imgStatus.at(EstadoVazio));
-        ilst->setData(0, PapelEstado, int(EstadoVazio));
+        estado_.ilst->setIcon(0, imgStatus.at(EstadoVazio));
+        estado_.ilst->setData(0, PapelEstado, int(EstadoVazio));
         return;
     }
     bool ok = false;
     const int estado = CONDICAO.toInt(&ok);
     if (!ok || estado < 0 || estado >= imgStatus.size())
         throw platform::Error(QStringLiteral("'%1' is not a valid integer value").arg(CONDICAO));
-    ilst->setText(1, QString::number(QuantasLin));
-    ilst->setText(2, platform::Regional::formatShortDate(QDate::currentDate()));
-    ilst->setText(3, QString::number(Erros));
+    estado_.ilst->setText(1, QString::number(QuantasLin));
+    estado_.ilst->setText(2, platform::Regional::formatShortDate(QDate::currentDate()));
+    estado_.ilst->setText(3, QString::number(Erros));
     estadoLinhaAtual(estado);
 }
 
 void TfrmGerador::estadoLinhaAtual(int estado) {
-    if (!ilst || lstStatus->indexOfTopLevelItem(ilst) < 0)
+    if (!estado_.ilst || lstStatus->indexOfTopLevelItem(estado_.ilst) < 0)
         throw platform::Error(QStringLiteral("No status row in progress"));
-    ilst->setIcon(0, imgStatus.at(estado));
-    ilst->setData(0, PapelEstado, estado);
+    estado_.ilst->setIcon(0, imgStatus.at(estado));
+    estado_.ilst->setData(0, PapelEstado, estado);
 }
 
-// ---------------------------------------------------------------- error memo
+void TfrmGerador::limpaStatus() {
+    lstStatus->clear();
+    estado_.ilst = nullptr;
+}
+
+void TfrmGerador::mostraProgresso(const QString& texto) {
+    if (texto.isEmpty())
+        lblStatus->clear();
+    else
+        lblStatus->setText(texto);
+}
+
+void TfrmGerador::repintaProgresso() {
+    lblStatus->repaint();
+}
+
+// ---------------------------------------------------------------- entries and gauges
+
+QLineEdit* TfrmGerador::caixa(EntradaGeracao campo) const {
+    switch (campo) {
+    case EntradaGeracao::Caminho:
+        return edCaminho;
+    case EntradaGeracao::Versao:
+        return edVersao;
+    case EntradaGeracao::Empresa:
+        return edEmpresa;
+    case EntradaGeracao::IBGE:
+        return edIBGE;
+    case EntradaGeracao::NomeEmpresa:
+        break;
+    }
+    return nullptr;
+}
+
+QString TfrmGerador::entrada(EntradaGeracao campo) const {
+    if (campo == EntradaGeracao::NomeEmpresa)
+        return lblNome->text();
+    return caixa(campo)->text();
+}
+
+void TfrmGerador::focaEntrada(EntradaGeracao campo) {
+    if (QLineEdit* e = caixa(campo))
+        e->setFocus();
+}
+
+bool TfrmGerador::exportaReceitas() const {
+    return chReceitas->isChecked();
+}
+
+bool TfrmGerador::exportaDespesas() const {
+    return chDespesas->isChecked();
+}
+
+QProgressBar* TfrmGerador::medidor(MedidorGeracao m) const {
+    return m == MedidorGeracao::Parte ? GParte : GTodos;
+}
+
+int TfrmGerador::valorMedidor(MedidorGeracao m) const {
+    return medidor(m)->value();
+}
+
+void TfrmGerador::mudaMedidor(MedidorGeracao m, int valor) {
+    medidor(m)->setValue(valor);
+}
+
+void TfrmGerador::maximoMedidor(MedidorGeracao m, int maximo) {
+    medidor(m)->setMaximum(maximo);
+}
+
+QString TfrmGerador::textoMedidor(MedidorGeracao m) const {
+    return medidor(m)->text();
+}
+
+void TfrmGerador::seguraPinturaMedidor(MedidorGeracao m, bool segura) {
+    medidor(m)->setUpdatesEnabled(!segura);
+}
+
+void TfrmGerador::repintaMedidor(MedidorGeracao m) {
+    medidor(m)->repaint();
+}
+
+// ---------------------------------------------------------------- error memo and buttons
+
+void TfrmGerador::limpaErros() {
+    Memo1->clear();
+}
+
+void TfrmGerador::habilitaGerar(bool habilitado) {
+    btnGeraArq->setEnabled(habilitado);
+}
+
+void TfrmGerador::mostraVisualizar(bool visivel) {
+    btnVisualizar->setVisible(visivel);
+}
+
+void TfrmGerador::habilitaVisualizar(bool habilitado) {
+    btnVisualizar->setEnabled(habilitado);
+}
 
 void TfrmGerador::ESCREVE_ERRO(const QString& MSG, const QString& TIPO) {
     for (const QString& linha : LinhasErro(MSG, TIPO))
@@ -421,47 +478,6 @@ void TfrmGerador::BitHelpClick() {
 
 void TfrmGerador::btnGeraArqClick() {}
 
-// ---------------------------------------------------------------- typed entries
-
-namespace MsgGerador {
-QString EntidadeInvalida() {
-    return QStringLiteral("Código da Entidade Contábil inválido! Informe somente o número da "
-                          "entidade, ou deixe o campo sem preencher para Exportar os Dados "
-                          "Consolidados.");
-}
-QString PastaInvalida(const QString& pasta, const QString& caracteres) {
-    return QStringLiteral("A pasta \"%1\" não pode ser usada: seu nome contém caracteres que "
-                          "o sistema não consegue gravar (%2).\r\nEscolha ou crie uma pasta com "
-                          "outro nome.")
-        .arg(pasta, caracteres);
-}
-QString MunicipioInvalido(const QString& codigo, const QString& caracteres) {
-    return QStringLiteral("O código do município \"%1\" não pode ser usado: contém caracteres "
-                          "que o sistema não consegue gravar (%2).\r\nInforme o código somente "
-                          "com os caracteres do sistema.")
-        .arg(codigo, caracteres);
-}
-} // namespace MsgGerador
-
-bool EntidadeValida(const QString& texto) {
-    const QString codigo = texto.trimmed();
-    for (const QChar c : codigo) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true; // blank too: all entities consolidated
-}
-
-QString ForaDoCodigoDaPagina(const QString& texto) {
-    QStringList fora;
-    for (const char32_t ponto : texto.toUcs4()) {
-        const QString c = QString::fromUcs4(&ponto, 1);
-        if (platform::fromWin1252(platform::toWin1252(c)) != c && !fora.contains(c))
-            fora << c;
-    }
-    return fora.join(QStringLiteral(", "));
-}
-
 // ---------------------------------------------------------------- lifecycle
 
 void TfrmGerador::showEvent(QShowEvent* event) {
@@ -518,17 +534,17 @@ void TfrmGerador::fechaJanela() {
         close();
 }
 
-ExecucaoGerador::ExecucaoGerador(TfrmGerador& janela) : janela_(janela) {
-    if (++janela_.execucoes_ == 1)
-        emit janela_.execucaoMudou(true);
+void TfrmGerador::entraExecucao() {
+    if (++execucoes_ == 1)
+        emit execucaoMudou(true);
 }
 
-ExecucaoGerador::~ExecucaoGerador() {
-    if (--janela_.execucoes_ != 0)
+void TfrmGerador::saiExecucao() {
+    if (--execucoes_ != 0)
         return;
-    emit janela_.execucaoMudou(false);
-    if (janela_.fechamentoPendente_) {
-        janela_.fechamentoPendente_ = false;
-        janela_.fechaJanela();
+    emit execucaoMudou(false);
+    if (fechamentoPendente_) {
+        fechamentoPendente_ = false;
+        fechaJanela();
     }
 }

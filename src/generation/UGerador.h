@@ -7,14 +7,18 @@
 // Runs and closing. A run (the "Gerar Arquivos" handler) lets the window system's messages
 // through (ESCREVE_ESTATUS "2" and after each pass), so the main window may ask this window to
 // close in the middle of it. The window must not be destroyed under the run, so:
-//   - the run holds an ExecucaoGerador for its whole length (declared first in the handler, so
-//     that it ends after the run's own clean-up, also when the run ends by an exception);
+//   - the run holds an ExecucaoGerador (JanelaGeracao.h) for its whole length (declared first
+//     in the handler, so that it ends after the run's own clean-up, also when the run ends by an
+//     exception);
 //   - while it lives, a close request is refused (closeEvent ignores it, close() returns false)
 //     and recorded in fechamentoPendente();
 //   - when it ends, a recorded request is carried out: the window (with its MDI frame) closes
 //     and is freed once control returns to the event loop.
 // Callers that close a generator must therefore use close() (on the window or its MDI frame)
 // and never delete it directly.
+#include "generation/ConfiguracaoGerador.h"
+#include "generation/JanelaGeracao.h"
+
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -29,13 +33,6 @@ class QProgressBar;
 class QPushButton;
 class QToolButton;
 class QTreeWidget;
-class QTreeWidgetItem;
-
-struct AreaGeracao;
-
-namespace platform {
-class ClientDataSet;
-}
 
 // Where the two windows differ.
 struct PerfilGerador {
@@ -47,7 +44,7 @@ struct PerfilGerador {
     QString sufixoTrabalho; // put before ".XML" in the work file names
 };
 
-class TfrmGerador : public QWidget {
+class TfrmGerador : public QWidget, public JanelaGeracao {
     Q_OBJECT
 public:
     ~TfrmGerador() override;
@@ -55,9 +52,8 @@ public:
     // Data role of column 0 of a status row that holds its state (EstadoStatus).
     static constexpr int PapelEstado = Qt::UserRole + 1;
 
-    // ---- fields the runs use
-    QString ano;                     // exercise year of the run in progress
-    QTreeWidgetItem* ilst = nullptr; // status row added last by ESCREVE_ESTATUS "2"
+    // The state of the runs: year, status row in progress, parameter and work tables.
+    EstadoGeracao& estado() override { return estado_; }
 
     // ---- controls (object names as the fields are named)
     QLabel* pTitulo;
@@ -81,38 +77,25 @@ public:
     QPlainTextEdit* Memo1;
     QList<QIcon> imgStatus; // IconesStatus()
 
-    // ---- work tables and the parameter table a run loads
-    platform::ClientDataSet* cdsGERAR_REC;
-    platform::ClientDataSet* cdsGERAR_DES;
-    platform::ClientDataSet* cdsGERAR_DES_SUB;
-    platform::ClientDataSet* QrAux1;
-
     const PerfilGerador& perfil() const { return perfil_; }
 
-    // The area's work table, and its work file in the year's data folder (folder code "D"),
-    // looked up afresh.
-    platform::ClientDataSet& trabalho(const AreaGeracao& area) const;
-    QString arquivoTrabalho(const AreaGeracao& area) const;
-
-    // Recreate a work table with its fields, empty and open, and save it as its work file,
-    // which replaces an old one whole. A save that fails throws platform::Error and leaves an
-    // old file as it was.
+    // EstadoGeracao::criaTrabalho of each area.
     void CRIA_XML_RECEITA();
     void CRIA_XML_DESPESA();
     void CRIA_XML_DESPESA_SUB();
-    void criaTrabalho(const AreaGeracao& area); // the one of the three for the area
 
     // CONDICAO "2": a new row with caption ARQ and the gear, brought into view; messages are let
     // through and the list gets the focus. "3": the current row gets the white flag. Any other:
     // the current row gets QuantasLin, today's date and Erros, and the state CONDICAO names.
     // Throws platform::Error without a current row or for a CONDICAO that is not a number.
-    void ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, int QuantasLin, int Erros);
+    void ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, int QuantasLin,
+                         int Erros) override;
     // The current row's state (EstadoStatus) and icon alone; throws as above without one.
-    void estadoLinhaAtual(int estado);
+    void estadoLinhaAtual(int estado) override;
 
     // Appends a problem ("P") or solution ("S") block to the error memo (LinhasErro); any other
     // TIPO appends nothing.
-    void ESCREVE_ERRO(const QString& MSG, const QString& TIPO);
+    void ESCREVE_ERRO(const QString& MSG, const QString& TIPO) override;
 
     // ---- handlers
     void FormShow();
@@ -146,44 +129,35 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class ExecucaoGerador;
+    // ---- JanelaGeracao
+    QString entrada(EntradaGeracao campo) const override;
+    void focaEntrada(EntradaGeracao campo) override;
+    bool exportaReceitas() const override;
+    bool exportaDespesas() const override;
+    int valorMedidor(MedidorGeracao medidor) const override;
+    void mudaMedidor(MedidorGeracao medidor, int valor) override;
+    void maximoMedidor(MedidorGeracao medidor, int maximo) override;
+    QString textoMedidor(MedidorGeracao medidor) const override;
+    void seguraPinturaMedidor(MedidorGeracao medidor, bool segura) override;
+    void repintaMedidor(MedidorGeracao medidor) override;
+    void limpaStatus() override;
+    void mostraProgresso(const QString& texto) override;
+    void repintaProgresso() override;
+    void limpaErros() override;
+    void habilitaGerar(bool habilitado) override;
+    void mostraVisualizar(bool visivel) override;
+    void habilitaVisualizar(bool habilitado) override;
+    void entraExecucao() override;
+    void saiExecucao() override;
+
+    QLineEdit* caixa(EntradaGeracao campo) const;
+    QProgressBar* medidor(MedidorGeracao medidor) const;
     void fechaJanela();
 
     PerfilGerador perfil_;
+    EstadoGeracao estado_;
     QHBoxLayout* layoutTitulo_;
     bool mostrada_ = false;
     int execucoes_ = 0;
     bool fechamentoPendente_ = false;
-};
-
-// ---- typed entries, checked by both runs with the other entry fields
-
-namespace MsgGerador {
-QString EntidadeInvalida();
-// The folder and the characters of its name that the code page cannot hold.
-QString PastaInvalida(const QString& pasta, const QString& caracteres);
-// The same for the municipality code, which names the collector files and is stored too.
-QString MunicipioInvalido(const QString& codigo, const QString& caracteres);
-} // namespace MsgGerador
-
-// An entity code is blank (all entities consolidated) or a whole number of the digits 0 to 9,
-// blanks around it allowed. Anything else would go into the entity filter as an expression.
-bool EntidadeValida(const QString& texto);
-
-// The characters of the text that Windows-1252, the code page of the settings file, cannot
-// hold, each once, joined by ", "; empty when it holds them all. Such a folder would be stored
-// with "?" in their place.
-QString ForaDoCodigoDaPagina(const QString& texto);
-
-// Brackets a run (see the top of this file): while it lives a close request is deferred; its
-// destructor carries out a deferred request. The outermost one tells execucaoMudou.
-class ExecucaoGerador {
-public:
-    explicit ExecucaoGerador(TfrmGerador& janela);
-    ~ExecucaoGerador();
-    ExecucaoGerador(const ExecucaoGerador&) = delete;
-    ExecucaoGerador& operator=(const ExecucaoGerador&) = delete;
-
-private:
-    TfrmGerador& janela_;
 };

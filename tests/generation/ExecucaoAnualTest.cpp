@@ -170,7 +170,7 @@ TEST_P(RunAnualCompleto, writes_the_expected_work_and_collector_files) {
     EXPECT_EQ(ini.readString("SIOPS", "CAMINHO", "?"), saida);
     EXPECT_EQ(ini.readString("SIOPS", "IBGE", "?"), "123456");
     EXPECT_EQ(ini.readString("SIOPS", "VERSAO_ANUAL", "?"), "1.3.0");
-    EXPECT_EQ(janela->ano, "2025");
+    EXPECT_EQ(janela->estado().ano, "2025");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixture, RunAnualCompleto,
@@ -186,7 +186,7 @@ TEST_F(ExecucaoAnual, revenue_stays_unrounded_expense_is_rounded_and_next_year_c
     gera();
     ASSERT_EQ(mensagens(respostas), QStringList{kSucesso});
 
-    platform::ClientDataSet& rec = *janela->cdsGERAR_REC;
+    platform::ClientDataSet& rec = janela->estado().cdsGERAR_REC;
     ASSERT_TRUE(rec.locate("CODIGO", "411130501"));
     EXPECT_EQ(rec.fieldByName("VALOR2").asDouble(), 1234.5678);
     ASSERT_TRUE(rec.locate("CODIGO", "417213500")); // only in the next year
@@ -196,7 +196,7 @@ TEST_F(ExecucaoAnual, revenue_stays_unrounded_expense_is_rounded_and_next_year_c
     ASSERT_TRUE(rec.locate("CODIGO", "411125301")); // not in the next year
     EXPECT_TRUE(rec.fieldByName("VALOR3").isNull());
 
-    platform::ClientDataSet& des = *janela->cdsGERAR_DES;
+    platform::ClientDataSet& des = janela->estado().cdsGERAR_DES;
     ASSERT_TRUE(des.locate("CODIGO", "333903000"));
     EXPECT_EQ(des.fieldByName("VALOR2").asDouble(), 9234.57);
     EXPECT_EQ(des.fieldByName("VALOR3").asDouble(), 9234.57);
@@ -204,7 +204,7 @@ TEST_F(ExecucaoAnual, revenue_stays_unrounded_expense_is_rounded_and_next_year_c
     EXPECT_EQ(des.fieldByName("CATEC").asString(), "344905100");
     EXPECT_TRUE(des.fieldByName("VALOR1").isNull());
 
-    platform::ClientDataSet& sub = *janela->cdsGERAR_DES_SUB;
+    platform::ClientDataSet& sub = janela->estado().cdsGERAR_DES_SUB;
     ASSERT_TRUE(sub.locate("CODIGO", "122"));
     EXPECT_EQ(sub.fieldByName("VALOR2").asDouble(), 1234.57);
 }
@@ -603,7 +603,7 @@ TEST_F(ExecucaoAnual, expense_in_file_order_skips_a_code_taken_as_catec) {
     ASSERT_EQ(linhas.size(), 4u);
     EXPECT_EQ(linhas[0].ocorrencia, "4"); // 331901100, 33390300001, 333903600, 344905200
     EXPECT_EQ(linhas[1].ocorrencia, "4");
-    platform::ClientDataSet& des = *janela->cdsGERAR_DES;
+    platform::ClientDataSet& des = janela->estado().cdsGERAR_DES;
     des.setIndexFieldNames("");
     QStringList codigos;
     for (des.first(); !des.eof(); des.next())

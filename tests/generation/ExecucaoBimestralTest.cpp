@@ -142,7 +142,7 @@ TEST_F(Bimestral, consolidated_sixth_bimester_writes_the_expected_files) {
     }
     esperaLimpeza(janela);
     EXPECT_EQ(janela.GTodos->maximum(), 3);
-    EXPECT_EQ(janela.ano, "2025");
+    EXPECT_EQ(janela.estado().ano, "2025");
     EXPECT_FALSE(dm->qrCliente.active());
 }
 
@@ -220,8 +220,8 @@ TEST_P(Recusa, shows_its_message_and_writes_nothing) {
         EXPECT_EQ(janela.focusWidget(), focoAntes);
     }
     EXPECT_EQ(janela.lstStatus->topLevelItemCount(), caso.linhas);
-    EXPECT_EQ(janela.ilst == nullptr, caso.linhas == 0);
-    EXPECT_EQ(janela.ano, caso.ano);
+    EXPECT_EQ(janela.estado().ilst == nullptr, caso.linhas == 0);
+    EXPECT_EQ(janela.estado().ano, caso.ano);
     EXPECT_FALSE(QFile::exists(configuracao()));
     EXPECT_TRUE(QDir(inst.saida).entryList(QDir::Files).isEmpty());
     esperaLimpeza(janela);
@@ -546,7 +546,7 @@ TEST_F(Bimestral, every_parameter_row_advances_the_gauge_found_or_not) {
     esperados << 0;
     EXPECT_EQ(valores, esperados);
     EXPECT_EQ(janela.GParte->maximum(), 16);
-    EXPECT_EQ(janela.cdsGERAR_REC->recordCount(), 7);
+    EXPECT_EQ(janela.estado().cdsGERAR_REC.recordCount(), 7);
 }
 
 // In file order (the revenue pass has not ordered the table holder) the long code comes first:
@@ -559,7 +559,7 @@ TEST_F(Bimestral, expense_duplicate_rule_in_file_order) {
     ASSERT_EQ(respostas.shown().size(), 1u);
 
     QStringList codigos, catecs;
-    platform::ClientDataSet& des = *janela.cdsGERAR_DES;
+    platform::ClientDataSet& des = janela.estado().cdsGERAR_DES;
     des.setIndexFieldNames(QString());
     for (des.first(); !des.eof(); des.next()) {
         codigos << des.fieldByName("CODIGO").asString();
@@ -568,7 +568,7 @@ TEST_F(Bimestral, expense_duplicate_rule_in_file_order) {
     EXPECT_EQ(codigos, QStringList({"331901100", "33390300001", "333903600", "344905200"}));
     EXPECT_EQ(catecs, QStringList({"331901100", "333903000", "333903600", "344905200"}));
     // The subfunction code listed twice gives two rows.
-    EXPECT_EQ(janela.cdsGERAR_DES_SUB->recordCount(), 6);
+    EXPECT_EQ(janela.estado().cdsGERAR_DES_SUB.recordCount(), 6);
 }
 
 // The CODIGO order set by an earlier revenue pass of the same window stays on the table holder:

@@ -614,7 +614,7 @@ TEST_F(Gerador, status_row_starts_with_the_gear_then_gets_count_date_and_green_f
     QTreeWidget* lista = anual->lstStatus;
     ASSERT_EQ(lista->topLevelItemCount(), 1);
     QTreeWidgetItem* linha = lista->topLevelItem(0);
-    EXPECT_EQ(anual->ilst, linha);
+    EXPECT_EQ(anual->estado().ilst, linha);
     EXPECT_EQ(linha->text(0),
               QString::fromUtf8("Receita da Administração Direta - Exercicio 2013"));
     EXPECT_EQ(linha->data(0, TfrmGerador::PapelEstado).toInt(), EstadoPreenchendo);
@@ -651,7 +651,7 @@ TEST_F(Gerador, each_new_status_row_is_the_last_and_comes_into_view) {
     }
     QTreeWidget* lista = anual->lstStatus;
     QTreeWidgetItem* ultima = lista->topLevelItem(59);
-    EXPECT_EQ(anual->ilst, ultima);
+    EXPECT_EQ(anual->estado().ilst, ultima);
     EXPECT_TRUE(lista->viewport()->rect().intersects(lista->visualItemRect(ultima)));
     EXPECT_FALSE(
         lista->viewport()->rect().intersects(lista->visualItemRect(lista->topLevelItem(0))));
@@ -705,7 +705,7 @@ const std::vector<CampoEsperado> camposSub = {
 TEST_F(Gerador, expense_work_file_with_rows_is_replaced_by_an_empty_one) {
     auto anual = abre<TfrmGerarAnual>();
     anual->CRIA_XML_DESPESA();
-    platform::ClientDataSet& tabela = *anual->cdsGERAR_DES;
+    platform::ClientDataSet& tabela = anual->estado().cdsGERAR_DES;
     for (int i = 0; i < 3; ++i) {
         tabela.append();
         tabela.fieldByName("CODIGO").setAsString(QString::number(i));
@@ -757,9 +757,9 @@ TEST_F(Gerador, work_file_that_cannot_be_replaced_fails_and_leaves_the_table_emp
     auto bim = abre<TfrmGerarBimestral>();
     ASSERT_TRUE(QDir().mkpath(pastaD + "IMPORTAR_RECEITA_SIOPS_BIM.XML/dentro"));
     EXPECT_THROW(bim->CRIA_XML_RECEITA(), platform::Error);
-    EXPECT_TRUE(bim->cdsGERAR_REC->active());
-    EXPECT_TRUE(bim->cdsGERAR_REC->isEmpty());
-    EXPECT_EQ(bim->cdsGERAR_REC->fieldCount(), 7);
+    EXPECT_TRUE(bim->estado().cdsGERAR_REC.active());
+    EXPECT_TRUE(bim->estado().cdsGERAR_REC.isEmpty());
+    EXPECT_EQ(bim->estado().cdsGERAR_REC.fieldCount(), 7);
 }
 
 // ---------------------------------------------------------------- lifecycle

@@ -1,0 +1,103 @@
+#pragma once
+// What a generation run reads from and shows on its window, and the state it works on. The runs
+// (ExecucaoAnual, ExecucaoBimestral, PassoGeracao) know the window only through these; the
+// generator windows implement JanelaGeracao and own an EstadoGeracao.
+#include "platform/dataset/ClientDataSet.h"
+
+#include <QString>
+
+class QTreeWidgetItem;
+struct AreaGeracao;
+
+// The entry fields a run reads and may put the focus on.
+enum class EntradaGeracao { Caminho, Versao, Empresa, NomeEmpresa, IBGE };
+
+// The two gauges: the current pass and the whole run.
+enum class MedidorGeracao { Parte, Todos };
+
+// The state of a run: its year, the status row in progress, the parameter table and the three
+// work tables with their work files.
+class EstadoGeracao {
+public:
+    // `sufixoTrabalho` goes before ".XML" in the work file names.
+    explicit EstadoGeracao(const QString& sufixoTrabalho);
+    EstadoGeracao(const EstadoGeracao&) = delete;
+    EstadoGeracao& operator=(const EstadoGeracao&) = delete;
+
+    QString ano;                     // exercise year of the run in progress
+    QTreeWidgetItem* ilst = nullptr; // status row added last (JanelaGeracao::iniciaLinhaStatus)
+
+    platform::ClientDataSet cdsGERAR_REC;
+    platform::ClientDataSet cdsGERAR_DES;
+    platform::ClientDataSet cdsGERAR_DES_SUB;
+    platform::ClientDataSet QrAux1; // the parameter table a run loads
+
+    // The area's work table, and its work file in the year's data folder (folder code "D"),
+    // looked up afresh.
+    platform::ClientDataSet& trabalho(const AreaGeracao& area);
+    QString arquivoTrabalho(const AreaGeracao& area) const;
+
+    // Recreates the area's work table with its fields, empty and open, and saves it as its work
+    // file, which replaces an old one whole. A save that fails throws platform::Error and leaves
+    // an old file as it was.
+    void criaTrabalho(const AreaGeracao& area);
+
+private:
+    QString sufixoTrabalho_;
+};
+
+class JanelaGeracao {
+public:
+    virtual ~JanelaGeracao() = default;
+
+    virtual EstadoGeracao& estado() = 0;
+
+    // ---- entries
+    virtual QString entrada(EntradaGeracao campo) const = 0;
+    virtual void focaEntrada(EntradaGeracao campo) = 0;
+    virtual bool exportaReceitas() const = 0;
+    virtual bool exportaDespesas() const = 0;
+
+    // ---- gauges; while a gauge's painting is held it is repainted only by repintaMedidor
+    virtual int valorMedidor(MedidorGeracao medidor) const = 0;
+    virtual void mudaMedidor(MedidorGeracao medidor, int valor) = 0;
+    virtual void maximoMedidor(MedidorGeracao medidor, int maximo) = 0;
+    virtual QString textoMedidor(MedidorGeracao medidor) const = 0;
+    virtual void seguraPinturaMedidor(MedidorGeracao medidor, bool segura) = 0;
+    virtual void repintaMedidor(MedidorGeracao medidor) = 0;
+
+    // ---- status list and label
+    virtual void limpaStatus() = 0; // the list emptied, no status row in progress
+    // CONDICAO "2" begins a status row with caption ARQ (the state's ilst), "3" marks it empty,
+    // any other number ends it with the count, the date, the errors and that state; throws
+    // platform::Error without a row in progress.
+    virtual void ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, int QuantasLin,
+                                 int Erros) = 0;
+    virtual void estadoLinhaAtual(int estado) = 0;          // EstadoStatus of the row in progress
+    virtual void mostraProgresso(const QString& texto) = 0; // the status label
+    virtual void repintaProgresso() = 0;
+
+    // ---- error memo and buttons
+    virtual void limpaErros() = 0;
+    virtual void ESCREVE_ERRO(const QString& MSG, const QString& TIPO) = 0;
+    virtual void habilitaGerar(bool habilitado) = 0;
+    virtual void mostraVisualizar(bool visivel) = 0;
+    virtual void habilitaVisualizar(bool habilitado) = 0;
+
+    // ---- a run in progress defers a close request (see ExecucaoGerador)
+    virtual void entraExecucao() = 0;
+    virtual void saiExecucao() = 0;
+};
+
+// Brackets a run: while it lives a close request is deferred; its destructor carries out a
+// deferred request. The outermost one tells the window's execucaoMudou.
+class ExecucaoGerador {
+public:
+    explicit ExecucaoGerador(JanelaGeracao& janela) : janela_(janela) { janela_.entraExecucao(); }
+    ~ExecucaoGerador() { janela_.saiExecucao(); }
+    ExecucaoGerador(const ExecucaoGerador&) = delete;
+    ExecucaoGerador& operator=(const ExecucaoGerador&) = delete;
+
+private:
+    JanelaGeracao& janela_;
+};
