@@ -2,6 +2,7 @@
 // accounts whose code prefix reaches 2,000 of them, and a description search over a code list of
 // 5,000 rows, as a plain search and through the pick list with its grid bound. Each should stay
 // well under 50 ms so that F2 feels instant.
+#include "InteracaoSilenciosa.h"
 #include "relationship/ConsultaCodigo.h"
 #include "relationship/ULista.h"
 
@@ -64,20 +65,11 @@ std::vector<StoredRecord> registrosReceita() {
     return r;
 }
 
-class EscolhaFixa : public InteracaoRelacionamento {
+class EscolhaFixa : public InteracaoSilenciosa {
 public:
     std::optional<EscolhaLista> escolhe(const PedidoLista&) override {
         return EscolhaLista{QStringLiteral("411125001"), QStringLiteral("1")};
     }
-    void mostraEspera() override {}
-    void liberaEspera() override {}
-    void mensagem(const QString&) override {}
-    void avisaListaAusente() override {}
-    bool perguntaGravar() override { return false; }
-    void informaGravacao(const QString&) override {}
-    void avisaRecusa(int, const QString&) override {}
-    void avisa(const QString&) override {}
-    void adverte(const QString&) override {}
 };
 
 void BM_PropagacaoReceita(benchmark::State& state) {

@@ -6,6 +6,7 @@
 // import of a 10,000-row relation file well under a second; peak memory (VmHWM) under 200 MB.
 #include "BenchComum.h"
 #include "FixtureDatabase.h"
+#include "InteracaoSilenciosa.h"
 #include "datapacket/ArquivoPacote.h"
 #include "datapacket/TabelaParametroSIOPS.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -64,19 +65,7 @@ SET TERM ; ^
 COMMIT;
 )";
 
-class Silencio : public InteracaoRelacionamento {
-public:
-    void mostraEspera() override {}
-    void liberaEspera() override {}
-    void mensagem(const QString&) override {}
-    void avisaListaAusente() override {}
-    bool perguntaGravar() override { return false; }
-    void informaGravacao(const QString&) override {}
-    void avisaRecusa(int, const QString&) override {}
-    void avisa(const QString&) override {}
-    void adverte(const QString&) override {}
-    std::optional<EscolhaLista> escolhe(const PedidoLista&) override { return std::nullopt; }
-};
+using Silencio = InteracaoSilenciosa;
 
 struct Escala {
     QTemporaryDir tmp;
