@@ -2,6 +2,7 @@
 // against the same statements alone through the Firebird layer, in one process. Goal: the run
 // takes at most 1.05 times the statements; peak memory (VmHWM) under 200 MB.
 #include "BenchComum.h"
+#include "CampoJanela.h"
 #include "FixtureDatabase.h"
 #include "data/Udm.h"
 #include "generation/AreasGeracao.h"
@@ -28,6 +29,7 @@
 #include <memory>
 
 using namespace bench;
+using testsupport::campo;
 
 namespace {
 
@@ -55,10 +57,10 @@ struct Escala {
         janela->setAttribute(Qt::WA_DeleteOnClose, false);
         janela->resize(1000, 700);
         janela->show();
-        janela->edCaminho->setText(saida);
-        janela->edVersao->setText("1.3.0");
-        janela->edIBGE->setText("123456");
-        janela->edEmpresa->setText("");
+        campo<QLineEdit>(*janela, "edCaminho")->setText(saida);
+        campo<QLineEdit>(*janela, "edVersao")->setText("1.3.0");
+        campo<QLineEdit>(*janela, "edIBGE")->setText("123456");
+        campo<QLineEdit>(*janela, "edEmpresa")->setText("");
         janela->cboReferencia->setCurrentIndex(5);
     }
     ~Escala() {
@@ -73,7 +75,7 @@ Escala* escala = nullptr;
 // "Gerar Arquivos" pressed once; false unless the run ended with its success message.
 bool executa(platform::ui::ScriptedResponder& respostas) {
     respostas.clear();
-    escala->janela->btnGeraArq->click();
+    campo<QPushButton>(*escala->janela, "btnGeraArq")->click();
     return respostas.shown().size() == 1 &&
            respostas.shown()[0].text == QStringLiteral("Arquivos Gerados Com Sucesso!");
 }

@@ -6,7 +6,6 @@
 
 #include <QString>
 
-class QTreeWidgetItem;
 struct AreaGeracao;
 
 // The entry fields a run reads and may put the focus on.
@@ -15,8 +14,8 @@ enum class EntradaGeracao { Caminho, Versao, Empresa, NomeEmpresa, IBGE };
 // The two gauges: the current pass and the whole run.
 enum class MedidorGeracao { Parte, Todos };
 
-// The state of a run: its year, the status row in progress, the parameter table and the three
-// work tables with their work files.
+// The state of a run: its year, the parameter table and the three work tables with their work
+// files.
 class EstadoGeracao {
 public:
     // `sufixoTrabalho` goes before ".XML" in the work file names.
@@ -24,8 +23,7 @@ public:
     EstadoGeracao(const EstadoGeracao&) = delete;
     EstadoGeracao& operator=(const EstadoGeracao&) = delete;
 
-    QString ano;                     // exercise year of the run in progress
-    QTreeWidgetItem* ilst = nullptr; // status row added last (JanelaGeracao::iniciaLinhaStatus)
+    QString ano; // exercise year of the run in progress
 
     platform::ClientDataSet cdsGERAR_REC;
     platform::ClientDataSet cdsGERAR_DES;
@@ -68,7 +66,7 @@ public:
 
     // ---- status list and label
     virtual void limpaStatus() = 0; // the list emptied, no status row in progress
-    // CONDICAO "2" begins a status row with caption ARQ (the state's ilst), "3" marks it empty,
+    // CONDICAO "2" begins a status row with caption ARQ (the row in progress), "3" marks it empty,
     // any other number ends it with the count, the date, the errors and that state; throws
     // platform::Error without a row in progress.
     virtual void ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, int QuantasLin,

@@ -275,7 +275,7 @@ void TfrmGerador::ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, i
         item->setText(0, ARQ);
         item->setIcon(0, imgStatus.at(EstadoPreenchendo));
         item->setData(0, PapelEstado, int(EstadoPreenchendo));
-        estado_.ilst = item;
+        linhaAtual_ = item;
         lstStatus->scrollToItem(item);
         platform::ui::processMessages();
         lstStatus->setFocus();
@@ -283,33 +283,33 @@ void TfrmGerador::ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, i
     }
 
     // The list may have been cleared since the row was added.
-    if (!estado_.ilst || lstStatus->indexOfTopLevelItem(estado_.ilst) < 0)
+    if (!linhaAtual_ || lstStatus->indexOfTopLevelItem(linhaAtual_) < 0)
         throw platform::Error(QStringLiteral("No status row in progress"));
     if (CONDICAO == QLatin1String("3")) {
-        estado_.ilst->setIcon(0, imgStatus.at(EstadoVazio));
-        estado_.ilst->setData(0, PapelEstado, int(EstadoVazio));
+        linhaAtual_->setIcon(0, imgStatus.at(EstadoVazio));
+        linhaAtual_->setData(0, PapelEstado, int(EstadoVazio));
         return;
     }
     bool ok = false;
     const int estado = CONDICAO.toInt(&ok);
     if (!ok || estado < 0 || estado >= imgStatus.size())
         throw platform::Error(QStringLiteral("'%1' is not a valid integer value").arg(CONDICAO));
-    estado_.ilst->setText(1, QString::number(QuantasLin));
-    estado_.ilst->setText(2, platform::Regional::formatShortDate(QDate::currentDate()));
-    estado_.ilst->setText(3, QString::number(Erros));
+    linhaAtual_->setText(1, QString::number(QuantasLin));
+    linhaAtual_->setText(2, platform::Regional::formatShortDate(QDate::currentDate()));
+    linhaAtual_->setText(3, QString::number(Erros));
     estadoLinhaAtual(estado);
 }
 
 void TfrmGerador::estadoLinhaAtual(int estado) {
-    if (!estado_.ilst || lstStatus->indexOfTopLevelItem(estado_.ilst) < 0)
+    if (!linhaAtual_ || lstStatus->indexOfTopLevelItem(linhaAtual_) < 0)
         throw platform::Error(QStringLiteral("No status row in progress"));
-    estado_.ilst->setIcon(0, imgStatus.at(estado));
-    estado_.ilst->setData(0, PapelEstado, estado);
+    linhaAtual_->setIcon(0, imgStatus.at(estado));
+    linhaAtual_->setData(0, PapelEstado, estado);
 }
 
 void TfrmGerador::limpaStatus() {
     lstStatus->clear();
-    estado_.ilst = nullptr;
+    linhaAtual_ = nullptr;
 }
 
 void TfrmGerador::mostraProgresso(const QString& texto) {

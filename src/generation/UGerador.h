@@ -33,6 +33,7 @@ class QProgressBar;
 class QPushButton;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // Where the two windows differ.
 struct PerfilGerador {
@@ -52,30 +53,8 @@ public:
     // Data role of column 0 of a status row that holds its state (EstadoStatus).
     static constexpr int PapelEstado = Qt::UserRole + 1;
 
-    // The state of the runs: year, status row in progress, parameter and work tables.
+    // The state of the runs: year, parameter and work tables.
     EstadoGeracao& estado() override { return estado_; }
-
-    // ---- controls (object names as the fields are named)
-    QLabel* pTitulo;
-    QLineEdit* edCaminho;
-    QToolButton* btnAbrir;
-    QLineEdit* edVersao;
-    QToolButton* BitHelp;
-    QLineEdit* edEmpresa;
-    QToolButton* btnEntidade;
-    QLabel* lblNome;
-    QLineEdit* edIBGE;
-    QLabel* Label1;
-    QCheckBox* chReceitas;
-    QCheckBox* chDespesas;
-    QLabel* lblStatus;
-    QTreeWidget* lstStatus;
-    QProgressBar* GParte;
-    QProgressBar* GTodos;
-    QPushButton* btnGeraArq;
-    QPushButton* btnVisualizar;
-    QPlainTextEdit* Memo1;
-    QList<QIcon> imgStatus; // IconesStatus()
 
     const PerfilGerador& perfil() const { return perfil_; }
 
@@ -120,7 +99,8 @@ signals:
 protected:
     TfrmGerador(const PerfilGerador& perfil, QWidget* parent);
 
-    // The title panel's layout, for the controls of each window.
+    // The title panel and its layout, for the controls of each window.
+    QLabel* pTitulo;
     QHBoxLayout* layoutTitulo() const { return layoutTitulo_; }
 
     void showEvent(QShowEvent* event) override;
@@ -150,12 +130,34 @@ private:
     void entraExecucao() override;
     void saiExecucao() override;
 
+    // ---- controls (object names as the fields are named; tests find them by those names)
+    QLineEdit* edCaminho;
+    QToolButton* btnAbrir;
+    QLineEdit* edVersao;
+    QToolButton* BitHelp;
+    QLineEdit* edEmpresa;
+    QToolButton* btnEntidade;
+    QLabel* lblNome;
+    QLineEdit* edIBGE;
+    QLabel* Label1;
+    QCheckBox* chReceitas;
+    QCheckBox* chDespesas;
+    QLabel* lblStatus;
+    QTreeWidget* lstStatus;
+    QProgressBar* GParte;
+    QProgressBar* GTodos;
+    QPushButton* btnGeraArq;
+    QPushButton* btnVisualizar;
+    QPlainTextEdit* Memo1;
+    QList<QIcon> imgStatus; // IconesStatus()
+
     QLineEdit* caixa(EntradaGeracao campo) const;
     QProgressBar* medidor(MedidorGeracao medidor) const;
     void fechaJanela();
 
     PerfilGerador perfil_;
     EstadoGeracao estado_;
+    QTreeWidgetItem* linhaAtual_ = nullptr; // status row added last by ESCREVE_ESTATUS "2"
     QHBoxLayout* layoutTitulo_;
     bool mostrada_ = false;
     int execucoes_ = 0;

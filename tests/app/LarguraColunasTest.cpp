@@ -3,6 +3,7 @@
 // and the pick list open at their size, and an enlarged editor gives the extra width to the
 // description. One installation serves every window.
 #include "../generation/InstalacaoBimestral.h"
+#include "CampoJanela.h"
 
 #include "datapacket/ArquivoPacote.h"
 #include "dialogs/LocalizaEmpresa.h"
@@ -20,6 +21,8 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+
+using testsupport::campo;
 
 namespace {
 
@@ -65,7 +68,7 @@ QAbstractItemView* pesquisaEmpresa(Janelas& j) {
 }
 
 QAbstractItemView* statusGerador(Janelas& j) {
-    return j.inst.abre().lstStatus;
+    return campo<QTreeWidget>(j.inst.abre(), "lstStatus");
 }
 
 struct Coluna {

@@ -46,14 +46,18 @@ int main(int argc, char* argv[]) {
         frmPrincipalSIOPS2013->spGeraAnual->click();
         if (!frmGerarAnual)
             return;
-        auto* modelo = frmGerarAnual->lstStatus->model();
+        auto* lista = frmGerarAnual->findChild<QTreeWidget*>(QStringLiteral("lstStatus"));
+        auto* gerar = frmGerarAnual->findChild<QPushButton*>(QStringLiteral("btnGeraArq"));
+        if (!lista || !gerar)
+            return;
+        auto* modelo = lista->model();
         auto primeira = std::make_shared<QMetaObject::Connection>();
         *primeira = QObject::connect(modelo, &QAbstractItemModel::rowsInserted, [primeira] {
             QObject::disconnect(*primeira);
             escreve("GERANDO\n");
             QThread::sleep(1);
         });
-        frmGerarAnual->btnGeraArq->click();
+        gerar->click();
         escreve("GERADO\n");
     });
     return ExecutaPrograma(app.arguments().mid(1));

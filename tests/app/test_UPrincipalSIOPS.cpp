@@ -634,6 +634,7 @@ TEST(CaixaBimestre, closed_and_open_faces_are_courier_new_bold) {
         EXPECT_TRUE(QFontInfo(face->font()).bold());
     }
     EXPECT_FALSE(caixa->lineEdit()->property(PintorEstilo::Propriedade).toBool());
-    EXPECT_TRUE(janela.edIBGE->property(PintorEstilo::Propriedade).toBool());
+    EXPECT_TRUE(
+        janela.findChild<QLineEdit*>("edIBGE")->property(PintorEstilo::Propriedade).toBool());
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The main window's hosting of the generators: one maximized child at a time, "Sair" closing
 // the child first, Esc in a child's control, and a child in a run deferring its close.
 #include "generation/AbreGerador.h"
+#include "CampoJanela.h"
 
 #include "ProcessState.h"
 #include "generation/UGeraAnual.h"
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+using testsupport::campo;
 
 namespace {
 
@@ -70,7 +73,7 @@ TEST_F(AbreGerador, opens_the_generator_as_a_maximized_child_without_caption_but
     EXPECT_TRUE(moldura->isMaximized());
     EXPECT_TRUE(moldura->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(anual->isVisible());
-    EXPECT_EQ(anual->edVersao->text(), "1.3.0"); // its show handler ran
+    EXPECT_EQ(campo<QLineEdit>(*anual, "edVersao")->text(), "1.3.0"); // its show handler ran
     EXPECT_TRUE(principal.updatesEnabled());
 }
 
@@ -88,12 +91,12 @@ TEST_F(AbreGerador, opening_the_other_generator_closes_and_frees_the_open_one) {
 
 TEST_F(AbreGerador, opening_the_same_generator_again_gives_a_fresh_window) {
     QPointer<TfrmGerarBimestral> primeira = AbreGeradorBimestral(*principal.area, principal);
-    primeira->edCaminho->setText("digitado");
+    campo<QLineEdit>(*primeira, "edCaminho")->setText("digitado");
     TfrmGerarBimestral* segunda = AbreGeradorBimestral(*principal.area, principal);
     processaExclusoes();
     EXPECT_TRUE(primeira.isNull());
     EXPECT_EQ(frmGerarBimestral, segunda);
-    EXPECT_EQ(segunda->edCaminho->text(), "");
+    EXPECT_EQ(campo<QLineEdit>(*segunda, "edCaminho")->text(), "");
     EXPECT_EQ(principal.area->subWindowList().size(), 1);
 }
 
@@ -109,8 +112,9 @@ TEST_F(AbreGerador, sair_closes_the_child_first) {
 
 TEST_F(AbreGerador, escape_in_a_generator_control_leaves_the_main_window_open) {
     TfrmGerarAnual* anual = AbreGeradorAnual(*principal.area, principal);
-    for (QWidget* alvo : {static_cast<QWidget*>(anual->edIBGE),
-                          static_cast<QWidget*>(anual->lstStatus), static_cast<QWidget*>(anual)}) {
+    for (QWidget* alvo : {static_cast<QWidget*>(campo<QLineEdit>(*anual, "edIBGE")),
+                          static_cast<QWidget*>(campo<QTreeWidget>(*anual, "lstStatus")),
+                          static_cast<QWidget*>(anual)}) {
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(alvo, &esc);
     }

@@ -1,7 +1,10 @@
-// The annual run through its window on real embedded databases of both years made from the
-// fixtures: the checks and their messages, whole runs compared with expected files, the order
-// of the parameter tables, skipped and failed blocks, and the clean-up.
+// The annual run on real embedded databases of both years made from the fixtures, shown on a
+// recording window (JanelaGravada): the checks and their messages, whole runs compared with
+// expected files, the order of the parameter tables, skipped and failed blocks, and the clean-up.
+// Two tests run it from the window's button.
+#include "CampoJanela.h"
 #include "InstalacaoAnual.h"
+#include "JanelaGravada.h"
 
 #include "datapacket/ArquivoPacote.h"
 #include "datapacket/TabelaParametroSIOPS.h"
@@ -24,6 +27,8 @@
 
 #include <functional>
 #include <vector>
+
+using testsupport::campo;
 
 namespace {
 
@@ -65,13 +70,31 @@ void PrintTo(const Status& s, std::ostream* os) {
 
 class ExecucaoAnual : public InstalacaoAnual {
 protected:
+    JanelaGravada gravada;
+
+    // The data module and the recording window with the output folder, version and municipality
+    // code; the entity blank (consolidated).
+    JanelaGravada& entradas() {
+        if (!modulo)
+            conecta();
+        gravada.caminho = saida;
+        return gravada;
+    }
+
+    // The run as the button's handler runs it: an escaping error goes to the default handler.
+    void gera() {
+        try {
+            GeraArquivosAnual(gravada);
+        } catch (...) {
+            platform::ui::handleException(std::current_exception());
+        }
+        EXPECT_EQ(gravada.execucoes, 0);
+    }
+
     std::vector<Status> status() const {
         std::vector<Status> linhas;
-        for (int i = 0; i < janela->lstStatus->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* it = janela->lstStatus->topLevelItem(i);
-            linhas.push_back(
-                {it->text(0), it->text(1), it->data(0, TfrmGerador::PapelEstado).toInt()});
-        }
+        for (const JanelaGravada::Linha& l : gravada.linhas)
+            linhas.push_back({l.legenda, l.ocorrencia, l.estado});
         return linhas;
     }
 
@@ -84,11 +107,11 @@ protected:
     }
 
     void esperaLimpa() {
-        EXPECT_TRUE(janela->btnGeraArq->isEnabled());
-        EXPECT_TRUE(janela->btnVisualizar->isEnabled());
-        EXPECT_EQ(janela->GParte->value(), 0);
-        EXPECT_EQ(janela->GTodos->value(), 0);
-        EXPECT_EQ(janela->lblStatus->text(), "");
+        EXPECT_TRUE(gravada.gerarHabilitado);
+        EXPECT_TRUE(gravada.visualizarHabilitado);
+        EXPECT_EQ(gravada.parte.valor, 0);
+        EXPECT_EQ(gravada.todos.valor, 0);
+        EXPECT_EQ(gravada.rotulo, "");
     }
 
     // A parameter table in TABDEF with the fields of the fixture's and no rows.
@@ -125,19 +148,14 @@ class RunAnualCompleto : public ExecucaoAnual,
 TEST_P(RunAnualCompleto, writes_the_expected_work_and_collector_files) {
     const CasoCompleto& caso = GetParam();
     monta();
-    abre();
-    janela->edEmpresa->setText(caso.entidade);
-    janela->lblNome->setText("Nome");
+    entradas();
+    gravada.empresa = caso.entidade;
+    gravada.nomeEmpresa = "Nome";
 
     Respostas respostas;
     respostas.estado = [&] {
-        return QString("%1/%2").arg(janela->GTodos->value()).arg(janela->GTodos->maximum());
+        return QString("%1/%2").arg(gravada.todos.valor).arg(gravada.todos.maximo);
     };
-    QStringList rotulos; // the status label as each pass moves its gauge
-    QObject::connect(janela->GParte, &QProgressBar::valueChanged, janela.get(), [&] {
-        if (rotulos.isEmpty() || rotulos.last() != janela->lblStatus->text())
-            rotulos << janela->lblStatus->text();
-    });
     gera();
 
     EXPECT_EQ(mensagens(respostas), QStringList{kSucesso});
@@ -151,8 +169,9 @@ TEST_P(RunAnualCompleto, writes_the_expected_work_and_collector_files) {
         {d + "2025", QString::number(c[2]), 1}, {d + "2026", QString::number(c[3]), 1},
         {s + "2025", QString::number(c[4]), 1}, {s + "2026", QString::number(c[5]), 1}};
     EXPECT_EQ(status(), esperado);
-    EXPECT_EQ(rotulos, (QStringList{r + "2025", r + "2026", d + "2025", d + "2026", s + "2025",
-                                    s + "2026"}));
+    // the status label as each pass moves its gauge
+    EXPECT_EQ(gravada.rotulosParte, (QStringList{r + "2025", r + "2026", d + "2025", d + "2026",
+                                                 s + "2025", s + "2026"}));
     esperaLimpa();
 
     const QString esperados = fixtures(QString("expected/annual/") + caso.pasta + "/");
@@ -170,7 +189,7 @@ TEST_P(RunAnualCompleto, writes_the_expected_work_and_collector_files) {
     EXPECT_EQ(ini.readString("SIOPS", "CAMINHO", "?"), saida);
     EXPECT_EQ(ini.readString("SIOPS", "IBGE", "?"), "123456");
     EXPECT_EQ(ini.readString("SIOPS", "VERSAO_ANUAL", "?"), "1.3.0");
-    EXPECT_EQ(janela->estado().ano, "2025");
+    EXPECT_EQ(gravada.estado().ano, "2025");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixture, RunAnualCompleto,
@@ -181,12 +200,12 @@ INSTANTIATE_TEST_SUITE_P(Fixture, RunAnualCompleto,
 // Amounts as the work tables hold them after a consolidated run.
 TEST_F(ExecucaoAnual, revenue_stays_unrounded_expense_is_rounded_and_next_year_codes_get_rows) {
     monta();
-    abre();
+    entradas();
     ScriptedResponder respostas;
     gera();
     ASSERT_EQ(mensagens(respostas), QStringList{kSucesso});
 
-    platform::ClientDataSet& rec = janela->estado().cdsGERAR_REC;
+    platform::ClientDataSet& rec = gravada.estado().cdsGERAR_REC;
     ASSERT_TRUE(rec.locate("CODIGO", "411130501"));
     EXPECT_EQ(rec.fieldByName("VALOR2").asDouble(), 1234.5678);
     ASSERT_TRUE(rec.locate("CODIGO", "417213500")); // only in the next year
@@ -196,7 +215,7 @@ TEST_F(ExecucaoAnual, revenue_stays_unrounded_expense_is_rounded_and_next_year_c
     ASSERT_TRUE(rec.locate("CODIGO", "411125301")); // not in the next year
     EXPECT_TRUE(rec.fieldByName("VALOR3").isNull());
 
-    platform::ClientDataSet& des = janela->estado().cdsGERAR_DES;
+    platform::ClientDataSet& des = gravada.estado().cdsGERAR_DES;
     ASSERT_TRUE(des.locate("CODIGO", "333903000"));
     EXPECT_EQ(des.fieldByName("VALOR2").asDouble(), 9234.57);
     EXPECT_EQ(des.fieldByName("VALOR3").asDouble(), 9234.57);
@@ -204,7 +223,7 @@ TEST_F(ExecucaoAnual, revenue_stays_unrounded_expense_is_rounded_and_next_year_c
     EXPECT_EQ(des.fieldByName("CATEC").asString(), "344905100");
     EXPECT_TRUE(des.fieldByName("VALOR1").isNull());
 
-    platform::ClientDataSet& sub = janela->estado().cdsGERAR_DES_SUB;
+    platform::ClientDataSet& sub = gravada.estado().cdsGERAR_DES_SUB;
     ASSERT_TRUE(sub.locate("CODIGO", "122"));
     EXPECT_EQ(sub.fieldByName("VALOR2").asDouble(), 1234.57);
 }
@@ -214,10 +233,10 @@ TEST_F(ExecucaoAnual, the_button_runs_it_again_on_the_same_window) {
     monta();
     abre();
     ScriptedResponder respostas;
-    janela->btnGeraArq->click();
-    janela->btnGeraArq->click();
+    campo<QPushButton>(*janela, "btnGeraArq")->click();
+    campo<QPushButton>(*janela, "btnGeraArq")->click();
     EXPECT_EQ(mensagens(respostas), (QStringList{kSucesso, kSucesso}));
-    EXPECT_EQ(status().size(), 6u);
+    EXPECT_EQ(campo<QTreeWidget>(*janela, "lstStatus")->topLevelItemCount(), 6);
     const QString esperados = fixtures("expected/annual/consolidado/");
     for (const QString& nome : {kReceitaXml, kDespesaXml, kSubXml})
         EXPECT_EQ(le(pastaAtual + nome), le(esperados + nome)) << nome.toStdString();
@@ -252,22 +271,18 @@ TEST_P(ChecagemAnual, stops_with_its_message_and_cleans_up) {
         sqlAtual(caso.sqlAtual);
     if (*caso.sqlSeguinte)
         sqlSeguinte(caso.sqlSeguinte);
-    abre();
-    janela->edIBGE->setText(caso.ibge);
-    janela->edVersao->setText(caso.versao);
-    janela->chReceitas->setChecked(caso.receitas);
-    janela->chDespesas->setChecked(caso.despesas);
-    QApplication::setActiveWindow(janela.get());
+    entradas();
+    gravada.ibge = caso.ibge;
+    gravada.versao = caso.versao;
+    gravada.receitas = caso.receitas;
+    gravada.despesas = caso.despesas;
     ScriptedResponder respostas;
     gera();
 
     EXPECT_EQ(mensagens(respostas), QStringList{caso.mensagem});
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].icon, Icon::Information);
-    if (*caso.foco) {
-        EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "",
-                  caso.foco);
-    }
+    EXPECT_EQ(gravada.foco(), caso.foco);
     EXPECT_EQ(QFile::exists(pastaAtual + "SIOPSKLEV.INI"), caso.gravaConfig);
     EXPECT_TRUE(status().empty() || caso.mensagem == kSucesso);
     EXPECT_TRUE(QDir(saida).entryList(QDir::Files).isEmpty() || caso.mensagem == kSucesso);
@@ -321,9 +336,9 @@ INSTANTIATE_TEST_SUITE_P(Casos, ChecagemAnual, ::testing::ValuesIn(kChecks),
 
 TEST_F(ExecucaoAnual, neither_box_ticked_probes_writes_the_settings_and_succeeds) {
     monta();
-    abre();
-    janela->chReceitas->setChecked(false);
-    janela->chDespesas->setChecked(false);
+    entradas();
+    gravada.receitas = false;
+    gravada.despesas = false;
     ScriptedResponder respostas;
     gera();
     EXPECT_EQ(mensagens(respostas), QStringList{kSucesso});
@@ -345,7 +360,7 @@ const QString kCancelada = "Aviso|Operação Cancelada!";
 // stops before writing anything.
 TEST_F(ExecucaoAnual, next_year_missing_cancels_each_run_after_the_notice) {
     monta(false);
-    abre();
+    entradas();
     ScriptedResponder respostas;
     gera();
     gera();
@@ -362,9 +377,9 @@ TEST_F(ExecucaoAnual, next_year_missing_cancels_each_run_after_the_notice) {
 // With neither box ticked the probe still runs and still stops the run.
 TEST_F(ExecucaoAnual, next_year_missing_cancels_also_with_neither_box_ticked) {
     monta(false);
-    abre();
-    janela->chReceitas->setChecked(false);
-    janela->chDespesas->setChecked(false);
+    entradas();
+    gravada.receitas = false;
+    gravada.despesas = false;
     ScriptedResponder respostas;
     gera();
     EXPECT_EQ(mensagens(respostas), (QStringList{kAvisoSeguinte, kCancelada}));
@@ -374,8 +389,8 @@ TEST_F(ExecucaoAnual, next_year_missing_cancels_also_with_neither_box_ticked) {
 
 TEST_F(ExecucaoAnual, version_digits_make_the_period_part) {
     monta();
-    abre();
-    janela->edVersao->setText("2.1.0 beta");
+    entradas();
+    gravada.versao = "2.1.0 beta";
     ScriptedResponder respostas;
     gera();
     EXPECT_EQ(mensagens(respostas), QStringList{kSucesso});
@@ -408,9 +423,9 @@ class PainelAnual : public ExecucaoAnual, public ::testing::WithParamInterface<C
 // freed afterwards.
 TEST_P(PainelAnual, wait_panel_around_the_current_year_checks_only) {
     monta();
-    abre();
-    janela->chReceitas->setChecked(GetParam().receitas);
-    janela->chDespesas->setChecked(GetParam().despesas);
+    entradas();
+    gravada.receitas = GetParam().receitas;
+    gravada.despesas = GetParam().despesas;
     ContaPaineis paineis;
     qApp->installEventFilter(&paineis);
     ScriptedResponder respostas;
@@ -430,8 +445,8 @@ INSTANTIATE_TEST_SUITE_P(Caixas, PainelAnual,
 
 TEST_F(ExecucaoAnual, entity_of_blanks_is_consolidated) {
     monta();
-    abre();
-    janela->edEmpresa->setText("   ");
+    entradas();
+    gravada.empresa = "   ";
     ScriptedResponder respostas;
     gera();
     EXPECT_EQ(mensagens(respostas), QStringList{kSucesso});
@@ -462,12 +477,11 @@ class EntradaRecusada : public ExecucaoAnual, public ::testing::WithParamInterfa
 TEST_P(EntradaRecusada, stops_before_anything_is_written) {
     const CasoEntrada& caso = GetParam();
     monta();
-    abre();
-    janela->edEmpresa->setText(caso.empresa);
+    entradas();
+    gravada.empresa = caso.empresa;
     if (!caso.caminho.isEmpty())
-        janela->edCaminho->setText(caso.caminho);
-    janela->edIBGE->setText(caso.ibge);
-    QApplication::setActiveWindow(janela.get());
+        gravada.caminho = caso.caminho;
+    gravada.ibge = caso.ibge;
     ScriptedResponder respostas;
     gera();
 
@@ -481,7 +495,7 @@ TEST_P(EntradaRecusada, stops_before_anything_is_written) {
     if (foco == "edEmpresa") {
         EXPECT_TRUE(esperado.contains("Entidade Contábil"));
     }
-    EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "", foco);
+    EXPECT_EQ(gravada.foco(), foco);
     EXPECT_FALSE(QFile::exists(pastaAtual + "SIOPSKLEV.INI"));
     EXPECT_FALSE(QFile::exists(pastaAtual + kReceitaXml));
     EXPECT_TRUE(QDir(saida).entryList(QDir::Files).isEmpty());
@@ -512,8 +526,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, EntradaRecusada, ::testing::ValuesIn(kEntradas),
 // Blanks around a code are allowed, as in the filter text, which keeps them.
 TEST_F(ExecucaoAnual, entity_code_with_blanks_around_it_is_one_entity) {
     monta();
-    abre();
-    janela->edEmpresa->setText(" 2 ");
+    entradas();
+    gravada.empresa = " 2 ";
     ScriptedResponder respostas;
     gera();
     EXPECT_EQ(mensagens(respostas), QStringList{kSucesso});
@@ -526,17 +540,17 @@ TEST_F(ExecucaoAnual, entity_code_with_blanks_around_it_is_one_entity) {
 TEST_F(ExecucaoAnual, pasted_line_break_reaches_neither_file_names_nor_settings) {
     monta();
     abre();
-    janela->edIBGE->clear();
-    janela->edIBGE->insert("123456\r\n");
-    janela->edEmpresa->clear();
-    janela->edEmpresa->insert("2\r\n[KLEV]\r\nano=1999");
+    campo<QLineEdit>(*janela, "edIBGE")->clear();
+    campo<QLineEdit>(*janela, "edIBGE")->insert("123456\r\n");
+    campo<QLineEdit>(*janela, "edEmpresa")->clear();
+    campo<QLineEdit>(*janela, "edEmpresa")->insert("2\r\n[KLEV]\r\nano=1999");
     ScriptedResponder respostas;
-    gera();
+    campo<QPushButton>(*janela, "btnGeraArq")->click();
     // The entity box now holds "2 [KLEV] ano=1999", which is no entity code.
     EXPECT_EQ(mensagens(respostas), QStringList{"Atenção|" + MsgGerador::EntidadeInvalida()});
-    janela->edEmpresa->setText("");
+    campo<QLineEdit>(*janela, "edEmpresa")->setText("");
     ScriptedResponder outra;
-    gera();
+    campo<QPushButton>(*janela, "btnGeraArq")->click();
     EXPECT_EQ(mensagens(outra), QStringList{kSucesso});
     EXPECT_EQ(QDir(saida).entryList(QDir::Files, QDir::Name),
               (QStringList{kDespesaImpt, kReceitaImpt, kSubImpt}));
@@ -550,8 +564,8 @@ TEST_F(ExecucaoAnual, folder_with_characters_of_the_code_page_is_kept) {
     monta();
     const QString pasta = tmp.path() + "/saída €/";
     ASSERT_TRUE(QDir().mkpath(pasta));
-    abre();
-    janela->edCaminho->setText(pasta);
+    entradas();
+    gravada.caminho = pasta;
     ScriptedResponder respostas;
     gera();
     EXPECT_EQ(mensagens(respostas), QStringList{kSucesso});
@@ -562,8 +576,8 @@ TEST_F(ExecucaoAnual, folder_with_characters_of_the_code_page_is_kept) {
 // Entity 5 has no rows: one-entity statements, filtered, every pass ends "nothing found".
 TEST_F(ExecucaoAnual, entity_without_rows_finds_nothing_and_writes_no_collector_file) {
     monta();
-    abre();
-    janela->edEmpresa->setText("5");
+    entradas();
+    gravada.empresa = "5";
     ScriptedResponder respostas;
     gera();
     EXPECT_EQ(mensagens(respostas), QStringList{kSucesso});
@@ -594,8 +608,8 @@ TEST_F(ExecucaoAnual, entity_without_rows_finds_nothing_and_writes_no_collector_
 // the next-year pass then inserts the short code's row of its own.
 TEST_F(ExecucaoAnual, expense_in_file_order_skips_a_code_taken_as_catec) {
     monta();
-    abre();
-    janela->chReceitas->setChecked(false);
+    entradas();
+    gravada.receitas = false;
     ScriptedResponder respostas;
     gera();
     EXPECT_EQ(mensagens(respostas), QStringList{kSucesso});
@@ -603,7 +617,7 @@ TEST_F(ExecucaoAnual, expense_in_file_order_skips_a_code_taken_as_catec) {
     ASSERT_EQ(linhas.size(), 4u);
     EXPECT_EQ(linhas[0].ocorrencia, "4"); // 331901100, 33390300001, 333903600, 344905200
     EXPECT_EQ(linhas[1].ocorrencia, "4");
-    platform::ClientDataSet& des = janela->estado().cdsGERAR_DES;
+    platform::ClientDataSet& des = gravada.estado().cdsGERAR_DES;
     des.setIndexFieldNames("");
     QStringList codigos;
     for (des.first(); !des.eof(); des.next())
@@ -621,10 +635,10 @@ TEST_F(ExecucaoAnual, empty_revenue_table_leaves_revenue_files_alone_and_stops_s
     tabelaVazia(AreaSIOPS::Receita);
     escreve(pastaAtual + kReceitaXml, "antes");
     escreve(saida + kReceitaImpt, "antes");
-    abre();
+    entradas();
     Respostas respostas;
     respostas.estado = [&] {
-        return QString("%1/%2").arg(janela->GTodos->value()).arg(janela->GTodos->maximum());
+        return QString("%1/%2").arg(gravada.todos.valor).arg(gravada.todos.maximo);
     };
     gera();
     EXPECT_EQ(mensagens(respostas), QStringList{kSucesso});
@@ -641,7 +655,7 @@ TEST_F(ExecucaoAnual, empty_revenue_table_leaves_revenue_files_alone_and_stops_s
 TEST_F(ExecucaoAnual, empty_expense_table_goes_on_with_the_subfunction_area) {
     monta();
     tabelaVazia(AreaSIOPS::Despesa);
-    abre();
+    entradas();
     ScriptedResponder respostas;
     gera();
     EXPECT_EQ(mensagens(respostas), QStringList{kSucesso});
@@ -656,7 +670,7 @@ TEST_F(ExecucaoAnual, empty_expense_table_goes_on_with_the_subfunction_area) {
 TEST_F(ExecucaoAnual, missing_expense_table_stops_before_the_subfunction_area) {
     monta();
     QFile::remove(CaminhoTabelaParametroSIOPS(tabdef, AreaSIOPS::Despesa));
-    abre();
+    entradas();
     ScriptedResponder respostas;
     gera();
     EXPECT_EQ(mensagens(respostas), QStringList{"Atenção|" + MsgParametroNaoEncontrado()});
@@ -706,7 +720,7 @@ TEST_P(ParametroComQuebra, is_refused_at_its_load_and_nothing_is_written) {
                        "TAG=\"1\"/>"
                        "<ROW TIPO=\"2\" CODIGO=\"417210102\" DESCRICAO=\"FPM\" CHAVE=\"") +
                 caso.chave + "\" TAG=\"" + caso.tag + "\"/></ROWDATA></DATAPACKET>");
-    abre();
+    entradas();
     ScriptedResponder respostas;
     gera();
     EXPECT_EQ(mensagens(respostas),
@@ -741,8 +755,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, ParametroComQuebra, ::testing::ValuesIn(kQuebras
 TEST_F(ExecucaoAnual, failure_inside_a_pass_keeps_the_gear_and_cleans_up) {
     monta();
     sqlAtual("ALTER TABLE RECORC_DEDUCOES DROP VALOR");
-    abre();
-    janela->edEmpresa->setText("1");
+    entradas();
+    gravada.empresa = "1";
     ScriptedResponder respostas;
     gera();
     ASSERT_EQ(respostas.shown().size(), 1u);
@@ -764,7 +778,7 @@ TEST_F(ExecucaoAnual, failure_inside_a_pass_keeps_the_gear_and_cleans_up) {
 TEST_F(ExecucaoAnual, failure_in_the_next_year_pass_leaves_the_current_year_row_complete) {
     monta();
     sqlSeguinte("ALTER TABLE RECORC_DEDUCOES DROP VALOR");
-    abre();
+    entradas();
     ScriptedResponder respostas;
     gera();
     ASSERT_EQ(respostas.shown().size(), 1u);

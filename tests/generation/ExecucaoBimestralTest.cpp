@@ -1,7 +1,10 @@
-// The bimonthly run through its window, on real embedded databases made from the fixtures, with
-// the message responder recording every box. Whole runs are compared byte for byte with the files
-// under tests/fixtures/expected/bimestral (README there: how each figure was obtained).
+// The bimonthly run on real embedded databases made from the fixtures, with the message responder
+// recording every box. Whole runs are compared byte for byte with the files under
+// tests/fixtures/expected/bimestral (README there: how each figure was obtained). The whole runs
+// and the refusals run on a recording window (JanelaGravada); the other tests through the window.
+#include "CampoJanela.h"
 #include "InstalacaoBimestral.h"
+#include "JanelaGravada.h"
 
 #include "dialogs/UAguardeVista.h"
 #include "generation/AreasGeracao.h"
@@ -10,17 +13,23 @@
 #include "generation/IconesStatus.h"
 #include "generation/PassoGeracao.h"
 #include "generation/RegrasTrabalho.h"
+#include "platform/Errors.h"
 #include "platform/inifile/IniFile.h"
+#include "platform/ui/ErrorHandler.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Responder.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMetaObject>
 #include <QProgressBar>
 #include <QTreeWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+using testsupport::campo;
 
 namespace {
 
@@ -79,8 +88,8 @@ struct LinhaStatus {
 
 std::vector<LinhaStatus> status(const TfrmGerador& janela) {
     std::vector<LinhaStatus> linhas;
-    for (int i = 0; i < janela.lstStatus->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = janela.lstStatus->topLevelItem(i);
+    for (int i = 0; i < campo<QTreeWidget>(janela, "lstStatus")->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = campo<QTreeWidget>(janela, "lstStatus")->topLevelItem(i);
         linhas.push_back(
             {item->text(0), item->data(0, TfrmGerador::PapelEstado).toInt(), item->text(1)});
     }
@@ -89,16 +98,16 @@ std::vector<LinhaStatus> status(const TfrmGerador& janela) {
 
 // The run's clean-up: gauges at 0, label empty, buttons enabled.
 void esperaLimpeza(const TfrmGerador& janela) {
-    EXPECT_EQ(janela.GParte->value(), 0);
-    EXPECT_EQ(janela.GTodos->value(), 0);
-    EXPECT_EQ(janela.lblStatus->text(), "");
-    EXPECT_TRUE(janela.btnGeraArq->isEnabled());
-    EXPECT_TRUE(janela.btnVisualizar->isEnabled());
+    EXPECT_EQ(campo<QProgressBar>(janela, "GParte")->value(), 0);
+    EXPECT_EQ(campo<QProgressBar>(janela, "GTodos")->value(), 0);
+    EXPECT_EQ(campo<QLabel>(janela, "lblStatus")->text(), "");
+    EXPECT_TRUE(campo<QPushButton>(janela, "btnGeraArq")->isEnabled());
+    EXPECT_TRUE(campo<QPushButton>(janela, "btnVisualizar")->isEnabled());
     EXPECT_EQ(frmAguardeVista, nullptr);
 }
 
 // A status row left by an earlier run, to see whether the reset cleared the list.
-void linhaAnterior(TfrmGerador& janela) {
+void linhaAnterior(JanelaGeracao& janela) {
     janela.ESCREVE_ESTATUS("anterior", "2", 0, 0);
 }
 
@@ -106,8 +115,46 @@ class Bimestral : public ::testing::Test {
 protected:
     InstalacaoBimestral inst;
     QWidget principal; // stands in for the application window
+    JanelaGravada gravada{QStringLiteral("_BIM")};
+    BimestreGravado bimestre;
     void SetUp() override { platform::ui::setApplicationWindow(&principal); }
     void TearDown() override { platform::ui::setApplicationWindow(nullptr); }
+
+    // The data module and the recording window with the output folder, version, municipality
+    // code and bimester (index 0..5, -1 for none); the entity blank (consolidated).
+    JanelaGravada& entradas(int indice = 1) {
+        if (!inst.modulo)
+            inst.conecta();
+        gravada.caminho = inst.saida;
+        bimestre.escolhe(indice);
+        return gravada;
+    }
+
+    // The run as the button's handler runs it: an escaping error goes to the default handler.
+    void gera() {
+        try {
+            GeraArquivosBimestral(gravada, bimestre);
+        } catch (...) {
+            platform::ui::handleException(std::current_exception());
+        }
+        EXPECT_EQ(gravada.execucoes, 0);
+    }
+
+    std::vector<LinhaStatus> statusGravado() const {
+        std::vector<LinhaStatus> linhas;
+        for (const JanelaGravada::Linha& l : gravada.linhas)
+            linhas.push_back({l.legenda, l.estado, l.ocorrencia});
+        return linhas;
+    }
+
+    void esperaLimpezaGravada() const {
+        EXPECT_EQ(gravada.parte.valor, 0);
+        EXPECT_EQ(gravada.todos.valor, 0);
+        EXPECT_EQ(gravada.rotulo, "");
+        EXPECT_TRUE(gravada.gerarHabilitado);
+        EXPECT_TRUE(gravada.visualizarHabilitado);
+        EXPECT_EQ(frmAguardeVista, nullptr);
+    }
 
     QString configuracao() const { return inst.pastaD + "SIOPSKLEV.INI"; }
 };
@@ -116,8 +163,8 @@ protected:
 
 TEST_F(Bimestral, consolidated_sixth_bimester_writes_the_expected_files) {
     ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(5);
-    inst.gera();
+    entradas(5);
+    gera();
 
     ASSERT_EQ(respostas.shown().size(), 1u);
     esperaAtencao(respostas.shown()[0], "Arquivos Gerados Com Sucesso!");
@@ -130,7 +177,7 @@ TEST_F(Bimestral, consolidated_sixth_bimester_writes_the_expected_files) {
         EXPECT_EQ(le(inst.pastaD + nome), le(pasta + nome)) << nome;
     EXPECT_EQ(QDir(inst.saida).entryList(QDir::Files).size(), 3);
 
-    const auto linhas = status(janela);
+    const auto linhas = statusGravado();
     ASSERT_EQ(linhas.size(), 3u);
     EXPECT_EQ(linhas[0].legenda,
               QStringLiteral("Receita da Administração Direta - Bimestral - Exercicio 2025"));
@@ -140,9 +187,9 @@ TEST_F(Bimestral, consolidated_sixth_bimester_writes_the_expected_files) {
         EXPECT_EQ(l.estado, EstadoGerado);
         EXPECT_EQ(l.ocorrencia, n);
     }
-    esperaLimpeza(janela);
-    EXPECT_EQ(janela.GTodos->maximum(), 3);
-    EXPECT_EQ(janela.estado().ano, "2025");
+    esperaLimpezaGravada();
+    EXPECT_EQ(gravada.todos.maximo, 3);
+    EXPECT_EQ(gravada.estado().ano, "2025");
     EXPECT_FALSE(dm->qrCliente.active());
 }
 
@@ -153,9 +200,8 @@ TEST_F(Bimestral, one_entity_second_bimester_writes_the_expected_files) {
              "INSERT INTO DESPES VALUES (18, 102, '3.1.90.11', '2025-04-30', 1000, 1000, 1000);"
              "INSERT INTO DESPES VALUES (19, 102, '3.1.90.11', '2025-05-01', 500, 500, 500);");
     ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(1);
-    janela.edEmpresa->setText("1");
-    inst.gera();
+    entradas(1).empresa = "1";
+    gera();
 
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].text, "Arquivos Gerados Com Sucesso!");
@@ -195,12 +241,11 @@ TEST_P(Recusa, shows_its_message_and_writes_nothing) {
     if (*caso.sql)
         inst.sql(caso.sql);
     ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(caso.bimestre);
-    janela.edIBGE->setText(caso.ibge);
-    janela.edVersao->setText(caso.versao);
-    linhaAnterior(janela);
-    QWidget* const focoAntes = janela.focusWidget();
-    inst.gera();
+    entradas(caso.bimestre);
+    gravada.ibge = caso.ibge;
+    gravada.versao = caso.versao;
+    linhaAnterior(gravada);
+    gera();
 
     ASSERT_EQ(respostas.shown().size(), 1u);
     const Shown& s = respostas.shown()[0];
@@ -213,18 +258,17 @@ TEST_P(Recusa, shows_its_message_and_writes_nothing) {
     } else {
         esperaAtencao(s, caso.texto);
     }
-    if (*caso.foco) {
-        ASSERT_NE(janela.focusWidget(), nullptr);
-        EXPECT_EQ(janela.focusWidget()->objectName(), caso.foco);
-    } else {
-        EXPECT_EQ(janela.focusWidget(), focoAntes);
-    }
-    EXPECT_EQ(janela.lstStatus->topLevelItemCount(), caso.linhas);
-    EXPECT_EQ(janela.estado().ilst == nullptr, caso.linhas == 0);
-    EXPECT_EQ(janela.estado().ano, caso.ano);
+    // The focus goes to the one control named, or nowhere.
+    const QString foco = caso.foco;
+    EXPECT_EQ(bimestre.focos, foco == "cboReferencia" ? 1 : 0);
+    EXPECT_EQ(gravada.foco(), foco == "cboReferencia" ? "" : foco);
+    EXPECT_EQ(gravada.focos.size(), foco.isEmpty() || foco == "cboReferencia" ? 0u : 1u);
+    EXPECT_EQ(int(gravada.linhas.size()), caso.linhas);
+    EXPECT_EQ(gravada.linhaAtual, caso.linhas - 1); // the previous run's row, or none
+    EXPECT_EQ(gravada.estado().ano, caso.ano);
     EXPECT_FALSE(QFile::exists(configuracao()));
     EXPECT_TRUE(QDir(inst.saida).entryList(QDir::Files).isEmpty());
-    esperaLimpeza(janela);
+    esperaLimpezaGravada();
 }
 
 const char* const kAno2013 = "UPDATE CADCLI SET MEXER = '2013';";
@@ -271,6 +315,32 @@ const CasoRecusa kRecusas[] = {
 INSTANTIATE_TEST_SUITE_P(Casos, Recusa, ::testing::ValuesIn(kRecusas),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// Through the window: the button's run without a bimester puts the focus on the box and leaves
+// the previous run's row; without a municipality code, on its box, with the list cleared.
+TEST_F(Bimestral, window_refusals_focus_the_box_named_and_keep_or_clear_the_list) {
+    ScriptedResponder respostas;
+    TfrmGerarBimestral& janela = inst.abre(-1);
+    QApplication::setActiveWindow(&janela);
+    linhaAnterior(janela);
+    inst.gera();
+    ASSERT_NE(janela.focusWidget(), nullptr);
+    EXPECT_EQ(janela.focusWidget()->objectName(), "cboReferencia");
+    EXPECT_EQ(campo<QTreeWidget>(janela, "lstStatus")->topLevelItemCount(), 1);
+    EXPECT_NO_THROW(janela.estadoLinhaAtual(EstadoPreenchendo)); // still in progress
+
+    janela.cboReferencia->setCurrentIndex(1);
+    campo<QLineEdit>(janela, "edIBGE")->setText("   ");
+    inst.gera();
+    ASSERT_NE(janela.focusWidget(), nullptr);
+    EXPECT_EQ(janela.focusWidget()->objectName(), "edIBGE");
+    EXPECT_EQ(campo<QTreeWidget>(janela, "lstStatus")->topLevelItemCount(), 0);
+    EXPECT_THROW(janela.estadoLinhaAtual(EstadoVazio), platform::Error);
+    ASSERT_EQ(respostas.shown().size(), 2u);
+    EXPECT_EQ(respostas.shown()[0].text, kBimestreEscolhido);
+    EXPECT_EQ(respostas.shown()[1].text, MsgGeracao::InformeMunicipio());
+    esperaLimpeza(janela);
+}
+
 // ---------------------------------------------------------------- bimester and year rules
 
 // Every date of 2025 moved back twelve years: 2013 holds the fixture's postings.
@@ -283,7 +353,7 @@ TEST_F(Bimestral, year_2013_fifth_bimester_names_the_files_with_the_period_and_v
     inst.sql(kDatasDe2013);
     ScriptedResponder respostas;
     TfrmGerarBimestral& janela = inst.abre(4);
-    janela.edVersao->setText(" 1.3.0 "); // blanks around it pass; digits 130
+    campo<QLineEdit>(janela, "edVersao")->setText(" 1.3.0 "); // blanks around it pass; digits 130
     inst.gera();
 
     ASSERT_EQ(respostas.shown().size(), 1u);
@@ -316,7 +386,7 @@ TEST_F(Bimestral, year_2016_first_bimester_ends_on_29_february_without_period_pa
              "INSERT INTO RECEIT VALUES (19, 2, '2016-03-01', 500, NULL);");
     ScriptedResponder respostas;
     TfrmGerarBimestral& janela = inst.abre(0);
-    janela.chDespesas->setChecked(false);
+    campo<QCheckBox>(janela, "chDespesas")->setChecked(false);
     inst.gera();
 
     ASSERT_EQ(respostas.shown().size(), 1u);
@@ -404,7 +474,7 @@ TEST_F(Bimestral, the_wait_panel_shows_around_each_relation_check_only) {
         inst.gera();
         EXPECT_EQ(paineis.mostrados, 2);
     }
-    janela.chDespesas->setChecked(false);
+    campo<QCheckBox>(janela, "chDespesas")->setChecked(false);
     {
         ContaPaineis paineis;
         inst.gera();
@@ -419,7 +489,7 @@ TEST_F(Bimestral, unticked_area_is_not_checked) {
     inst.sql("UPDATE RECDIS SET CONTA_SIOPS = NULL;");
     ScriptedResponder respostas;
     TfrmGerarBimestral& janela = inst.abre(1);
-    janela.chReceitas->setChecked(false);
+    campo<QCheckBox>(janela, "chReceitas")->setChecked(false);
     inst.gera();
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].text, "Arquivos Gerados Com Sucesso!");
@@ -466,19 +536,19 @@ TEST_F(Bimestral, both_boxes_unticked_writes_the_settings_untrimmed_and_succeeds
     inst.sql("UPDATE RECDIS SET CONTA_SIOPS = NULL; UPDATE TABCATEC SET CONTA_SIOPS = NULL;");
     ScriptedResponder respostas;
     TfrmGerarBimestral& janela = inst.abre(2);
-    janela.chReceitas->setChecked(false);
-    janela.chDespesas->setChecked(false);
-    janela.edEmpresa->setText(" 2 ");
-    janela.lblNome->setText("Fundo Municipal de Saúde ");
-    janela.edCaminho->setText(inst.saida + " ");
-    janela.edIBGE->setText(" 123456");
-    janela.edVersao->setText("v 2.0.1 ");
+    campo<QCheckBox>(janela, "chReceitas")->setChecked(false);
+    campo<QCheckBox>(janela, "chDespesas")->setChecked(false);
+    campo<QLineEdit>(janela, "edEmpresa")->setText(" 2 ");
+    campo<QLabel>(janela, "lblNome")->setText("Fundo Municipal de Saúde ");
+    campo<QLineEdit>(janela, "edCaminho")->setText(inst.saida + " ");
+    campo<QLineEdit>(janela, "edIBGE")->setText(" 123456");
+    campo<QLineEdit>(janela, "edVersao")->setText("v 2.0.1 ");
     inst.gera();
 
     ASSERT_EQ(respostas.shown().size(), 1u);
     esperaAtencao(respostas.shown()[0], "Arquivos Gerados Com Sucesso!");
     EXPECT_EQ(respostas.shown()[0].owner, &principal);
-    EXPECT_EQ(janela.lstStatus->topLevelItemCount(), 0);
+    EXPECT_EQ(campo<QTreeWidget>(janela, "lstStatus")->topLevelItemCount(), 0);
     EXPECT_EQ(QDir(inst.saida).entryList(QDir::Files).size(), 0);
     EXPECT_EQ(QDir(inst.pastaD).entryList({"*.XML"}, QDir::Files).size(), 0);
 
@@ -496,7 +566,7 @@ TEST_F(Bimestral, both_boxes_unticked_writes_the_settings_untrimmed_and_succeeds
 TEST_F(Bimestral, entity_selects_the_one_entity_statements_and_the_filter) {
     ScriptedResponder respostas;
     TfrmGerarBimestral& janela = inst.abre(1);
-    janela.edEmpresa->setText("2");
+    campo<QLineEdit>(janela, "edEmpresa")->setText("2");
     inst.gera();
     ASSERT_EQ(respostas.shown().size(), 1u);
     struct {
@@ -518,7 +588,7 @@ TEST_F(Bimestral, entity_selects_the_one_entity_statements_and_the_filter) {
     EXPECT_EQ(receita.count("\r\n"), 2);
 
     // Blank entity: consolidated statements, no filter.
-    janela.edEmpresa->setText("   ");
+    campo<QLineEdit>(janela, "edEmpresa")->setText("   ");
     respostas.clear();
     inst.gera();
     ASSERT_EQ(respostas.shown().size(), 1u);
@@ -533,9 +603,10 @@ TEST_F(Bimestral, entity_selects_the_one_entity_statements_and_the_filter) {
 TEST_F(Bimestral, every_parameter_row_advances_the_gauge_found_or_not) {
     ScriptedResponder respostas;
     TfrmGerarBimestral& janela = inst.abre(1);
-    janela.chDespesas->setChecked(false);
+    campo<QCheckBox>(janela, "chDespesas")->setChecked(false);
     QList<int> valores;
-    QObject::connect(janela.GParte, &QProgressBar::valueChanged, [&](int v) { valores << v; });
+    QObject::connect(campo<QProgressBar>(janela, "GParte"), &QProgressBar::valueChanged,
+                     [&](int v) { valores << v; });
     inst.gera();
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].text, "Arquivos Gerados Com Sucesso!");
@@ -545,7 +616,7 @@ TEST_F(Bimestral, every_parameter_row_advances_the_gauge_found_or_not) {
         esperados << i;
     esperados << 0;
     EXPECT_EQ(valores, esperados);
-    EXPECT_EQ(janela.GParte->maximum(), 16);
+    EXPECT_EQ(campo<QProgressBar>(janela, "GParte")->maximum(), 16);
     EXPECT_EQ(janela.estado().cdsGERAR_REC.recordCount(), 7);
 }
 
@@ -554,7 +625,7 @@ TEST_F(Bimestral, every_parameter_row_advances_the_gauge_found_or_not) {
 TEST_F(Bimestral, expense_duplicate_rule_in_file_order) {
     ScriptedResponder respostas;
     TfrmGerarBimestral& janela = inst.abre(5);
-    janela.chReceitas->setChecked(false);
+    campo<QCheckBox>(janela, "chReceitas")->setChecked(false);
     inst.gera();
     ASSERT_EQ(respostas.shown().size(), 1u);
 
@@ -576,10 +647,10 @@ TEST_F(Bimestral, expense_duplicate_rule_in_file_order) {
 TEST_F(Bimestral, order_set_by_an_earlier_revenue_pass_stays_for_the_expense_pass) {
     ScriptedResponder respostas;
     TfrmGerarBimestral& janela = inst.abre(5);
-    janela.chDespesas->setChecked(false);
+    campo<QCheckBox>(janela, "chDespesas")->setChecked(false);
     inst.gera();
-    janela.chDespesas->setChecked(true);
-    janela.chReceitas->setChecked(false);
+    campo<QCheckBox>(janela, "chDespesas")->setChecked(true);
+    campo<QCheckBox>(janela, "chReceitas")->setChecked(false);
     inst.gera();
     ASSERT_EQ(respostas.shown().size(), 2u);
     EXPECT_EQ(le(inst.saida + kDespesaImpt), le(esperado("consolidado_6bim") + kDespesaImpt));
@@ -636,7 +707,8 @@ TEST_F(Bimestral, empty_parameter_tables_skip_their_blocks) {
     ScriptedResponder respostas;
     TfrmGerarBimestral& janela = inst.abre(5);
     QList<int> todos;
-    QObject::connect(janela.GTodos, &QProgressBar::valueChanged, [&](int v) { todos << v; });
+    QObject::connect(campo<QProgressBar>(janela, "GTodos"), &QProgressBar::valueChanged,
+                     [&](int v) { todos << v; });
     inst.gera();
 
     ASSERT_EQ(respostas.shown().size(), 1u);
@@ -681,7 +753,7 @@ TEST_F(Bimestral, database_error_in_the_last_block_leaves_the_earlier_files_and_
 TEST_F(Bimestral, collector_file_that_cannot_be_created_stops_the_run) {
     ScriptedResponder respostas;
     TfrmGerarBimestral& janela = inst.abre(5);
-    janela.edCaminho->setText(inst.tmp.path() + "/no/such/folder/");
+    campo<QLineEdit>(janela, "edCaminho")->setText(inst.tmp.path() + "/no/such/folder/");
     inst.gera();
 
     ASSERT_EQ(respostas.shown().size(), 1u);
@@ -728,14 +800,14 @@ TEST_F(Bimestral, entity_that_is_no_number_is_refused_before_anything_is_written
     ScriptedResponder respostas;
     TfrmGerarBimestral& janela = inst.abre(1);
     linhaAnterior(janela);
-    janela.edEmpresa->setText("1 OR 1=1");
+    campo<QLineEdit>(janela, "edEmpresa")->setText("1 OR 1=1");
     inst.gera();
 
     ASSERT_EQ(respostas.shown().size(), 1u);
     esperaAtencao(respostas.shown()[0], MsgGerador::EntidadeInvalida());
     EXPECT_EQ(respostas.shown()[0].owner, &principal);
-    EXPECT_EQ(janela.focusWidget(), janela.edEmpresa);
-    EXPECT_EQ(janela.lstStatus->topLevelItemCount(), 0);
+    EXPECT_EQ(janela.focusWidget(), campo<QLineEdit>(janela, "edEmpresa"));
+    EXPECT_EQ(campo<QTreeWidget>(janela, "lstStatus")->topLevelItemCount(), 0);
     EXPECT_FALSE(QFile::exists(configuracao()));
     EXPECT_FALSE(QFile::exists(inst.pastaD + "IMPORTAR_RECEITA_SIOPS_BIM.XML"));
     EXPECT_TRUE(QDir(inst.saida).entryList(QDir::Files).isEmpty());
@@ -746,8 +818,8 @@ TEST_F(Bimestral, entity_that_is_no_number_is_refused_before_anything_is_written
 TEST_F(Bimestral, blank_municipality_code_is_told_before_a_bad_entity) {
     ScriptedResponder respostas;
     TfrmGerarBimestral& janela = inst.abre(1);
-    janela.edEmpresa->setText("EMPRESA");
-    janela.edIBGE->setText("");
+    campo<QLineEdit>(janela, "edEmpresa")->setText("EMPRESA");
+    campo<QLineEdit>(janela, "edIBGE")->setText("");
     inst.gera();
     ASSERT_EQ(respostas.shown().size(), 1u);
     esperaAtencao(respostas.shown()[0], "Informe o Código do Municípo, Antes de Gerar o Arquivo!");
@@ -772,7 +844,8 @@ TEST_F(Bimestral, close_asked_for_during_the_run_waits_for_its_end) {
     QMetaObject::invokeMethod(
         &janela, [&janela] { janela.close(); }, Qt::QueuedConnection);
     bool fechadaDurante = false;
-    QObject::connect(janela.lstStatus->model(), &QAbstractItemModel::rowsInserted, &janela,
+    QObject::connect(campo<QTreeWidget>(janela, "lstStatus")->model(),
+                     &QAbstractItemModel::rowsInserted, &janela,
                      [&] { fechadaDurante = fechadaDurante || !janela.isVisible(); });
     inst.gera();
 

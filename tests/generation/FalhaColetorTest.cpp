@@ -1,6 +1,7 @@
 // A collector file that cannot be written, through both generator windows on one installation
 // (the annual one's: the bimonthly run reads the same year's database): the area's status row
 // shows the red flag and the folder is not stored as the default.
+#include "CampoJanela.h"
 #include "InstalacaoAnual.h"
 
 #include "generation/IconesStatus.h"
@@ -13,6 +14,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+using testsupport::campo;
+
 namespace {
 
 using platform::ui::ScriptedResponder;
@@ -21,7 +24,7 @@ using platform::ui::ShownKind;
 struct CasoFalha {
     const char* nome;
     bool bimestral;
-    bool pastaInexistente; // else the revenue file's name is taken by a folder
+    bool pastaInexistente;     // else the revenue file's name is taken by a folder
     bool configuracaoAnterior; // SIOPSKLEV.INI holds a folder from an earlier session
 };
 
@@ -47,29 +50,28 @@ TEST_P(FalhaColetor, shows_the_red_flag_and_keeps_the_folder_out_of_the_settings
         bimestral->setAttribute(Qt::WA_DeleteOnClose, false);
         bimestral->show();
         bimestral->cboReferencia->setCurrentIndex(1);
-        bimestral->edVersao->setText("1.3.0");
-        bimestral->edIBGE->setText("123456");
-        bimestral->edEmpresa->setText("");
+        campo<QLineEdit>(*bimestral, "edVersao")->setText("1.3.0");
+        campo<QLineEdit>(*bimestral, "edIBGE")->setText("123456");
+        campo<QLineEdit>(*bimestral, "edEmpresa")->setText("");
         gerador = bimestral.get();
     }
     const QString pasta = caso.pastaInexistente ? tmp.path() + "/nao_existe/" : saida;
-    gerador->edCaminho->setText(pasta);
+    campo<QLineEdit>(*gerador, "edCaminho")->setText(pasta);
     if (!caso.pastaInexistente) {
-        const QString receita = caso.bimestral
-                                    ? "EXP_03_M123456Receita_Adm_Direta.IMPT"
-                                    : "EXP_03_M123456_1302130_Receita_Adm_Direta.IMPT";
+        const QString receita = caso.bimestral ? "EXP_03_M123456Receita_Adm_Direta.IMPT"
+                                               : "EXP_03_M123456_1302130_Receita_Adm_Direta.IMPT";
         ASSERT_TRUE(QDir().mkpath(saida + receita));
     }
 
     ScriptedResponder respostas;
-    gerador->btnGeraArq->click();
+    campo<QPushButton>(*gerador, "btnGeraArq")->click();
 
     // One box: the error through the default handler, or the writer's warning.
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].kind,
               caso.pastaInexistente ? ShownKind::MessageBox : ShownKind::MessageDialog);
     // The revenue area's rows: every pass but the last complete, the last one red.
-    QTreeWidget* lista = gerador->lstStatus;
+    QTreeWidget* lista = campo<QTreeWidget>(*gerador, "lstStatus");
     const int linhas = caso.bimestral ? 1 : 2;
     ASSERT_EQ(lista->topLevelItemCount(), linhas);
     for (int i = 0; i < linhas; ++i) {
@@ -82,7 +84,8 @@ TEST_P(FalhaColetor, shows_the_red_flag_and_keeps_the_folder_out_of_the_settings
     EXPECT_EQ(ini.readString("SIOPS", "CAMINHO", "?"),
               caso.configuracaoAnterior ? anterior : QString());
     EXPECT_EQ(ini.readString("SIOPS", "IBGE", "?"), "123456"); // the other entries are stored
-    EXPECT_EQ(gerador->edCaminho->text(), pasta);              // and the box keeps it for a retry
+    EXPECT_EQ(campo<QLineEdit>(*gerador, "edCaminho")->text(),
+              pasta); // and the box keeps it for a retry
 }
 
 // clang-format off

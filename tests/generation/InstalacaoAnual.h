@@ -6,6 +6,7 @@
 //
 // The embedded engine holds a database file while this process has it open, so the data is
 // varied (sqlAtual, sqlSeguinte) before conecta() and before the first run.
+#include "CampoJanela.h"
 #include "InstalacaoDoisAnos.h"
 #include "generation/ExecucaoAnual.h"
 #include "generation/UGeraAnual.h"
@@ -55,10 +56,10 @@ protected:
         janela->setAttribute(Qt::WA_DeleteOnClose, false); // owned here
         janela->resize(1000, 700);
         janela->show();
-        janela->edCaminho->setText(saida);
-        janela->edVersao->setText("1.3.0");
-        janela->edIBGE->setText("123456");
-        janela->edEmpresa->setText("");
+        testsupport::campo<QLineEdit>(*janela, "edCaminho")->setText(saida);
+        testsupport::campo<QLineEdit>(*janela, "edVersao")->setText("1.3.0");
+        testsupport::campo<QLineEdit>(*janela, "edIBGE")->setText("123456");
+        testsupport::campo<QLineEdit>(*janela, "edEmpresa")->setText("");
         return *janela;
     }
 

@@ -3,6 +3,7 @@
 // 2025), the year's data folder with KLEV2025.FDB made from the fixtures, the TABDEF folder with
 // the fixture parameter tables, an output folder, the data module in `dm`, Brazilian separators,
 // and the bimonthly window shown offscreen with its entries filled.
+#include "CampoJanela.h"
 #include "FixtureDatabase.h"
 #include "data/Udm.h"
 #include "generation/UGeraBimestral.h"
@@ -83,17 +84,17 @@ public:
         janela->setAttribute(Qt::WA_DeleteOnClose, false); // owned here
         janela->resize(1000, 700);
         janela->show();
-        janela->edCaminho->setText(saida);
-        janela->edVersao->setText("1.3.0");
-        janela->edIBGE->setText("123456");
-        janela->edEmpresa->setText("");
+        testsupport::campo<QLineEdit>(*janela, "edCaminho")->setText(saida);
+        testsupport::campo<QLineEdit>(*janela, "edVersao")->setText("1.3.0");
+        testsupport::campo<QLineEdit>(*janela, "edIBGE")->setText("123456");
+        testsupport::campo<QLineEdit>(*janela, "edEmpresa")->setText("");
         if (bimestre >= 0)
             janela->cboReferencia->setCurrentIndex(bimestre);
         return *janela;
     }
 
     // "Gerar Arquivos", as the user presses it.
-    void gera() { janela->btnGeraArq->click(); }
+    void gera() { testsupport::campo<QPushButton>(*janela, "btnGeraArq")->click(); }
 
     std::unique_ptr<TfrmGerarBimestral> janela;
 

@@ -1,5 +1,6 @@
 // The generators opened from the main window: one maximized child at a time, "Sair", Esc, and
 // closing requests that arrive while a run lets messages through.
+#include "CampoJanela.h"
 #include "app/UPrincipalSIOPS.h"
 #include "generation/UGeraAnual.h"
 #include "generation/UGeraBimestral.h"
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+using testsupport::campo;
 
 namespace {
 
@@ -55,7 +58,7 @@ TEST_F(PrincipalGeradores, bimonthly_button_replaces_the_annual_window) {
     ASSERT_FALSE(anual.isNull());
     ASSERT_EQ(filhas().size(), 1);
     EXPECT_TRUE(filhas().first()->isMaximized());
-    EXPECT_EQ(anual->edVersao->text(), "1.3.0");
+    EXPECT_EQ(campo<QLineEdit>(*anual, "edVersao")->text(), "1.3.0");
 
     principal->spGeraBim->click();
     processaExclusoes();
@@ -82,9 +85,9 @@ TEST_F(PrincipalGeradores, sair_closes_the_generator_then_ends_the_program) {
 TEST_F(PrincipalGeradores, escape_in_a_generator_control_keeps_the_program_running) {
     principal->spGeraAnual->click();
     QApplication::setActiveWindow(principal.get());
-    frmGerarAnual->edIBGE->setFocus();
+    campo<QLineEdit>(*frmGerarAnual, "edIBGE")->setFocus();
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
-    QApplication::sendEvent(frmGerarAnual->edIBGE, &esc);
+    QApplication::sendEvent(campo<QLineEdit>(*frmGerarAnual, "edIBGE"), &esc);
     EXPECT_TRUE(principal->isVisible());
     EXPECT_NE(frmGerarAnual, nullptr);
     EXPECT_FALSE(platform::ui::terminateRequested());

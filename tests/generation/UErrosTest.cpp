@@ -3,6 +3,7 @@
 // through the message responder.
 #include "generation/UErros.h"
 #include "ApoioPdf.h"
+#include "CampoJanela.h"
 #include "InstalacaoAnual.h"
 #include "InstalacaoBimestral.h"
 
@@ -22,6 +23,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+using testsupport::campo;
+
 namespace {
 
 using platform::ui::Button;
@@ -34,7 +37,7 @@ const QString reguaSolucao =
     QStringLiteral("SOLUCAO: ----------------------------------------------------------");
 
 QStringList linhasMemo(const TfrmGerador& janela) {
-    return janela.Memo1->toPlainText().split('\n');
+    return campo<QPlainTextEdit>(janela, "Memo1")->toPlainText().split('\n');
 }
 
 // ---------------------------------------------------------------- the error memo
@@ -42,9 +45,9 @@ QStringList linhasMemo(const TfrmGerador& janela) {
 TEST(MemoErros, escreve_erro_appends_problem_and_solution_blocks_only) {
     InstalacaoBimestral inst;
     TfrmGerador& janela = inst.abre();
-    EXPECT_FALSE(janela.Memo1->isVisible());
-    EXPECT_EQ(janela.Memo1->font().family(), "Courier New");
-    EXPECT_EQ(janela.Memo1->toPlainText(), "");
+    EXPECT_FALSE(campo<QPlainTextEdit>(janela, "Memo1")->isVisible());
+    EXPECT_EQ(campo<QPlainTextEdit>(janela, "Memo1")->font().family(), "Courier New");
+    EXPECT_EQ(campo<QPlainTextEdit>(janela, "Memo1")->toPlainText(), "");
 
     janela.ESCREVE_ERRO("Conta 4111 sem código", "P");
     EXPECT_EQ(linhasMemo(janela), (QStringList{reguaProblema, "Conta 4111 sem código"}));
@@ -137,7 +140,7 @@ TEST_F(RelatorioInstalado, visualizar_erros_shows_the_memo_and_prints_what_was_t
     TfrmGerador& janela = inst.abre();
     janela.ESCREVE_ERRO("Conta 4111 sem código", "P");
     janela.ESCREVE_ERRO("Relacione a conta", "S");
-    const QString memo = janela.Memo1->toPlainText();
+    const QString memo = campo<QPlainTextEdit>(janela, "Memo1")->toPlainText();
 
     ScriptedResponder respostas;
     QPointer<QDialog> aberta;
@@ -158,7 +161,7 @@ TEST_F(RelatorioInstalado, visualizar_erros_shows_the_memo_and_prints_what_was_t
         return d.result();
     });
     respostas.answerModal(imprimePdf());
-    janela.btnVisualizar->click();
+    campo<QPushButton>(janela, "btnVisualizar")->click();
 
     EXPECT_TRUE(aberta.isNull()); // freed when it closed
     EXPECT_EQ(FrmErros, nullptr);
@@ -189,7 +192,7 @@ TEST_F(RelatorioInstalado, only_the_pages_chosen_in_the_print_dialog_are_printed
         return d.result();
     });
     respostas.answerModal(imprimePdf(2, 2, 2));
-    janela.btnVisualizar->click();
+    campo<QPushButton>(janela, "btnVisualizar")->click();
 
     const QString texto = apoiopdf::pdftotext(pdf, {"-layout"});
     EXPECT_EQ(texto.count('\f'), 1); // one page
@@ -218,7 +221,7 @@ TEST_F(RelatorioInstalado, sair_closes_without_printing) {
         static_cast<TFrmErros&>(d).BitBtn2->click();
         return d.result();
     });
-    janela.btnVisualizar->click();
+    campo<QPushButton>(janela, "btnVisualizar")->click();
     EXPECT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(FrmErros, nullptr);
     EXPECT_FALSE(QFile::exists(pdf));
@@ -229,16 +232,16 @@ TEST_F(RelatorioInstalado, sair_closes_without_printing) {
 // A window that an earlier run left with errors: the memo filled and the button shown.
 void comErros(TfrmGerador& janela) {
     janela.ESCREVE_ERRO("erro anterior", "P");
-    janela.btnVisualizar->setVisible(true);
-    janela.btnVisualizar->setEnabled(false);
+    campo<QPushButton>(janela, "btnVisualizar")->setVisible(true);
+    campo<QPushButton>(janela, "btnVisualizar")->setEnabled(false);
 }
 
 void esperaSemErros(const TfrmGerador& janela) {
-    EXPECT_FALSE(janela.btnVisualizar->isVisible());
-    EXPECT_TRUE(janela.btnVisualizar->isEnabled());
-    EXPECT_EQ(janela.Memo1->toPlainText(), "");
-    for (int i = 0; i < janela.lstStatus->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* linha = janela.lstStatus->topLevelItem(i);
+    EXPECT_FALSE(campo<QPushButton>(janela, "btnVisualizar")->isVisible());
+    EXPECT_TRUE(campo<QPushButton>(janela, "btnVisualizar")->isEnabled());
+    EXPECT_EQ(campo<QPlainTextEdit>(janela, "Memo1")->toPlainText(), "");
+    for (int i = 0; i < campo<QTreeWidget>(janela, "lstStatus")->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* linha = campo<QTreeWidget>(janela, "lstStatus")->topLevelItem(i);
         if (!linha->text(1).isEmpty()) { // finished with rows
             EXPECT_EQ(linha->text(3), "0") << linha->text(0).toStdString();
         }
@@ -256,12 +259,12 @@ TEST(ExecucaoBimestralErros,
     inst.gera();
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].text, "Arquivos Gerados Com Sucesso!");
-    EXPECT_EQ(janela.lstStatus->topLevelItemCount(), 3);
+    EXPECT_EQ(campo<QTreeWidget>(janela, "lstStatus")->topLevelItemCount(), 3);
     esperaSemErros(janela);
 
     respostas.answerMessage(Button::Ok);
     comErros(janela);
-    janela.edIBGE->setText("  ");
+    campo<QLineEdit>(janela, "edIBGE")->setText("  ");
     inst.gera();
     ASSERT_EQ(respostas.shown().size(), 2u);
     EXPECT_EQ(respostas.shown()[1].text, "Informe o Código do Municípo, Antes de Gerar o Arquivo!");
@@ -276,16 +279,16 @@ TEST_F(ExecucaoAnualErros, every_run_hides_the_button_and_empties_the_memo) {
     ScriptedResponder respostas;
     respostas.answerMessage(Button::Ok);
     comErros(*janela);
-    janela->btnGeraArq->click();
+    campo<QPushButton>(*janela, "btnGeraArq")->click();
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].text, "Arquivos Gerados Com Sucesso!");
-    EXPECT_EQ(janela->lstStatus->topLevelItemCount(), 6);
+    EXPECT_EQ(campo<QTreeWidget>(*janela, "lstStatus")->topLevelItemCount(), 6);
     esperaSemErros(*janela);
 
     respostas.answerMessage(Button::Ok);
     comErros(*janela);
-    janela->edIBGE->setText("");
-    janela->btnGeraArq->click();
+    campo<QLineEdit>(*janela, "edIBGE")->setText("");
+    campo<QPushButton>(*janela, "btnGeraArq")->click();
     ASSERT_EQ(respostas.shown().size(), 2u);
     EXPECT_EQ(respostas.shown()[1].text, "Informe o Código do Municípo, Antes de Gerar o Arquivo!");
     esperaSemErros(*janela);

@@ -1,5 +1,6 @@
 // The generator windows on the offscreen platform: controls, settings file, status list, work
 // files, entity search, folder choice, bimester box, lifecycle and the deferred close.
+#include "CampoJanela.h"
 #include "generation/UGeraAnual.h"
 #include "generation/UGeraBimestral.h"
 
@@ -38,6 +39,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using testsupport::campo;
 
 namespace {
 
@@ -125,20 +128,21 @@ TEST_F(Gerador, both_windows_carry_every_control_by_name) {
          {static_cast<TfrmGerador*>(anual.get()), static_cast<TfrmGerador*>(bim.get())}) {
         for (const char* nome : nomes)
             EXPECT_NE(janela->findChild<QWidget*>(nome), nullptr) << nome;
-        EXPECT_EQ(janela->chReceitas->text(), "Exportar Receitas");
-        EXPECT_EQ(janela->chDespesas->text(), "Exportar Despesas");
-        EXPECT_EQ(janela->btnGeraArq->text(), "Gerar Arquivos");
-        EXPECT_EQ(janela->btnVisualizar->text(), "Visualizar Erros");
-        EXPECT_FALSE(janela->btnVisualizar->isVisible());
-        EXPECT_FALSE(janela->Memo1->isVisible());
-        EXPECT_EQ(janela->BitHelp->toolTip(), QString::fromUtf8("Como o que preencher?"));
-        EXPECT_EQ(janela->Label1->text(),
+        EXPECT_EQ(campo<QCheckBox>(*janela, "chReceitas")->text(), "Exportar Receitas");
+        EXPECT_EQ(campo<QCheckBox>(*janela, "chDespesas")->text(), "Exportar Despesas");
+        EXPECT_EQ(campo<QPushButton>(*janela, "btnGeraArq")->text(), "Gerar Arquivos");
+        EXPECT_EQ(campo<QPushButton>(*janela, "btnVisualizar")->text(), "Visualizar Erros");
+        EXPECT_FALSE(campo<QPushButton>(*janela, "btnVisualizar")->isVisible());
+        EXPECT_FALSE(campo<QPlainTextEdit>(*janela, "Memo1")->isVisible());
+        EXPECT_EQ(campo<QToolButton>(*janela, "BitHelp")->toolTip(),
+                  QString::fromUtf8("Como o que preencher?"));
+        EXPECT_EQ(campo<QLabel>(*janela, "Label1")->text(),
                   "* - Deixe o campo entidade sem preencher para Exportar os Dados Consolidados.");
-        EXPECT_EQ(janela->GParte->property("tag").toInt(), 99);
-        EXPECT_EQ(janela->GTodos->property("tag").toInt(), 99);
-        EXPECT_TRUE(janela->GParte->isTextVisible());
+        EXPECT_EQ(campo<QProgressBar>(*janela, "GParte")->property("tag").toInt(), 99);
+        EXPECT_EQ(campo<QProgressBar>(*janela, "GTodos")->property("tag").toInt(), 99);
+        EXPECT_TRUE(campo<QProgressBar>(*janela, "GParte")->isTextVisible());
 
-        QTreeWidget* lista = janela->lstStatus;
+        QTreeWidget* lista = campo<QTreeWidget>(*janela, "lstStatus");
         ASSERT_EQ(lista->columnCount(), 4);
         const char* colunas[] = {"Arquivo Gerado", "Ocorrência", "Data", "Erros"};
         for (int i = 0; i < 4; ++i)
@@ -154,20 +158,21 @@ TEST_F(Gerador, both_windows_carry_every_control_by_name) {
                 achou = achou || l->text() == QString::fromUtf8(texto);
             EXPECT_TRUE(achou) << texto;
         }
-        EXPECT_EQ(janela->imgStatus.size(), 5);
-        for (const QIcon& icone : janela->imgStatus)
+        const QList<QIcon> icones = IconesStatus(); // the window's image list
+        EXPECT_EQ(icones.size(), 5);
+        for (const QIcon& icone : icones)
             EXPECT_FALSE(icone.pixmap(16, 16).isNull());
     }
 
     EXPECT_EQ(anual->objectName(), "frmGerarAnual");
     EXPECT_EQ(anual->windowTitle(), "frmGerarAnual");
-    EXPECT_EQ(anual->pTitulo->text(), "SIOPS - ANUAL");
+    EXPECT_EQ(campo<QLabel>(*anual, "pTitulo")->text(), "SIOPS - ANUAL");
     EXPECT_EQ(anual->RzLabel1->text(), QString::fromUtf8("Versão: 1.5.0 [05/02/2014]"));
     EXPECT_EQ(anual->findChild<QComboBox*>("cboReferencia"), nullptr);
 
     EXPECT_EQ(bim->objectName(), "frmGerarBimestral");
     EXPECT_EQ(bim->windowTitle(), "frmGerarBimestral");
-    EXPECT_EQ(bim->pTitulo->text(), "SIOPS - BIMESTRAL");
+    EXPECT_EQ(campo<QLabel>(*bim, "pTitulo")->text(), "SIOPS - BIMESTRAL");
     EXPECT_EQ(bim->findChild<QLabel*>("RzLabel1"), nullptr);
     EXPECT_EQ(bim->RzGroupBox1->title(), " Selecione o Bimestre");
     QComboBox* cbo = bim->cboReferencia;
@@ -186,22 +191,23 @@ TEST_F(Gerador, both_windows_carry_every_control_by_name) {
 
 TEST_F(Gerador, without_settings_file_the_annual_window_shows_the_default_version_only) {
     auto anual = abre<TfrmGerarAnual>();
-    EXPECT_EQ(anual->edEmpresa->text(), "");
-    EXPECT_EQ(anual->lblNome->text(), "");
-    EXPECT_EQ(anual->edCaminho->text(), "");
-    EXPECT_EQ(anual->edIBGE->text(), "");
-    EXPECT_EQ(anual->edVersao->text(), "1.3.0");
-    EXPECT_TRUE(anual->chReceitas->isChecked());
-    EXPECT_TRUE(anual->chDespesas->isChecked());
-    EXPECT_EQ(anual->lstStatus->topLevelItemCount(), 0);
-    EXPECT_EQ(anual->GParte->value(), 0);
-    EXPECT_EQ(anual->GTodos->value(), 0);
+    EXPECT_EQ(campo<QLineEdit>(*anual, "edEmpresa")->text(), "");
+    EXPECT_EQ(campo<QLabel>(*anual, "lblNome")->text(), "");
+    EXPECT_EQ(campo<QLineEdit>(*anual, "edCaminho")->text(), "");
+    EXPECT_EQ(campo<QLineEdit>(*anual, "edIBGE")->text(), "");
+    EXPECT_EQ(campo<QLineEdit>(*anual, "edVersao")->text(), "1.3.0");
+    EXPECT_TRUE(campo<QCheckBox>(*anual, "chReceitas")->isChecked());
+    EXPECT_TRUE(campo<QCheckBox>(*anual, "chDespesas")->isChecked());
+    EXPECT_EQ(campo<QTreeWidget>(*anual, "lstStatus")->topLevelItemCount(), 0);
+    EXPECT_EQ(campo<QProgressBar>(*anual, "GParte")->value(), 0);
+    EXPECT_EQ(campo<QProgressBar>(*anual, "GTodos")->value(), 0);
     EXPECT_FALSE(QFile::exists(pastaD + "SIOPSKLEV.INI")); // reading creates nothing
 
     auto bim = abre<TfrmGerarBimestral>();
-    for (QLineEdit* e : {bim->edEmpresa, bim->edCaminho, bim->edIBGE, bim->edVersao})
+    for (QLineEdit* e : {campo<QLineEdit>(*bim, "edEmpresa"), campo<QLineEdit>(*bim, "edCaminho"),
+                         campo<QLineEdit>(*bim, "edIBGE"), campo<QLineEdit>(*bim, "edVersao")})
         EXPECT_EQ(e->text(), "") << e->objectName().toStdString();
-    EXPECT_EQ(bim->lblNome->text(), "");
+    EXPECT_EQ(campo<QLabel>(*bim, "lblNome")->text(), "");
     EXPECT_EQ(bim->cboReferencia->currentText(), QString::fromUtf8(" <Escolha o Mês>"));
     EXPECT_EQ(bim->cboReferencia->currentIndex(), -1);
 }
@@ -209,8 +215,8 @@ TEST_F(Gerador, without_settings_file_the_annual_window_shows_the_default_versio
 TEST_F(Gerador, empty_annual_version_shows_the_default) {
     gravaConfiguracao("[SIOPS]\r\nVERSAO_ANUAL=\r\nIBGE=123456\r\n");
     auto anual = abre<TfrmGerarAnual>();
-    EXPECT_EQ(anual->edVersao->text(), "1.3.0");
-    EXPECT_EQ(anual->edIBGE->text(), "123456");
+    EXPECT_EQ(campo<QLineEdit>(*anual, "edVersao")->text(), "1.3.0");
+    EXPECT_EQ(campo<QLineEdit>(*anual, "edIBGE")->text(), "123456");
 }
 
 // What a bimonthly run stores is what the annual window of the same year opens with, but for
@@ -224,25 +230,26 @@ TEST_F(Gerador, entries_stored_by_the_bimonthly_run_open_in_the_annual_window) {
     ini.writeString("SIOPS", "VERSAO", "2.0.1");
 
     auto anual = abre<TfrmGerarAnual>();
-    EXPECT_EQ(anual->edEmpresa->text(), "2");
-    EXPECT_EQ(anual->lblNome->text(), QString::fromUtf8("FUNDO MUNICIPAL DE SAÚDE"));
-    EXPECT_EQ(anual->edCaminho->text(), "/dados/siops/");
-    EXPECT_EQ(anual->edIBGE->text(), "351234");
-    EXPECT_EQ(anual->edVersao->text(), "1.3.0");
+    EXPECT_EQ(campo<QLineEdit>(*anual, "edEmpresa")->text(), "2");
+    EXPECT_EQ(campo<QLabel>(*anual, "lblNome")->text(),
+              QString::fromUtf8("FUNDO MUNICIPAL DE SAÚDE"));
+    EXPECT_EQ(campo<QLineEdit>(*anual, "edCaminho")->text(), "/dados/siops/");
+    EXPECT_EQ(campo<QLineEdit>(*anual, "edIBGE")->text(), "351234");
+    EXPECT_EQ(campo<QLineEdit>(*anual, "edVersao")->text(), "1.3.0");
 
     ini.writeString("SIOPS", "VERSAO_ANUAL", "1.4.2");
     auto anual2 = abre<TfrmGerarAnual>();
-    EXPECT_EQ(anual2->edVersao->text(), "1.4.2");
+    EXPECT_EQ(campo<QLineEdit>(*anual2, "edVersao")->text(), "1.4.2");
     auto bim = abre<TfrmGerarBimestral>();
-    EXPECT_EQ(bim->edVersao->text(), "2.0.1");
-    EXPECT_EQ(bim->edEmpresa->text(), "2");
+    EXPECT_EQ(campo<QLineEdit>(*bim, "edVersao")->text(), "2.0.1");
+    EXPECT_EQ(campo<QLineEdit>(*bim, "edEmpresa")->text(), "2");
 }
 
 TEST_F(Gerador, settings_are_read_whatever_the_letter_case_of_file_section_and_keys) {
     gravaArquivo(pastaD + "siopsklev.ini", "[siops]\r\nempresa=5\r\nVersao=3.0\r\n");
     auto bim = abre<TfrmGerarBimestral>();
-    EXPECT_EQ(bim->edEmpresa->text(), "5");
-    EXPECT_EQ(bim->edVersao->text(), "3.0");
+    EXPECT_EQ(campo<QLineEdit>(*bim, "edEmpresa")->text(), "5");
+    EXPECT_EQ(campo<QLineEdit>(*bim, "edVersao")->text(), "3.0");
 }
 
 TEST_F(Gerador, opening_sets_the_program_wide_short_date_format_for_good) {
@@ -260,15 +267,15 @@ TEST_F(Gerador, blank_entity_code_clears_the_name_when_leaving_it_a_typed_one_ke
     gravaConfiguracao("[SIOPS]\r\nEMPRESA=1\r\nNOME=PREFEITURA\r\n");
     auto anual = abre<TfrmGerarAnual>();
     QApplication::setActiveWindow(anual.get());
-    anual->edEmpresa->setFocus();
-    anual->edEmpresa->setText("7");
-    anual->edIBGE->setFocus(); // leaves the code box
-    EXPECT_EQ(anual->lblNome->text(), "PREFEITURA");
+    campo<QLineEdit>(*anual, "edEmpresa")->setFocus();
+    campo<QLineEdit>(*anual, "edEmpresa")->setText("7");
+    campo<QLineEdit>(*anual, "edIBGE")->setFocus(); // leaves the code box
+    EXPECT_EQ(campo<QLabel>(*anual, "lblNome")->text(), "PREFEITURA");
 
-    anual->edEmpresa->setFocus();
-    anual->edEmpresa->setText("   ");
-    anual->edIBGE->setFocus();
-    EXPECT_EQ(anual->lblNome->text(), "");
+    campo<QLineEdit>(*anual, "edEmpresa")->setFocus();
+    campo<QLineEdit>(*anual, "edEmpresa")->setText("   ");
+    campo<QLineEdit>(*anual, "edIBGE")->setFocus();
+    EXPECT_EQ(campo<QLabel>(*anual, "lblNome")->text(), "");
 }
 
 // On a real database: the search is the one thing shown, and cancelling it changes nothing.
@@ -281,20 +288,20 @@ TEST_F(Gerador, entity_search_cancelled_changes_nothing_and_focuses_the_code) {
     dm = &modulo;
     auto bim = abre<TfrmGerarBimestral>();
     QApplication::setActiveWindow(bim.get());
-    bim->edIBGE->setFocus();
+    campo<QLineEdit>(*bim, "edIBGE")->setFocus();
     ScriptedResponder respostas;
     respostas.answerModal([](QDialog& d) {
         EXPECT_NE(qobject_cast<TFrmPesquisaEmpresa*>(&d), nullptr);
         return int(QDialog::Rejected);
     });
-    bim->btnEntidade->click();
+    campo<QToolButton>(*bim, "btnEntidade")->click();
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].kind, ShownKind::ModalWindow);
     EXPECT_EQ(respostas.shown()[0].objectName, "FrmPesquisaEmpresa");
     EXPECT_FALSE(respostas.shown()[0].endRequested);
-    EXPECT_EQ(bim->edEmpresa->text(), "1");
-    EXPECT_EQ(bim->lblNome->text(), "PREFEITURA");
-    EXPECT_TRUE(bim->edEmpresa->hasFocus());
+    EXPECT_EQ(campo<QLineEdit>(*bim, "edEmpresa")->text(), "1");
+    EXPECT_EQ(campo<QLabel>(*bim, "lblNome")->text(), "PREFEITURA");
+    EXPECT_TRUE(campo<QLineEdit>(*bim, "edEmpresa")->hasFocus());
     bim.reset();
     modulo.DataModuleDestroy();
     dm = nullptr;
@@ -322,10 +329,10 @@ TEST_F(Gerador, entity_search_confirmed_fills_code_and_name) {
             pesquisa.cdsLocEmpresa.last();
             return int(QDialog::Accepted);
         });
-        anual->btnEntidade->click();
-        EXPECT_EQ(anual->edEmpresa->text().trimmed(), empresa);
-        EXPECT_EQ(anual->lblNome->text().trimmed(), nome);
-        EXPECT_TRUE(anual->edEmpresa->hasFocus() || !anual->isActiveWindow());
+        campo<QToolButton>(*anual, "btnEntidade")->click();
+        EXPECT_EQ(campo<QLineEdit>(*anual, "edEmpresa")->text().trimmed(), empresa);
+        EXPECT_EQ(campo<QLabel>(*anual, "lblNome")->text().trimmed(), nome);
+        EXPECT_TRUE(campo<QLineEdit>(*anual, "edEmpresa")->hasFocus() || !anual->isActiveWindow());
     }
     modulo.DataModuleDestroy();
     dm = nullptr;
@@ -352,12 +359,13 @@ TEST_F(Gerador, entity_name_with_a_line_break_is_stored_on_one_line) {
             EXPECT_TRUE(pesquisa.cdsLocEmpresa.locate("EMPRESA", 1));
             return int(QDialog::Accepted);
         });
-        anual->btnEntidade->click();
+        campo<QToolButton>(*anual, "btnEntidade")->click();
         const QString nome = "<b>ACME</b> &amp; [KLEV] ano=1999";
-        EXPECT_EQ(anual->lblNome->text(), nome);
-        EXPECT_EQ(anual->lblNome->textFormat(), Qt::PlainText); // tags and entities as they are
+        EXPECT_EQ(campo<QLabel>(*anual, "lblNome")->text(), nome);
+        EXPECT_EQ(campo<QLabel>(*anual, "lblNome")->textFormat(),
+                  Qt::PlainText); // tags and entities as they are
 
-        anual->edIBGE->setText("123456");
+        campo<QLineEdit>(*anual, "edIBGE")->setText("123456");
         GravaEntradasGerador(*anual, "VERSAO_ANUAL");
         const QByteArray ini = lerArquivo(pasta + "SIOPSKLEV.INI");
         EXPECT_EQ(ini.count('['), 2) << ini.constData(); // [SIOPS] and the one of the name
@@ -381,8 +389,10 @@ TEST_F(Gerador, entity_name_with_a_line_break_is_stored_on_one_line) {
 // Every entry box is one line, whichever way the text comes.
 TEST_F(Gerador, entry_boxes_take_no_line_breaks) {
     auto bim = abre<TfrmGerarBimestral>();
-    for (QLineEdit* caixa : {bim->edCaminho, bim->edVersao, bim->edEmpresa, bim->edIBGE,
-                             bim->cboReferencia->lineEdit()}) {
+    for (QLineEdit* caixa :
+         {campo<QLineEdit>(*bim, "edCaminho"), campo<QLineEdit>(*bim, "edVersao"),
+          campo<QLineEdit>(*bim, "edEmpresa"), campo<QLineEdit>(*bim, "edIBGE"),
+          bim->cboReferencia->lineEdit()}) {
         caixa->clear();
         caixa->insert("1234567\r\n"); // a spreadsheet cell pasted
         EXPECT_EQ(caixa->text(), "1234567") << caixa->objectName().toStdString();
@@ -396,17 +406,17 @@ TEST_F(Gerador, control_characters_in_the_settings_file_stay_out_of_the_boxes) {
     gravaConfiguracao("[SIOPS]\r\nEMPRESA=1\t\r\nNOME=A\x01"
                       "B\tC\r\nIBGE=\v123\r\n");
     auto anual = abre<TfrmGerarAnual>();
-    EXPECT_EQ(anual->edEmpresa->text(), "1");
-    EXPECT_EQ(anual->lblNome->text(), "AB C");
-    EXPECT_EQ(anual->edIBGE->text(), "123");
+    EXPECT_EQ(campo<QLineEdit>(*anual, "edEmpresa")->text(), "1");
+    EXPECT_EQ(campo<QLabel>(*anual, "lblNome")->text(), "AB C");
+    EXPECT_EQ(campo<QLineEdit>(*anual, "edIBGE")->text(), "123");
 }
 
 TEST_F(Gerador, labels_with_data_show_plain_text) {
     gravaConfiguracao("[SIOPS]\r\nNOME=<i>X</i> &lt;\r\n");
     auto anual = abre<TfrmGerarAnual>();
-    EXPECT_EQ(anual->lblNome->textFormat(), Qt::PlainText);
-    EXPECT_EQ(anual->lblStatus->textFormat(), Qt::PlainText);
-    EXPECT_EQ(anual->lblNome->text(), "<i>X</i> &lt;");
+    EXPECT_EQ(campo<QLabel>(*anual, "lblNome")->textFormat(), Qt::PlainText);
+    EXPECT_EQ(campo<QLabel>(*anual, "lblStatus")->textFormat(), Qt::PlainText);
+    EXPECT_EQ(campo<QLabel>(*anual, "lblNome")->text(), "<i>X</i> &lt;");
 }
 
 struct CasoEntidade {
@@ -465,13 +475,13 @@ class EscolhaPasta : public Gerador, public ::testing::WithParamInterface<CasoPa
 
 TEST_P(EscolhaPasta, appends_one_separator_to_the_chosen_folder) {
     auto bim = abre<TfrmGerarBimestral>();
-    bim->edCaminho->setText("antes");
+    campo<QLineEdit>(*bim, "edCaminho")->setText("antes");
     ScriptedResponder respostas;
     respostas.answerFile(QLatin1String(GetParam().escolhida));
-    bim->btnAbrir->click();
+    campo<QToolButton>(*bim, "btnAbrir")->click();
     ASSERT_EQ(respostas.count(ShownKind::SelectFolder), 1);
     EXPECT_EQ(respostas.shown()[0].caption, QString::fromUtf8("Selecione o Diretório"));
-    EXPECT_EQ(bim->edCaminho->text(), QLatin1String(GetParam().esperada));
+    EXPECT_EQ(campo<QLineEdit>(*bim, "edCaminho")->text(), QLatin1String(GetParam().esperada));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -485,19 +495,19 @@ TEST_F(Gerador, annual_folder_dialog_has_the_standard_title) {
     auto anual = abre<TfrmGerarAnual>();
     ScriptedResponder respostas;
     respostas.answerFile("/x");
-    anual->btnAbrir->click();
+    campo<QToolButton>(*anual, "btnAbrir")->click();
     ASSERT_EQ(respostas.count(ShownKind::SelectFolder), 1);
     EXPECT_EQ(respostas.shown()[0].caption, "");
-    EXPECT_EQ(anual->edCaminho->text(), "/x/");
+    EXPECT_EQ(campo<QLineEdit>(*anual, "edCaminho")->text(), "/x/");
 }
 
 // A folder the settings file could only store with "?" is refused when chosen.
 TEST_F(Gerador, folder_outside_the_code_page_is_refused_when_chosen) {
     auto bim = abre<TfrmGerarBimestral>();
-    bim->edCaminho->setText("antes");
+    campo<QLineEdit>(*bim, "edCaminho")->setText("antes");
     ScriptedResponder respostas;
     respostas.answerFile("/dados/日本");
-    bim->btnAbrir->click();
+    campo<QToolButton>(*bim, "btnAbrir")->click();
     ASSERT_EQ(respostas.shown().size(), 2u);
     const auto& aviso = respostas.shown()[1];
     EXPECT_EQ(aviso.kind, ShownKind::MessageBox);
@@ -505,7 +515,7 @@ TEST_F(Gerador, folder_outside_the_code_page_is_refused_when_chosen) {
     EXPECT_EQ(aviso.icon, platform::ui::Icon::Information);
     EXPECT_EQ(aviso.text, MsgGerador::PastaInvalida("/dados/日本", "日, 本"));
     EXPECT_TRUE(aviso.text.contains("/dados/日本"));
-    EXPECT_EQ(bim->edCaminho->text(), "antes");
+    EXPECT_EQ(campo<QLineEdit>(*bim, "edCaminho")->text(), "antes");
 }
 
 TEST_F(Gerador, help_shows_the_picture_modally) {
@@ -515,7 +525,7 @@ TEST_F(Gerador, help_shows_the_picture_modally) {
         EXPECT_NE(qobject_cast<TfrmHelp*>(&d), nullptr);
         return int(QDialog::Rejected);
     });
-    anual->BitHelp->click();
+    campo<QToolButton>(*anual, "BitHelp")->click();
     EXPECT_EQ(respostas.count(ShownKind::ModalWindow), 1);
     EXPECT_EQ(anual->findChildren<TfrmHelp*>().size(), 0); // freed
 }
@@ -608,13 +618,12 @@ TEST_F(Gerador, status_row_starts_with_the_gear_then_gets_count_date_and_green_f
     platform::Regional::setDateSeparator(QLatin1Char('/'));
     auto anual = abre<TfrmGerarAnual>();
     QApplication::setActiveWindow(anual.get());
-    anual->edIBGE->setFocus();
+    campo<QLineEdit>(*anual, "edIBGE")->setFocus();
 
     anual->ESCREVE_ESTATUS("Receita da Administração Direta - Exercicio 2013", "2", 0, 0);
-    QTreeWidget* lista = anual->lstStatus;
+    QTreeWidget* lista = campo<QTreeWidget>(*anual, "lstStatus");
     ASSERT_EQ(lista->topLevelItemCount(), 1);
     QTreeWidgetItem* linha = lista->topLevelItem(0);
-    EXPECT_EQ(anual->estado().ilst, linha);
     EXPECT_EQ(linha->text(0),
               QString::fromUtf8("Receita da Administração Direta - Exercicio 2013"));
     EXPECT_EQ(linha->data(0, TfrmGerador::PapelEstado).toInt(), EstadoPreenchendo);
@@ -635,7 +644,7 @@ TEST_F(Gerador, status_row_that_found_nothing_gets_the_white_flag_and_empty_colu
     auto bim = abre<TfrmGerarBimestral>();
     bim->ESCREVE_ESTATUS("Despeas da Administração Direta - Bimestral - Exercicio 2015", "2", 0, 0);
     bim->ESCREVE_ESTATUS("", "3", 7, 1);
-    QTreeWidgetItem* linha = bim->lstStatus->topLevelItem(0);
+    QTreeWidgetItem* linha = campo<QTreeWidget>(*bim, "lstStatus")->topLevelItem(0);
     EXPECT_EQ(linha->data(0, TfrmGerador::PapelEstado).toInt(), EstadoVazio);
     for (int c = 1; c < 4; ++c)
         EXPECT_EQ(linha->text(c), "") << c;
@@ -649,9 +658,9 @@ TEST_F(Gerador, each_new_status_row_is_the_last_and_comes_into_view) {
         anual->ESCREVE_ESTATUS(QStringLiteral("Passo %1").arg(i), "2", 0, 0);
         anual->ESCREVE_ESTATUS("", "1", i, 0);
     }
-    QTreeWidget* lista = anual->lstStatus;
+    QTreeWidget* lista = campo<QTreeWidget>(*anual, "lstStatus");
     QTreeWidgetItem* ultima = lista->topLevelItem(59);
-    EXPECT_EQ(anual->estado().ilst, ultima);
+    EXPECT_EQ(ultima->text(1), "59"); // each completion went to the row added last
     EXPECT_TRUE(lista->viewport()->rect().intersects(lista->visualItemRect(ultima)));
     EXPECT_FALSE(
         lista->viewport()->rect().intersects(lista->visualItemRect(lista->topLevelItem(0))));
@@ -662,10 +671,39 @@ TEST_F(Gerador, status_completion_without_a_row_in_progress_is_an_error) {
     EXPECT_THROW(anual->ESCREVE_ESTATUS("", "1", 1, 0), platform::Error);
     EXPECT_THROW(anual->ESCREVE_ESTATUS("", "3", 1, 0), platform::Error);
     anual->ESCREVE_ESTATUS("x", "2", 0, 0);
-    anual->lstStatus->clear(); // as a run's reset does
+    campo<QTreeWidget>(*anual, "lstStatus")->clear(); // as a run's reset does
     EXPECT_THROW(anual->ESCREVE_ESTATUS("", "1", 1, 0), platform::Error);
     anual->ESCREVE_ESTATUS("x", "2", 0, 0);
     EXPECT_THROW(anual->ESCREVE_ESTATUS("", "um", 1, 0), platform::Error);
+}
+
+// What a run reads and asks through JanelaGeracao reaches the boxes of those names; the run
+// tests use a recording window in their place.
+TEST_F(Gerador, run_entries_and_focus_requests_are_the_named_boxes) {
+    auto anual = abre<TfrmGerarAnual>();
+    QApplication::setActiveWindow(anual.get());
+    JanelaGeracao& janela = *anual;
+    struct Caixa {
+        EntradaGeracao entrada;
+        const char* nome;
+    };
+    for (const Caixa& c :
+         {Caixa{EntradaGeracao::Caminho, "edCaminho"}, Caixa{EntradaGeracao::Versao, "edVersao"},
+          Caixa{EntradaGeracao::Empresa, "edEmpresa"}, Caixa{EntradaGeracao::IBGE, "edIBGE"}}) {
+        campo<QLineEdit>(*anual, c.nome)->setText(QStringLiteral(" texto de %1 ").arg(c.nome));
+        EXPECT_EQ(janela.entrada(c.entrada), QStringLiteral(" texto de %1 ").arg(c.nome));
+        janela.focaEntrada(c.entrada);
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << c.nome;
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), c.nome);
+    }
+    campo<QLabel>(*anual, "lblNome")->setText("Fundo Municipal");
+    EXPECT_EQ(janela.entrada(EntradaGeracao::NomeEmpresa), "Fundo Municipal");
+    for (const bool marcada : {false, true}) {
+        campo<QCheckBox>(*anual, "chReceitas")->setChecked(marcada);
+        campo<QCheckBox>(*anual, "chDespesas")->setChecked(!marcada);
+        EXPECT_EQ(janela.exportaReceitas(), marcada);
+        EXPECT_EQ(janela.exportaDespesas(), !marcada);
+    }
 }
 
 // ---------------------------------------------------------------- work files
@@ -791,9 +829,9 @@ TEST_F(Gerador, escape_in_a_control_does_not_reach_the_windows_around_it) {
     } moldura;
     auto* anual = new TfrmGerarAnual(&moldura);
     moldura.show();
-    for (QWidget* alvo :
-         {static_cast<QWidget*>(anual->edCaminho), static_cast<QWidget*>(anual->lstStatus),
-          static_cast<QWidget*>(anual->chReceitas)}) {
+    for (QWidget* alvo : {static_cast<QWidget*>(campo<QLineEdit>(*anual, "edCaminho")),
+                          static_cast<QWidget*>(campo<QTreeWidget>(*anual, "lstStatus")),
+                          static_cast<QWidget*>(campo<QCheckBox>(*anual, "chReceitas"))}) {
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(alvo, &esc);
     }
