@@ -352,9 +352,9 @@ const char* const kDatasDe2013 = "UPDATE CADCLI SET MEXER = '2013';"
 TEST_F(Bimestral, year_2013_fifth_bimester_names_the_files_with_the_period_and_version) {
     inst.sql(kDatasDe2013);
     ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(4);
-    campo<QLineEdit>(janela, "edVersao")->setText(" 1.3.0 "); // blanks around it pass; digits 130
-    inst.gera();
+    entradas(4);
+    gravada.versao = " 1.3.0 "; // blanks around it pass; digits 130
+    gera();
 
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].text, "Arquivos Gerados Com Sucesso!");
@@ -385,9 +385,9 @@ TEST_F(Bimestral, year_2016_first_bimester_ends_on_29_february_without_period_pa
              "INSERT INTO RECEIT VALUES (18, 1, '2016-02-29', 1000, NULL);"
              "INSERT INTO RECEIT VALUES (19, 2, '2016-03-01', 500, NULL);");
     ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(0);
-    campo<QCheckBox>(janela, "chDespesas")->setChecked(false);
-    inst.gera();
+    entradas(0);
+    gravada.despesas = false;
+    gera();
 
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].text, "Arquivos Gerados Com Sucesso!");
@@ -468,16 +468,16 @@ public:
 
 TEST_F(Bimestral, the_wait_panel_shows_around_each_relation_check_only) {
     ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(1);
+    entradas(1);
     {
         ContaPaineis paineis;
-        inst.gera();
+        gera();
         EXPECT_EQ(paineis.mostrados, 2);
     }
-    campo<QCheckBox>(janela, "chDespesas")->setChecked(false);
+    gravada.despesas = false;
     {
         ContaPaineis paineis;
-        inst.gera();
+        gera();
         EXPECT_EQ(paineis.mostrados, 1);
     }
     EXPECT_EQ(frmAguardeVista, nullptr);
@@ -488,12 +488,12 @@ TEST_F(Bimestral, unticked_area_is_not_checked) {
     // Nothing related in revenue; with revenue unticked the run goes on.
     inst.sql("UPDATE RECDIS SET CONTA_SIOPS = NULL;");
     ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(1);
-    campo<QCheckBox>(janela, "chReceitas")->setChecked(false);
-    inst.gera();
+    entradas(1);
+    gravada.receitas = false;
+    gera();
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].text, "Arquivos Gerados Com Sucesso!");
-    EXPECT_EQ(status(janela).size(), 2u);
+    EXPECT_EQ(statusGravado().size(), 2u);
 }
 
 TEST(ConsultasBimestral, revenue_count_carries_the_whole_year_in_its_text) {
@@ -535,20 +535,20 @@ TEST_F(Bimestral, both_boxes_unticked_writes_the_settings_untrimmed_and_succeeds
     // No relation check: nothing related at all and the run still succeeds.
     inst.sql("UPDATE RECDIS SET CONTA_SIOPS = NULL; UPDATE TABCATEC SET CONTA_SIOPS = NULL;");
     ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(2);
-    campo<QCheckBox>(janela, "chReceitas")->setChecked(false);
-    campo<QCheckBox>(janela, "chDespesas")->setChecked(false);
-    campo<QLineEdit>(janela, "edEmpresa")->setText(" 2 ");
-    campo<QLabel>(janela, "lblNome")->setText("Fundo Municipal de Saúde ");
-    campo<QLineEdit>(janela, "edCaminho")->setText(inst.saida + " ");
-    campo<QLineEdit>(janela, "edIBGE")->setText(" 123456");
-    campo<QLineEdit>(janela, "edVersao")->setText("v 2.0.1 ");
-    inst.gera();
+    entradas(2);
+    gravada.receitas = false;
+    gravada.despesas = false;
+    gravada.empresa = " 2 ";
+    gravada.nomeEmpresa = "Fundo Municipal de Saúde ";
+    gravada.caminho = inst.saida + " ";
+    gravada.ibge = " 123456";
+    gravada.versao = "v 2.0.1 ";
+    gera();
 
     ASSERT_EQ(respostas.shown().size(), 1u);
     esperaAtencao(respostas.shown()[0], "Arquivos Gerados Com Sucesso!");
     EXPECT_EQ(respostas.shown()[0].owner, &principal);
-    EXPECT_EQ(campo<QTreeWidget>(janela, "lstStatus")->topLevelItemCount(), 0);
+    EXPECT_EQ(int(gravada.linhas.size()), 0);
     EXPECT_EQ(QDir(inst.saida).entryList(QDir::Files).size(), 0);
     EXPECT_EQ(QDir(inst.pastaD).entryList({"*.XML"}, QDir::Files).size(), 0);
 
@@ -558,16 +558,16 @@ TEST_F(Bimestral, both_boxes_unticked_writes_the_settings_untrimmed_and_succeeds
     EXPECT_EQ(ini.readString("SIOPS", "CAMINHO", "?"), inst.saida + " ");
     EXPECT_EQ(ini.readString("SIOPS", "IBGE", "?"), " 123456");
     EXPECT_EQ(ini.readString("SIOPS", "VERSAO", "?"), "v 2.0.1 ");
-    esperaLimpeza(janela);
+    esperaLimpezaGravada();
 }
 
 // ---------------------------------------------------------------- entity and look-ups
 
 TEST_F(Bimestral, entity_selects_the_one_entity_statements_and_the_filter) {
     ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(1);
-    campo<QLineEdit>(janela, "edEmpresa")->setText("2");
-    inst.gera();
+    entradas(1);
+    gravada.empresa = "2";
+    gera();
     ASSERT_EQ(respostas.shown().size(), 1u);
     struct {
         platform::Query& sql;
@@ -588,9 +588,9 @@ TEST_F(Bimestral, entity_selects_the_one_entity_statements_and_the_filter) {
     EXPECT_EQ(receita.count("\r\n"), 2);
 
     // Blank entity: consolidated statements, no filter.
-    campo<QLineEdit>(janela, "edEmpresa")->setText("   ");
+    gravada.empresa = "   ";
     respostas.clear();
-    inst.gera();
+    gera();
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].text, "Arquivos Gerados Com Sucesso!");
     for (auto& c : conjuntos) {
@@ -602,35 +602,32 @@ TEST_F(Bimestral, entity_selects_the_one_entity_statements_and_the_filter) {
 
 TEST_F(Bimestral, every_parameter_row_advances_the_gauge_found_or_not) {
     ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(1);
-    campo<QCheckBox>(janela, "chDespesas")->setChecked(false);
-    QList<int> valores;
-    QObject::connect(campo<QProgressBar>(janela, "GParte"), &QProgressBar::valueChanged,
-                     [&](int v) { valores << v; });
-    inst.gera();
+    entradas(1);
+    gravada.despesas = false;
+    gera();
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].text, "Arquivos Gerados Com Sucesso!");
     // 16 parameter rows (7 found): 1..16, then the clean-up's 0.
-    QList<int> esperados;
+    std::vector<int> esperados;
     for (int i = 1; i <= 16; ++i)
-        esperados << i;
-    esperados << 0;
-    EXPECT_EQ(valores, esperados);
-    EXPECT_EQ(campo<QProgressBar>(janela, "GParte")->maximum(), 16);
-    EXPECT_EQ(janela.estado().cdsGERAR_REC.recordCount(), 7);
+        esperados.push_back(i);
+    esperados.push_back(0);
+    EXPECT_EQ(gravada.parte.valores, esperados);
+    EXPECT_EQ(gravada.parte.maximo, 16);
+    EXPECT_EQ(gravada.estado().cdsGERAR_REC.recordCount(), 7);
 }
 
 // In file order (the revenue pass has not ordered the table holder) the long code comes first:
 // its CATEC, the short code, makes the short code add nothing. The code listed twice adds once.
 TEST_F(Bimestral, expense_duplicate_rule_in_file_order) {
     ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(5);
-    campo<QCheckBox>(janela, "chReceitas")->setChecked(false);
-    inst.gera();
+    entradas(5);
+    gravada.receitas = false;
+    gera();
     ASSERT_EQ(respostas.shown().size(), 1u);
 
     QStringList codigos, catecs;
-    platform::ClientDataSet& des = janela.estado().cdsGERAR_DES;
+    platform::ClientDataSet& des = gravada.estado().cdsGERAR_DES;
     des.setIndexFieldNames(QString());
     for (des.first(); !des.eof(); des.next()) {
         codigos << des.fieldByName("CODIGO").asString();
@@ -639,19 +636,19 @@ TEST_F(Bimestral, expense_duplicate_rule_in_file_order) {
     EXPECT_EQ(codigos, QStringList({"331901100", "33390300001", "333903600", "344905200"}));
     EXPECT_EQ(catecs, QStringList({"331901100", "333903000", "333903600", "344905200"}));
     // The subfunction code listed twice gives two rows.
-    EXPECT_EQ(janela.estado().cdsGERAR_DES_SUB.recordCount(), 6);
+    EXPECT_EQ(gravada.estado().cdsGERAR_DES_SUB.recordCount(), 6);
 }
 
 // The CODIGO order set by an earlier revenue pass of the same window stays on the table holder:
 // with revenue unticked the expense pass then visits the short code first and both codes add.
 TEST_F(Bimestral, order_set_by_an_earlier_revenue_pass_stays_for_the_expense_pass) {
     ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(5);
-    campo<QCheckBox>(janela, "chDespesas")->setChecked(false);
-    inst.gera();
-    campo<QCheckBox>(janela, "chDespesas")->setChecked(true);
-    campo<QCheckBox>(janela, "chReceitas")->setChecked(false);
-    inst.gera();
+    entradas(5);
+    gravada.despesas = false;
+    gera();
+    gravada.despesas = true;
+    gravada.receitas = false;
+    gera();
     ASSERT_EQ(respostas.shown().size(), 2u);
     EXPECT_EQ(le(inst.saida + kDespesaImpt), le(esperado("consolidado_6bim") + kDespesaImpt));
 }
@@ -661,12 +658,12 @@ TEST_F(Bimestral, revenue_rows_without_a_found_code_save_an_empty_file_and_no_co
              "UPDATE RECORC_DEDUCOES SET CONTA_SIOPS = NULL;");
     grava(inst.saida + kReceitaImpt, "older file\r\n");
     ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(1);
-    inst.gera();
+    entradas(1);
+    gera();
 
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].text, "Arquivos Gerados Com Sucesso!");
-    const auto linhas = status(janela);
+    const auto linhas = statusGravado();
     ASSERT_EQ(linhas.size(), 3u);
     EXPECT_EQ(linhas[0].legenda, kLegendaReceita);
     EXPECT_EQ(linhas[0].estado, EstadoVazio);
@@ -682,8 +679,8 @@ TEST_F(Bimestral, revenue_rows_without_a_found_code_save_an_empty_file_and_no_co
 TEST_F(Bimestral, missing_expense_table_stops_after_the_revenue_block_with_an_unowned_box) {
     QFile::remove(inst.tabdef + "SIOPS_DESPESA.XML");
     ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(5);
-    inst.gera();
+    entradas(5);
+    gera();
 
     ASSERT_EQ(respostas.shown().size(), 1u);
     esperaAtencao(respostas.shown()[0],
@@ -694,8 +691,8 @@ TEST_F(Bimestral, missing_expense_table_stops_after_the_revenue_block_with_an_un
     EXPECT_EQ(le(inst.saida + kReceitaImpt), le(pasta + kReceitaImpt));
     EXPECT_EQ(le(inst.pastaD + kReceitaXml), le(pasta + kReceitaXml));
     EXPECT_EQ(QDir(inst.saida).entryList(QDir::Files), QStringList({kReceitaImpt}));
-    EXPECT_EQ(status(janela).size(), 1u);
-    esperaLimpeza(janela);
+    EXPECT_EQ(statusGravado().size(), 1u);
+    esperaLimpezaGravada();
 }
 
 TEST_F(Bimestral, empty_parameter_tables_skip_their_blocks) {
@@ -705,22 +702,19 @@ TEST_F(Bimestral, empty_parameter_tables_skip_their_blocks) {
     grava(inst.tabdef + "SIOPS_RECEITA.XML", vazia);
     grava(inst.pastaD + kReceitaXml, "earlier work file");
     ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(5);
-    QList<int> todos;
-    QObject::connect(campo<QProgressBar>(janela, "GTodos"), &QProgressBar::valueChanged,
-                     [&](int v) { todos << v; });
-    inst.gera();
+    entradas(5);
+    gera();
 
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].text, "Arquivos Gerados Com Sucesso!");
-    const auto linhas = status(janela);
+    const auto linhas = statusGravado();
     ASSERT_EQ(linhas.size(), 2u);
     EXPECT_EQ(linhas[0].legenda, kLegendaDespesa);
     EXPECT_EQ(linhas[1].legenda, kLegendaSub);
     EXPECT_EQ(le(inst.pastaD + kReceitaXml), "earlier work file");
     EXPECT_FALSE(QFile::exists(inst.saida + kReceitaImpt));
     // GTodos reached 2 of 3 before the clean-up.
-    EXPECT_EQ(todos, QList<int>({1, 2, 0}));
+    EXPECT_EQ(gravada.todos.valores, std::vector<int>({1, 2, 0}));
 }
 
 // ---------------------------------------------------------------- failures
@@ -729,8 +723,8 @@ TEST_F(Bimestral, database_error_in_the_last_block_leaves_the_earlier_files_and_
     // The subfunction statement names a column that is no longer there.
     inst.sql("ALTER TABLE DESDIS ALTER COLUMN SUBFUNCAO TO SUBFUNCAO_X;");
     ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(5);
-    inst.gera();
+    entradas(5);
+    gera();
 
     ASSERT_EQ(respostas.shown().size(), 1u);
     const Shown& erro = respostas.shown()[0];
@@ -744,17 +738,17 @@ TEST_F(Bimestral, database_error_in_the_last_block_leaves_the_earlier_files_and_
     for (const char* nome : {kReceitaXml, kDespesaXml})
         EXPECT_EQ(le(inst.pastaD + nome), le(pasta + nome)) << nome;
     EXPECT_FALSE(QFile::exists(inst.saida + kSubImpt));
-    const auto linhas = status(janela);
+    const auto linhas = statusGravado();
     ASSERT_EQ(linhas.size(), 3u);
     EXPECT_EQ(linhas[2].estado, EstadoPreenchendo); // the interrupted pass keeps its gear
-    esperaLimpeza(janela);
+    esperaLimpezaGravada();
 }
 
 TEST_F(Bimestral, collector_file_that_cannot_be_created_stops_the_run) {
     ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(5);
-    campo<QLineEdit>(janela, "edCaminho")->setText(inst.tmp.path() + "/no/such/folder/");
-    inst.gera();
+    entradas(5);
+    gravada.caminho = inst.tmp.path() + "/no/such/folder/";
+    gera();
 
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].icon, Icon::Error);
@@ -762,20 +756,20 @@ TEST_F(Bimestral, collector_file_that_cannot_be_created_stops_the_run) {
     // The revenue work file and status row are complete, the row with the red flag of a file
     // not written; nothing after.
     EXPECT_EQ(le(inst.pastaD + kReceitaXml), le(esperado("consolidado_6bim") + kReceitaXml));
-    const auto linhas = status(janela);
+    const auto linhas = statusGravado();
     ASSERT_EQ(linhas.size(), 1u);
     EXPECT_EQ(linhas[0].estado, EstadoErro);
     EXPECT_EQ(linhas[0].ocorrencia, "7");
     EXPECT_FALSE(QFile::exists(inst.pastaD + kDespesaXml));
-    esperaLimpeza(janela);
+    esperaLimpezaGravada();
 }
 
 TEST_F(Bimestral, collector_file_that_cannot_be_written_warns_and_stops_without_success) {
     // A folder in the place of the expense file: it can be neither replaced nor written.
     ASSERT_TRUE(QDir().mkpath(inst.saida + kDespesaImpt));
     ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(5);
-    inst.gera();
+    entradas(5);
+    gera();
 
     ASSERT_EQ(respostas.shown().size(), 1u);
     const Shown& aviso = respostas.shown()[0];
@@ -787,11 +781,11 @@ TEST_F(Bimestral, collector_file_that_cannot_be_written_warns_and_stops_without_
     EXPECT_EQ(le(inst.saida + kReceitaImpt), le(pasta + kReceitaImpt));
     EXPECT_EQ(le(inst.pastaD + kDespesaXml), le(pasta + kDespesaXml));
     EXPECT_FALSE(QFile::exists(inst.saida + kSubImpt));
-    const auto linhas = status(janela);
+    const auto linhas = statusGravado();
     ASSERT_EQ(linhas.size(), 2u); // the subfunction block did not run
     EXPECT_EQ(linhas[0].estado, EstadoGerado);
     EXPECT_EQ(linhas[1].estado, EstadoErro);
-    esperaLimpeza(janela);
+    esperaLimpezaGravada();
 }
 
 // An entity code that is not a whole number is an entry check of its own, beside the
@@ -817,10 +811,10 @@ TEST_F(Bimestral, entity_that_is_no_number_is_refused_before_anything_is_written
 // The municipality code comes first.
 TEST_F(Bimestral, blank_municipality_code_is_told_before_a_bad_entity) {
     ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(1);
-    campo<QLineEdit>(janela, "edEmpresa")->setText("EMPRESA");
-    campo<QLineEdit>(janela, "edIBGE")->setText("");
-    inst.gera();
+    entradas(1);
+    gravada.empresa = "EMPRESA";
+    gravada.ibge = "";
+    gera();
     ASSERT_EQ(respostas.shown().size(), 1u);
     esperaAtencao(respostas.shown()[0], "Informe o Código do Municípo, Antes de Gerar o Arquivo!");
 }
@@ -828,11 +822,11 @@ TEST_F(Bimestral, blank_municipality_code_is_told_before_a_bad_entity) {
 TEST_F(Bimestral, year_that_is_no_number_fails_with_the_conversion_error) {
     inst.sql("UPDATE CADCLI SET MEXER = '20x5';");
     ScriptedResponder respostas;
-    TfrmGerarBimestral& janela = inst.abre(1);
-    inst.gera();
+    entradas(1);
+    gera();
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].text, "'20x5' is not a valid integer value");
-    esperaLimpeza(janela);
+    esperaLimpezaGravada();
 }
 
 // ---------------------------------------------------------------- closing during the run

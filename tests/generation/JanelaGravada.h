@@ -26,7 +26,8 @@ public:
     struct Medidor {
         int valor = 0;
         int maximo = 100;
-        bool segura = false; // painting held
+        bool segura = false;      // painting held
+        std::vector<int> valores; // each value it moved to
     };
 
     // `sufixoTrabalho` as the window's profile gives it: "" annual, "_BIM" bimonthly.
@@ -92,6 +93,8 @@ public:
     void mudaMedidor(MedidorGeracao m, int valor) override {
         const bool moveu = medidor(m).valor != valor;
         medidor(m).valor = valor;
+        if (moveu)
+            medidor(m).valores.push_back(valor);
         if (m == MedidorGeracao::Parte && moveu &&
             (rotulosParte.isEmpty() || rotulosParte.last() != rotulo))
             rotulosParte << rotulo;
