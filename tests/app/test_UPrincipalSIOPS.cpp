@@ -314,8 +314,8 @@ TEST_F(JanelaPrincipal, layout_names_and_tags) {
     auto* area = janela.findChild<QWidget*>("mdiArea");
     auto* tituloBim = janela.findChild<QLabel*>("grpBimestralTitulo");
     auto* tituloAnual = janela.findChild<QLabel*>("grpAnualTitulo");
-    for (QWidget* w : {barra, topo, area, static_cast<QWidget*>(tituloBim),
-                       static_cast<QWidget*>(tituloAnual)})
+    for (QWidget* w :
+         {barra, topo, area, static_cast<QWidget*>(tituloBim), static_cast<QWidget*>(tituloAnual)})
         ASSERT_NE(w, nullptr);
     EXPECT_EQ(tituloBim->text(), "BIMESTRAL");
     EXPECT_EQ(tituloAnual->text(), "ANUAL");
@@ -344,9 +344,9 @@ TEST_F(JanelaPrincipal, layout_names_and_tags) {
         EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
         EXPECT_TRUE(testsupport::textoCabe(*b));
     }
-    for (QWidget* w : {static_cast<QWidget*>(tituloBim), static_cast<QWidget*>(janela.spGeraBim),
-                       static_cast<QWidget*>(tituloAnual),
-                       static_cast<QWidget*>(janela.spGeraAnual)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(tituloBim), static_cast<QWidget*>(janela.spGeraBim),
+          static_cast<QWidget*>(tituloAnual), static_cast<QWidget*>(janela.spGeraAnual)})
         EXPECT_TRUE(testsupport::dentroDe(*w, *barra));
     EXPECT_TRUE(testsupport::textoCabe(*tituloBim));
     EXPECT_TRUE(testsupport::textoCabe(*tituloAnual));

@@ -4,8 +4,11 @@
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRect>
 #include <QString>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -18,14 +21,29 @@ inline QRect naJanela(const QWidget& w) {
 }
 
 // Whether `texto` shows whole in `w`, in w's font: within the contents rectangle (less a
-// label's margin), wrapped as a wrapping label wraps it; a button also has room for its
-// picture: above the text, or beside it as the style lays them out.
+// label's margin; for a line edit, where it draws its text), wrapped as a wrapping label wraps it;
+// a button also has room for its picture: above the text, or beside it as the style lays them out.
 inline ::testing::AssertionResult cabeNoWidget(const QWidget& w, const QString& texto) {
     QRect area = w.contentsRect();
     int opcoes = Qt::TextShowMnemonic;
+    if (const auto* caixa = qobject_cast<const QLineEdit*>(&w)) {
+        // Where a line edit draws its text: the style's contents rectangle, less the text
+        // margins and the two pixels Qt keeps clear on either side.
+        QStyleOptionFrame opcao;
+        opcao.initFrom(caixa);
+        opcao.lineWidth =
+            caixa->hasFrame()
+                ? caixa->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcao, caixa)
+                : 0;
+        area = caixa->style()
+                   ->subElementRect(QStyle::SE_LineEditContents, &opcao, caixa)
+                   .marginsRemoved(caixa->textMargins())
+                   .adjusted(2, 0, -2, 0);
+        opcoes = Qt::TextSingleLine;
+    }
     if (const auto* rotulo = qobject_cast<const QLabel*>(&w)) {
-        area = area.marginsRemoved(QMargins(rotulo->margin(), rotulo->margin(), rotulo->margin(),
-                                            rotulo->margin()));
+        area = area.marginsRemoved(
+            QMargins(rotulo->margin(), rotulo->margin(), rotulo->margin(), rotulo->margin()));
         if (rotulo->wordWrap())
             opcoes |= Qt::TextWordWrap;
     }
@@ -65,22 +83,22 @@ inline ::testing::AssertionResult textoCabe(const QWidget& w) {
 inline ::testing::AssertionResult acima(const QWidget& a, const QWidget& b) {
     if (naJanela(a).bottom() < naJanela(b).top())
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << a.objectName().toStdString() << " is not above "
-                                         << b.objectName().toStdString();
+    return ::testing::AssertionFailure()
+           << a.objectName().toStdString() << " is not above " << b.objectName().toStdString();
 }
 inline ::testing::AssertionResult aEsquerda(const QWidget& a, const QWidget& b) {
     if (naJanela(a).right() < naJanela(b).left())
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << a.objectName().toStdString() << " is not left of "
-                                         << b.objectName().toStdString();
+    return ::testing::AssertionFailure()
+           << a.objectName().toStdString() << " is not left of " << b.objectName().toStdString();
 }
 
 // Whether `dentro` lies wholly within `fora` on their window.
 inline ::testing::AssertionResult dentroDe(const QWidget& dentro, const QWidget& fora) {
     if (naJanela(fora).contains(naJanela(dentro)))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << dentro.objectName().toStdString()
-                                         << " is not within " << fora.objectName().toStdString();
+    return ::testing::AssertionFailure() << dentro.objectName().toStdString() << " is not within "
+                                         << fora.objectName().toStdString();
 }
 
 } // namespace testsupport
