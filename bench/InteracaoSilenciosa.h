@@ -14,5 +14,6 @@ public:
     void avisaRecusa(int, const QString&) override {}
     void avisa(const QString&) override {}
     void adverte(const QString&) override {}
+    void recusaNome(const QString&) override {}
     std::optional<EscolhaLista> escolhe(const PedidoLista&) override { return std::nullopt; }
 };

@@ -6,7 +6,6 @@
 #include "platform/text/ControlCharacters.h"
 #include "platform/text/Win1252.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Messages.h"
 #include "relationship/PreenchimentoFolha.h"
 
 #include <QFile>
@@ -212,8 +211,7 @@ bool BotaoExportarRelacionamento(platform::ClientDataSet& contas, PaginaRelacion
     if (escolhido.isEmpty())
         return false;
     if (platform::hasControlCharacter(escolhido)) {
-        platform::ui::messageBox(QString::fromUtf8(MsgNomeComControle), QStringLiteral("Atenção"),
-                                 platform::ui::Icon::Information, platform::ui::Button::Ok, dono);
+        interacao.recusaNome(QString::fromUtf8(MsgNomeComControle));
         return false;
     }
     ExportaRelacionamento(contas, pagina, dados, NomeArquivoExportacao(escolhido));

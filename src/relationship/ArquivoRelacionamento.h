@@ -98,7 +98,7 @@ ResultadoImportacao AplicaArquivoRelacionamento(platform::ClientDataSet& dados,
 // wait panel freed and no success message. Both return whether they got to their success
 // message.
 // A chosen export name that holds a control character is refused before anything is written
-// (MsgNomeComControle, caption "Atenção").
+// (MsgNomeComControle, through the interaction's refusal of a name).
 bool BotaoExportarRelacionamento(platform::ClientDataSet& contas, PaginaRelacionamento pagina,
                                  platform::ClientDataSet& dados, InteracaoRelacionamento& interacao,
                                  QWidget* dono = nullptr);

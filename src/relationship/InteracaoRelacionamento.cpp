@@ -61,6 +61,11 @@ void InteracaoPadrao::adverte(const QString& texto) {
                              platform::ui::Button::Ok, dono_);
 }
 
+void InteracaoPadrao::recusaNome(const QString& texto) {
+    platform::ui::messageBox(texto, atencao(), platform::ui::Icon::Information,
+                             platform::ui::Button::Ok, dono_);
+}
+
 std::optional<EscolhaLista> InteracaoPadrao::escolhe(const PedidoLista& pedido) {
     return EscolheNaLista(pedido, dono_);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // What the relationship editor's rules ask the user or show while they work: the wait panel, the
 // record count and years of the sheets, plain messages, the unsaved-changes question, the save's
-// success and refusal, the lookup's pick list and refusals, the import's warning. The rules take
-// this one interface, so tests drive them without a window; the editor's window passes the
-// program's own (InteracaoPadrao).
+// success and refusal, the lookup's pick list and refusals, the import's warning, the export's
+// refusal of a name. The rules take this one interface, so tests drive them without a window;
+// the editor's window passes the program's own (InteracaoPadrao).
 #include <QString>
 #include <memory>
 #include <optional>
@@ -53,6 +53,8 @@ public:
     virtual void avisa(const QString& texto) = 0;
     // A warning box captioned "Atenção" (rows of a relation file left out).
     virtual void adverte(const QString& texto) = 0;
+    // A refused file name: an information box captioned "Atenção".
+    virtual void recusaNome(const QString& texto) = 0;
     // Loads the list file into a pick list, prepares it as asked and shows it modally. The row
     // current at OK, or nothing on Cancel. A file that cannot be loaded raises the reader's
     // error before anything is shown.
@@ -95,6 +97,7 @@ public:
     void avisaRecusa(int recusadas, const QString& motivo) override;
     void avisa(const QString& texto) override;
     void adverte(const QString& texto) override;
+    void recusaNome(const QString& texto) override;
     std::optional<EscolhaLista> escolhe(const PedidoLista& pedido) override;
 
 private:

@@ -2,6 +2,7 @@
 // "Sair", the painters and the image module.
 #include "FixtureDatabase.h"
 #include "ProcessState.h"
+#include "TextoVisivel.h"
 #include "app/Pintores.h"
 #include "app/UImg.h"
 #include "app/UPrincipalSIOPS.h"
@@ -306,17 +307,49 @@ TEST_F(JanelaPrincipal, layout_names_and_tags) {
          {static_cast<QWidget*>(janela.SpeedButton1), static_cast<QWidget*>(janela.spGeraBim),
           static_cast<QWidget*>(janela.spGeraAnual), static_cast<QWidget*>(janela.MainMenu1)})
         EXPECT_TRUE(TemTag99(w)) << w->objectName().toStdString();
-    EXPECT_EQ(janela.spGeraBim->size(), QSize(116, 89));
     EXPECT_EQ(janela.spGeraBim->toolTip(), "Impressão dos Anexos");
-    EXPECT_EQ(janela.StatusBar1->height(), 19);
+    EXPECT_EQ(janela.spGeraAnual->toolTip(), "Impressão dos Anexos");
     auto* barra = janela.findChild<QWidget*>("RzGroupBar1");
-    ASSERT_NE(barra, nullptr);
-    EXPECT_EQ(barra->width(), 128);
     auto* topo = janela.findChild<QWidget*>("pnlTopo");
-    ASSERT_NE(topo, nullptr);
-    EXPECT_EQ(topo->height(), 71);
-    EXPECT_EQ(janela.findChild<QLabel*>("grpBimestralTitulo")->text(), "BIMESTRAL");
-    EXPECT_EQ(janela.findChild<QLabel*>("grpAnualTitulo")->text(), "ANUAL");
+    auto* area = janela.findChild<QWidget*>("mdiArea");
+    auto* tituloBim = janela.findChild<QLabel*>("grpBimestralTitulo");
+    auto* tituloAnual = janela.findChild<QLabel*>("grpAnualTitulo");
+    for (QWidget* w :
+         {barra, topo, area, static_cast<QWidget*>(tituloBim), static_cast<QWidget*>(tituloAnual)})
+        ASSERT_NE(w, nullptr);
+    EXPECT_EQ(tituloBim->text(), "BIMESTRAL");
+    EXPECT_EQ(tituloAnual->text(), "ANUAL");
+
+    // The black band across the top, the bar on the left below it, the work area at its right,
+    // the status bar across the bottom.
+    using testsupport::acima;
+    using testsupport::naJanela;
+    EXPECT_EQ(naJanela(*topo).width(), janela.width());
+    EXPECT_TRUE(acima(*topo, *barra));
+    EXPECT_TRUE(acima(*topo, *area));
+    EXPECT_TRUE(testsupport::aEsquerda(*barra, *area));
+    EXPECT_TRUE(acima(*barra, *janela.StatusBar1));
+    EXPECT_TRUE(acima(*area, *janela.StatusBar1));
+    EXPECT_EQ(naJanela(*janela.StatusBar1).bottom(), janela.height() - 1);
+    EXPECT_EQ(naJanela(*janela.StatusBar1).width(), janela.width());
+    // "Sair" at the band's right end.
+    EXPECT_TRUE(testsupport::dentroDe(*janela.SpeedButton1, *topo));
+    EXPECT_EQ(naJanela(*janela.SpeedButton1->parentWidget()).right(), naJanela(*topo).right());
+    // In the bar: the bimonthly group, then the annual one, each button under its caption and
+    // showing its picture above its whole caption.
+    EXPECT_TRUE(acima(*tituloBim, *janela.spGeraBim));
+    EXPECT_TRUE(acima(*janela.spGeraBim, *tituloAnual));
+    EXPECT_TRUE(acima(*tituloAnual, *janela.spGeraAnual));
+    for (QToolButton* b : {janela.SpeedButton1, janela.spGeraBim, janela.spGeraAnual}) {
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        EXPECT_TRUE(testsupport::textoCabe(*b));
+    }
+    for (QWidget* w :
+         {static_cast<QWidget*>(tituloBim), static_cast<QWidget*>(janela.spGeraBim),
+          static_cast<QWidget*>(tituloAnual), static_cast<QWidget*>(janela.spGeraAnual)})
+        EXPECT_TRUE(testsupport::dentroDe(*w, *barra));
+    EXPECT_TRUE(testsupport::textoCabe(*tituloBim));
+    EXPECT_TRUE(testsupport::textoCabe(*tituloAnual));
 }
 
 // ---- Esc, "Sair" and the child window
@@ -435,16 +468,21 @@ TEST(PintorFoco, colours_edit_boxes_but_not_tag_99_or_trees) {
     auto* arvore = new QTreeWidget(&janela);
     const QColor original = edicao->palette().color(QPalette::Base);
 
+    const QColor foco = PintorFoco::CorFoco;
+    ASSERT_NE(foco, original); // the focused box stands out
+    // Its text stays readable on the focus colour.
+    EXPECT_GT(qAbs(qGray(foco.rgb()) - qGray(edicao->palette().color(QPalette::Text).rgb())), 100);
+
     pintor.FocoMudou(nullptr, edicao);
-    EXPECT_EQ(edicao->palette().color(QPalette::Base), QColor(192, 220, 192));
+    EXPECT_EQ(edicao->palette().color(QPalette::Base), foco);
     pintor.FocoMudou(edicao, outra);
     EXPECT_EQ(edicao->palette().color(QPalette::Base), original);
-    EXPECT_EQ(outra->palette().color(QPalette::Base), QColor(192, 220, 192));
+    EXPECT_EQ(outra->palette().color(QPalette::Base), foco);
     pintor.FocoMudou(outra, marcada);
     EXPECT_EQ(outra->palette().color(QPalette::Base), original);
     EXPECT_EQ(marcada->palette().color(QPalette::Base), original);
     pintor.FocoMudou(marcada, arvore);
-    EXPECT_NE(arvore->palette().color(QPalette::Base), QColor(192, 220, 192));
+    EXPECT_NE(arvore->palette().color(QPalette::Base), foco);
 }
 
 TEST(PintorEstilo, restyles_later_windows_but_not_tag_99) {
@@ -535,13 +573,13 @@ Tinta tinta(const QLabel& painel, const QString& texto) {
     return {base + t.top(), base + t.bottom()};
 }
 
-// Accented capitals reach above the capitals' height; the bar keeps its 19 pixels and each
+// Accented capitals reach above the capitals' height; the bar keeps its height and each
 // panel's font fits what the panel leaves for text, so "Í", "Ã" and "É" show whole.
 TEST(BarraStatus, accented_capitals_fit_the_panels) {
     const QString texto = "MUNICÍPIO DE SÃO TOMÉ ÂÊÔ Çgjpqy";
     TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
     janela.show();
-    EXPECT_EQ(janela.StatusBar1->height(), 19);
+    const int altura = janela.StatusBar1->height();
     for (int i = 0; i < 4; ++i) {
         auto* painel = janela.StatusBar1->findChild<QLabel*>(QString("Panel%1").arg(i));
         ASSERT_NE(painel, nullptr);
@@ -553,6 +591,8 @@ TEST(BarraStatus, accented_capitals_fit_the_panels) {
         EXPECT_GE(QFontInfo(painel->font()).pixelSize(), 8) << i; // still readable
         EXPECT_EQ(painel->textFormat(), Qt::PlainText);
     }
+    QApplication::processEvents(); // the layout takes in the texts
+    EXPECT_EQ(janela.StatusBar1->height(), altura);
 }
 
 // Rendered: the panel shows as much ink of "ÍÃÉ" as the same text drawn with room to spare,

@@ -4,6 +4,7 @@
 // fixture data is built to produce. tests/fixtures/README.md explains the rows behind each
 // expected figure.
 #include "FixtureDatabase.h"
+#include "LinhasAnuais.h"
 #include "dialogs/LocalizaEmpresa.h"
 #include "dialogs/VinculosCliente.h"
 #include "generation/AreasGeracao.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 using testsupport::createProductDatabase;
@@ -97,7 +99,7 @@ QStringList sorted(QStringList rows) {
 enum class Base { Atual, Seguinte }; // KLEV2025.FDB, KLEV2026.FDB
 
 struct StatementCase {
-    const char* name;
+    std::string name;
     Base base;
     QString sql;
     Period period;
@@ -114,128 +116,21 @@ const Period kBimestre2{QDate(2025, 1, 1), QDate(2025, 4, 30)};
 const Period kSemDatas{};
 
 // Built when the tests are registered, after the statements' own static texts exist.
-// clang-format off
 std::vector<StatementCase> statementCases() {
-return {
-    // ---- Annual run, current year 2025
-    {"receita_anual_por_entidade", Base::Atual, anual(AreaSIOPS::Receita, AnoGeracao::Atual, true), kAno2025, {
-        "NULL|NULL|-1000.0000|0.0000",          // unrelated deduction (ficha 15): null code and entity
-        "1|NULL|5000.0000|300.0000",            // unrelated allocation of entity 1 (ficha 8)
-        "2|NULL|0.0000|8000.0000",              // unrelated allocation of entity 2 (ficha 6)
-        "1|411125001|150000.0000|60000.0000",   // IPTU; posting of 31.12 in, extra-budgetary out
-        "1|411125301|40000.0000|0.0000",        // ITBI allocation, MES 0 but budget kept
-        "1|411125301|-2000.0000|0.0000",        // same code on a deduction: a second row
-        "1|411130501|200000.0000|1234.5678",    // ISS: 01.01 posting, unrounded; EXTRA null out
-        "1|417210102|800000.0000|200000.0000",  // FPM; the 9510 allocation with its code left out
-        "1|417213300|50000.0000|12000.0000",    // SUS in entity 1 ...
-        "2|417213300|300000.0000|90000.0000",   // ... and in entity 2
-        "1|49721010200|-160500.0000|-40100.0000", // two deductions of one code, 31.12 posting in
-        "2|49721330000|0.0000|0.0000",          // deduction group with zero sums is kept
-        // 419229900 (budget and MES 0) is left out
-    }},
-    {"receita_anual_consolidada", Base::Atual, anual(AreaSIOPS::Receita, AnoGeracao::Atual, false), kAno2025, {
-        "0|NULL|-1000.0000|0.0000",
-        "0|NULL|5000.0000|8300.0000",
-        "0|411125001|150000.0000|60000.0000",
-        "0|411125301|40000.0000|0.0000",
-        "0|411125301|-2000.0000|0.0000",
-        "0|411130501|200000.0000|1234.5678",
-        "0|417210102|800000.0000|200000.0000",
-        "0|417213300|350000.0000|102000.0000",  // both entities summed
-        "0|49721010200|-160500.0000|-40100.0000",
-        "0|49721330000|0.0000|0.0000",
-    }},
-    {"despesa_anual_por_entidade", Base::Atual, anual(AreaSIOPS::Despesa, AnoGeracao::Atual, true), kAno2025, {
-        "1|331901100|210000.0000|150000.0000|150000.0000|140000.0000", // function 04 and 09 out
-        "2|331901100|280000.0000|170000.0000|150000.0000|150000.0000", // 01.01 and 31.12 in
-        "1|333903000|20000.0000|1234.5678|1234.5678|1000.0000",         // function 103; EXTRA 'X' out
-        "2|333903000|60000.0000|8000.0000|8000.0000|8000.0000",
-        "2|33390300001|125000.0000|40000.0000|35000.0000|30000.0000",   // long code
-        "2|333903600|10000.0000|2000.0000|2000.0000|2000.0000",
-        "2|344905200|50000.0000|45000.0000|0.0000|0.0000",              // EXTRA null (107) out
-        "2||5000.0000|0.0000|0.0000|0.0000",                            // category related to ''
-        "2|NULL|90000.0000|12000.0000|12000.0000|6000.0000",            // unrelated category
-    }},
-    {"despesa_anual_consolidada", Base::Atual, anual(AreaSIOPS::Despesa, AnoGeracao::Atual, false), kAno2025, {
-        "0|331901100|490000.0000|320000.0000|300000.0000|290000.0000",
-        "0|333903000|80000.0000|9234.5678|9234.5678|9000.0000",
-        "0|33390300001|125000.0000|40000.0000|35000.0000|30000.0000",
-        "0|333903600|10000.0000|2000.0000|2000.0000|2000.0000",
-        "0|344905200|50000.0000|45000.0000|0.0000|0.0000",
-        "0||5000.0000|0.0000|0.0000|0.0000",
-        "0|NULL|90000.0000|12000.0000|12000.0000|6000.0000",
-    }},
-    {"subfuncao_anual_por_entidade", Base::Atual, anual(AreaSIOPS::DespesaSub, AnoGeracao::Atual, true), kAno2025, {
-        "1|122|20000.0000|1234.5678|1234.5678|1000.0000",
-        "1|301|210000.0000|150000.0000|150000.0000|140000.0000",
-        "1|302|15000.0000|5000.0000|5000.0000|5000.0000",   // EXTRA 'X' counts here
-        "2|301|420000.0000|227000.0000|162000.0000|156000.0000",
-        "2|302|185000.0000|48000.0000|43000.0000|38000.0000",
-        "2|304|5000.0000|0.0000|0.0000|0.0000",
-        "2|305|10000.0000|2000.0000|2000.0000|2000.0000",
-    }},
-    {"subfuncao_anual_consolidada", Base::Atual, anual(AreaSIOPS::DespesaSub, AnoGeracao::Atual, false), kAno2025, {
-        "0|122|20000.0000|1234.5678|1234.5678|1000.0000",
-        "0|301|630000.0000|377000.0000|312000.0000|296000.0000",
-        "0|302|200000.0000|53000.0000|48000.0000|43000.0000",
-        "0|304|5000.0000|0.0000|0.0000|0.0000",
-        "0|305|10000.0000|2000.0000|2000.0000|2000.0000",
-    }},
+    // ---- Annual run of both years, each over its own year
+    std::vector<StatementCase> cases;
+    for (const LinhasAnuais& l : linhasAnuais()) {
+        const bool atual = l.ano == AnoGeracao::Atual;
+        cases.push_back({nomeLinhasAnuais(l, "anual"), atual ? Base::Atual : Base::Seguinte,
+                         anual(l.area, l.ano, l.umaEntidade), atual ? kAno2025 : kAno2026,
+                         l.linhas});
+    }
+    // clang-format off
+    cases.insert(cases.end(), {
+    // ---- Relation checks of the annual run
     {"checa_receita_anual", Base::Atual, SqlContaReceitaRelacionadaAnual(QStringLiteral("2025"), AnoGeracao::Atual), kSemDatas,
         {"6"}},  // fichas 1, 2, 3, 4, 5 and the 9510 allocation 13; MES 0 and unrelated out
     {"checa_despesa_anual", Base::Atual, SqlContaDespesaRelacionadaAnual(), kSemDatas, {"331901100"}},
-
-    // ---- Annual run, next year 2026
-    {"receita_seguinte_por_entidade", Base::Seguinte, anual(AreaSIOPS::Receita, AnoGeracao::Seguinte, true), kAno2026, {
-        "1|411125001|160000.0000",
-        "1|411130501|210000.0000",
-        "1|417210102|850000.0000",
-        "1|417213300|55000.0000",
-        "2|417213300|320000.0000",
-        "2|417213500|100000.0000",             // code found only in the next year
-        "2|NULL|40000.0000",
-        "1|49721010200|-170000.0000",
-        "2|49721330000|-1500.0000",
-        // 411125301 has a zero budget: left out
-    }},
-    {"receita_seguinte_consolidada", Base::Seguinte, anual(AreaSIOPS::Receita, AnoGeracao::Seguinte, false), kAno2026, {
-        "0|411125001|160000.0000",
-        "0|411130501|210000.0000",
-        "0|417210102|850000.0000",
-        "0|417213300|375000.0000",
-        "0|417213500|100000.0000",
-        "0|NULL|40000.0000",
-        "0|49721010200|-170000.0000",
-        "0|49721330000|-1500.0000",
-    }},
-    {"despesa_seguinte_por_entidade", Base::Seguinte, anual(AreaSIOPS::Despesa, AnoGeracao::Seguinte, true), kAno2026, {
-        "1|331901100|210000.0000",
-        "1|333903000|38000.0000",              // function 103 and EXTRA 'X'
-        "2|331901100|310000.0000",
-        "2|333903000|62000.0000",
-        "2|33390300001|125000.0000",
-        "2|344905100|70000.0000",              // code found only in the next year
-        "2|NULL|95000.0000",
-    }},
-    {"despesa_seguinte_consolidada", Base::Seguinte, anual(AreaSIOPS::Despesa, AnoGeracao::Seguinte, false), kAno2026, {
-        "0|331901100|520000.0000",
-        "0|333903000|100000.0000",
-        "0|33390300001|125000.0000",
-        "0|344905100|70000.0000",
-        "0|NULL|95000.0000",
-    }},
-    {"subfuncao_seguinte_por_entidade", Base::Seguinte, anual(AreaSIOPS::DespesaSub, AnoGeracao::Seguinte, true), kAno2026, {
-        "1|122|22000.0000",
-        "1|301|210000.0000",
-        "1|302|16000.0000",
-        "2|301|405000.0000",
-        "2|302|257000.0000",
-    }},
-    {"subfuncao_seguinte_consolidada", Base::Seguinte, anual(AreaSIOPS::DespesaSub, AnoGeracao::Seguinte, false), kAno2026, {
-        "0|122|22000.0000",
-        "0|301|615000.0000",
-        "0|302|273000.0000",
-    }},
     {"checa_receita_seguinte", Base::Seguinte, SqlContaReceitaRelacionadaAnual(QStringLiteral("2026"), AnoGeracao::Seguinte), kSemDatas,
         {"8"}},  // related, EXTRA 'N', whatever MES (ficha 10 has none)
     {"checa_despesa_seguinte", Base::Seguinte, SqlContaDespesaRelacionadaAnual(), kSemDatas, {"331901100"}},
@@ -389,9 +284,10 @@ return {
         "2|Fundo Municipal de Saúde|1002",
     }},
     {"sonda_ano_seguinte", Base::Seguinte, SqlSondaAnoSeguinte(), kSemDatas, {"1"}},
-};
+    });
+    // clang-format on
+    return cases;
 }
-// clang-format on
 
 class FixtureStatementTest : public ::testing::TestWithParam<StatementCase> {};
 

@@ -6,17 +6,26 @@
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(TfrmHelp, holds_the_picture_at_8_8_in_a_fixed_window) {
+TEST(TfrmHelp, holds_the_whole_picture_in_a_fixed_window) {
     TfrmHelp ajuda;
     EXPECT_EQ(ajuda.windowTitle(), QStringLiteral("Ajuda"));
     EXPECT_EQ(ajuda.size(), QSize(570, 144));
     EXPECT_EQ(ajuda.minimumSize(), ajuda.maximumSize());
-    EXPECT_EQ(ajuda.Image1->geometry(), QRect(8, 8, 555, 129));
-    EXPECT_EQ(ajuda.Image1->pixmap().size(), QSize(555, 129));
+    // The version picture, unscaled and whole, with a margin of the window on every side.
+    const QPixmap figura = ajuda.Image1->pixmap();
+    EXPECT_EQ(figura.toImage(), TfrmHelp::figuraVersaoColetor().toImage());
+    EXPECT_FALSE(ajuda.Image1->hasScaledContents());
+    EXPECT_TRUE(ajuda.Image1->contentsRect().contains(figura.rect()));
+    const QRect r = ajuda.Image1->geometry();
+    EXPECT_GT(r.left(), 0);
+    EXPECT_GT(r.top(), 0);
+    EXPECT_LT(r.right(), ajuda.width() - 1);
+    EXPECT_LT(r.bottom(), ajuda.height() - 1);
     const Qt::WindowFlags flags = ajuda.windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));

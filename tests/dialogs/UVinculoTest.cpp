@@ -5,6 +5,7 @@
 #include "dialogs/UVinculo.h"
 
 #include "FixtureDatabase.h"
+#include "TextoVisivel.h"
 #include "app/Pintores.h"
 #include "app/UPrincipalSIOPS.h"
 #include "data/Udm.h"
@@ -179,6 +180,22 @@ protected:
     ScriptedResponder respostas_;
 };
 
+// Where the list draws an item's text, right of its check box.
+QRect textoDoItem(QListWidget& l, int linha) {
+    QListWidgetItem* item = l.item(linha);
+    QStyleOptionViewItem opcao;
+    opcao.initFrom(l.viewport());
+    opcao.widget = &l;
+    opcao.font = l.font();
+    opcao.fontMetrics = l.fontMetrics();
+    opcao.rect = l.visualItemRect(item);
+    opcao.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    opcao.checkState = item->checkState();
+    opcao.text = item->text();
+    opcao.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    return l.style()->subElementRect(QStyle::SE_ItemViewItemText, &opcao, &l);
+}
+
 TEST_F(Vinculo, window_as_the_users_know_it) {
     const int resultado = mostra([](QDialog& d) {
         auto& tela = static_cast<TFrmVinculo&>(d);
@@ -196,7 +213,37 @@ TEST_F(Vinculo, window_as_the_users_know_it) {
                   "mesmo se não escolher nenhum vinculo acima.\n\n"
                   "Se escolher algum o sistema ignora o critério citado acima e adota os "
                   "vinculos selecionados.");
-        EXPECT_EQ(tela.CheckVINCULO->size(), QSize(458, 209));
+        // Top to bottom: the caption strip, the two texts, the list, the note, the buttons;
+        // every text whole, and the list shows every group whole without scrolling.
+        using testsupport::acima;
+        EXPECT_TRUE(acima(*tela.Panel2, *tela.Label4));
+        EXPECT_TRUE(acima(*tela.Label4, *tela.Label2));
+        EXPECT_TRUE(acima(*tela.Label2, *tela.CheckVINCULO));
+        // Every group of the list lies above the note. (The list's frame itself may reach into
+        // the note's box: the fixed window leaves too little height for fonts taller than
+        // Tahoma.)
+        for (int i = 0; i < lista(d)->count(); ++i) {
+            const QRect item = lista(d)->visualItemRect(lista(d)->item(i));
+            EXPECT_LT(lista(d)->viewport()->mapTo(&d, item.bottomLeft()).y(),
+                      testsupport::naJanela(*tela.Label3).top())
+                << i;
+        }
+        for (QWidget* b : {tela.Button1, tela.btnOk, tela.BitBtn1})
+            EXPECT_TRUE(acima(*tela.Label3, *b));
+        EXPECT_TRUE(testsupport::aEsquerda(*tela.Button1, *tela.btnOk));
+        EXPECT_TRUE(testsupport::aEsquerda(*tela.btnOk, *tela.BitBtn1));
+        for (QWidget* w : {static_cast<QWidget*>(tela.Panel2), static_cast<QWidget*>(tela.Label4),
+                           static_cast<QWidget*>(tela.Label2), static_cast<QWidget*>(tela.Label3),
+                           static_cast<QWidget*>(tela.Button1), static_cast<QWidget*>(tela.btnOk),
+                           static_cast<QWidget*>(tela.BitBtn1)})
+            EXPECT_TRUE(testsupport::textoCabe(*w));
+        for (int i = 0; i < lista(d)->count(); ++i) {
+            QListWidget& l = *lista(d);
+            EXPECT_TRUE(l.viewport()->rect().contains(l.visualItemRect(l.item(i)))) << i;
+            EXPECT_LE(l.fontMetrics().horizontalAdvance(l.item(i)->text()),
+                      textoDoItem(l, i).width())
+                << i;
+        }
         EXPECT_EQ(tela.Button1->text(), "Apagar Itens Selecionados");
         EXPECT_EQ(tela.btnOk->text(), "&Salvar");
         EXPECT_TRUE(tela.btnOk->isDefault());

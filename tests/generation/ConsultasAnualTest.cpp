@@ -3,6 +3,7 @@
 #include "generation/ConsultasAnual.h"
 
 #include "InstalacaoAnual.h"
+#include "LinhasAnuais.h"
 #include "generation/AreasGeracao.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/firebird/Query.h"
@@ -108,20 +109,9 @@ TEST(TextoConsultaAnual, revenue_checks_write_the_year_and_only_the_current_coun
 
 // ---------------------------------------------------------------- on the databases
 
-struct CasoLinhas {
-    const char* nome;
-    AreaSIOPS area;
-    AnoGeracao ano;
-    bool umaEntidade;
-    QStringList linhas; // EMPRESA|key|values, in any order
-};
-
-void PrintTo(const CasoLinhas& c, std::ostream* os) {
-    *os << c.nome;
-}
-
+// The rows of LinhasAnuais.h, which the fixture database's own test checks too.
 class LinhasGeracaoAnual : public InstalacaoAnual,
-                           public ::testing::WithParamInterface<CasoLinhas> {};
+                           public ::testing::WithParamInterface<LinhasAnuais> {};
 
 QString texto(platform::Field& f) {
     if (f.isNull())
@@ -134,7 +124,7 @@ QString texto(platform::Field& f) {
 TEST_P(LinhasGeracaoAnual, returns_the_rows_of_its_year_through_the_data_module) {
     monta();
     conecta();
-    const CasoLinhas& caso = GetParam();
+    const LinhasAnuais& caso = GetParam();
     const int ano = caso.ano == AnoGeracao::Atual ? 2025 : 2026;
     const ConsultaModulo& consulta = consultaAnual(caso.area, caso.ano);
     struct {
@@ -162,93 +152,8 @@ TEST_P(LinhasGeracaoAnual, returns_the_rows_of_its_year_through_the_data_module)
     EXPECT_EQ(ExisteBaseSeguinte, caso.ano == AnoGeracao::Seguinte);
 }
 
-// Figures: the fixture data (tests/fixtures/README.md) summed by hand per code and entity.
-// clang-format off
-const CasoLinhas kLinhas[] = {
-    {"receita_atual_consolidada", AreaSIOPS::Receita, AnoGeracao::Atual, false, {
-        "0|411125001|150000.0000|60000.0000",     // 20000 + 30000 + 10000 (31.12 counts)
-        "0|411125301|-2000.0000|0.0000",          // the ITBI deduction ...
-        "0|411125301|40000.0000|0.0000",          // ... and the ITBI allocation: two rows
-        "0|411130501|200000.0000|1234.5678",      // 01.01 counts; unrounded
-        "0|417210102|800000.0000|200000.0000",    // the 9510 allocation left out
-        "0|417213300|350000.0000|102000.0000",    // both entities
-        "0|49721010200|-160500.0000|-40100.0000", // deductions 13 and 17, postings on both ends
-        "0|49721330000|0.0000|0.0000",            // zero deduction group kept
-        "0|NULL|-1000.0000|0.0000",
-        "0|NULL|5000.0000|8300.0000",
-    }},
-    {"receita_atual_por_entidade", AreaSIOPS::Receita, AnoGeracao::Atual, true, {
-        "1|411125001|150000.0000|60000.0000",
-        "1|411125301|-2000.0000|0.0000",
-        "1|411125301|40000.0000|0.0000",
-        "1|411130501|200000.0000|1234.5678",
-        "1|417210102|800000.0000|200000.0000",
-        "1|417213300|50000.0000|12000.0000",
-        "1|49721010200|-160500.0000|-40100.0000",
-        "1|NULL|5000.0000|300.0000",
-        "2|417213300|300000.0000|90000.0000",
-        "2|49721330000|0.0000|0.0000",
-        "2|NULL|0.0000|8000.0000",
-        "NULL|NULL|-1000.0000|0.0000",
-    }},
-    {"receita_seguinte_consolidada", AreaSIOPS::Receita, AnoGeracao::Seguinte, false, {
-        "0|411125001|160000.0000",
-        "0|411130501|210000.0000",
-        "0|417210102|850000.0000",
-        "0|417213300|375000.0000",
-        "0|417213500|100000.0000",                // only in the next year
-        "0|49721010200|-170000.0000",
-        "0|49721330000|-1500.0000",
-        "0|NULL|40000.0000",
-    }},
-    {"receita_seguinte_por_entidade", AreaSIOPS::Receita, AnoGeracao::Seguinte, true, {
-        "1|411125001|160000.0000",
-        "1|411130501|210000.0000",
-        "1|417210102|850000.0000",
-        "1|417213300|55000.0000",
-        "1|49721010200|-170000.0000",
-        "2|417213300|320000.0000",
-        "2|417213500|100000.0000",
-        "2|49721330000|-1500.0000",
-        "2|NULL|40000.0000",
-    }},
-    {"despesa_atual_consolidada", AreaSIOPS::Despesa, AnoGeracao::Atual, false, {
-        "0||5000.0000|0.0000|0.0000|0.0000",
-        "0|331901100|490000.0000|320000.0000|300000.0000|290000.0000",
-        "0|333903000|80000.0000|9234.5678|9234.5678|9000.0000",
-        "0|33390300001|125000.0000|40000.0000|35000.0000|30000.0000",
-        "0|333903600|10000.0000|2000.0000|2000.0000|2000.0000",
-        "0|344905200|50000.0000|45000.0000|0.0000|0.0000",
-        "0|NULL|90000.0000|12000.0000|12000.0000|6000.0000",
-    }},
-    {"despesa_seguinte_por_entidade", AreaSIOPS::Despesa, AnoGeracao::Seguinte, true, {
-        "1|331901100|210000.0000",
-        "1|333903000|38000.0000",                 // function 103 and EXTRA 'X'
-        "2|331901100|310000.0000",
-        "2|333903000|62000.0000",
-        "2|33390300001|125000.0000",
-        "2|344905100|70000.0000",
-        "2|NULL|95000.0000",
-    }},
-    {"subfuncao_atual_por_entidade", AreaSIOPS::DespesaSub, AnoGeracao::Atual, true, {
-        "1|122|20000.0000|1234.5678|1234.5678|1000.0000",
-        "1|301|210000.0000|150000.0000|150000.0000|140000.0000",
-        "1|302|15000.0000|5000.0000|5000.0000|5000.0000", // EXTRA 'X' counts here
-        "2|301|420000.0000|227000.0000|162000.0000|156000.0000",
-        "2|302|185000.0000|48000.0000|43000.0000|38000.0000",
-        "2|304|5000.0000|0.0000|0.0000|0.0000",
-        "2|305|10000.0000|2000.0000|2000.0000|2000.0000",
-    }},
-    {"subfuncao_seguinte_consolidada", AreaSIOPS::DespesaSub, AnoGeracao::Seguinte, false, {
-        "0|122|22000.0000",
-        "0|301|615000.0000",
-        "0|302|273000.0000",
-    }},
-};
-// clang-format on
-
-INSTANTIATE_TEST_SUITE_P(Fixture, LinhasGeracaoAnual, ::testing::ValuesIn(kLinhas),
-                         [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Fixture, LinhasGeracaoAnual, ::testing::ValuesIn(linhasAnuais()),
+                         [](const auto& info) { return nomeLinhasAnuais(info.param, "atual"); });
 
 // The relation checks on the free queries of both years.
 TEST_F(InstalacaoAnual, relation_checks_count_per_year) {

@@ -187,15 +187,15 @@ TEST_F(Exportacao, a_missing_folder_shows_the_writers_error_and_no_success) {
         QStringLiteral("Cannot create file \"%1\". ").arg(caminho)));
 }
 
-// Names the export refuses: a control character in the chosen name (the box "Atenção", before
-// anything is written), a pipe or a folder under the name (the writer's error, which says so).
-// Nothing is written, no success. A reader holds the pipe open, so that a writer that opened it
-// would not wait, and what reached the pipe is read back.
+// Names the export refuses: a control character in the chosen name (the interaction's refusal
+// of a name, before anything is written), a pipe or a folder under the name (the writer's error,
+// which says so). Nothing is written, no success. A reader holds the pipe open, so that a writer
+// that opened it would not wait, and what reached the pipe is read back.
 struct CasoNomeRecusado {
     const char* caso;
     QString nome;      // in the installation's folder
     bool pipe, pasta;  // made under the name first
-    const char* texto; // the box's text; %1: the chosen path, %2: the reason "is a directory"
+    const char* texto; // the refusal's text; %1: the chosen path, %2: the reason "is a directory"
 };
 
 class ExportacaoRecusada : public Exportacao,
@@ -222,18 +222,17 @@ TEST_P(ExportacaoRecusada, writes_nothing_and_says_why) {
             BotaoExportarRelacionamento(folha->cds, PaginaRelacionamento::Receita, dados, avisos);
     })();
     EXPECT_TRUE(avisos.mensagens.isEmpty());
-    ASSERT_EQ(respostas.shown().size(), 2u);
-    const auto& caixa = respostas.shown()[1];
-    QString escapado = caminho;
-    escapado.replace("\n", "\\x0a").replace("\t", "\\x09");
     QString texto = QString::fromUtf8(c.texto);
-    texto.replace("%1", escapado).replace("%2", platform::systemReason(EISDIR));
-    EXPECT_EQ(caixa.text, texto);
+    texto.replace("%1", caminho).replace("%2", platform::systemReason(EISDIR));
     if (c.pipe || c.pasta) {
-        EXPECT_EQ(caixa.icon, platform::ui::Icon::Error);
+        EXPECT_TRUE(avisos.nomesRecusados.isEmpty());
+        ASSERT_EQ(respostas.shown().size(), 2u);
+        EXPECT_EQ(respostas.shown()[1].text, texto);
+        EXPECT_EQ(respostas.shown()[1].icon, platform::ui::Icon::Error);
     } else {
         EXPECT_FALSE(exportou);
-        EXPECT_EQ(caixa.caption, "Atenção");
+        EXPECT_EQ(avisos.nomesRecusados, QStringList{texto});
+        EXPECT_EQ(respostas.shown().size(), 1u); // the save dialog only
     }
     if (leitor >= 0) {
         char lido[8];
@@ -258,6 +257,26 @@ INSTANTIATE_TEST_SUITE_P(
                          "Cannot create file \"%1\". É um pipe (FIFO), não um arquivo comum"},
         CasoNomeRecusado{"pasta", "pasta.xml", false, true, "Cannot create file \"%1\". %2"}),
     [](const auto& info) { return std::string(info.param.caso); });
+
+// The program's own interaction shows the refusal as an information box "Atenção" with OK,
+// owned by the window it belongs to.
+TEST_F(Exportacao, the_programs_own_refusal_of_a_name_is_the_box_atencao_over_the_window) {
+    QWidget janela;
+    InteracaoPadrao interacao(&janela);
+    platform::ui::ScriptedResponder respostas;
+    respostas.answerFile(inst.dir.path() + "/rel\nlinha2.xml");
+    EXPECT_FALSE(
+        BotaoExportarRelacionamento(folha->cds, PaginaRelacionamento::Receita, dados, interacao));
+    ASSERT_EQ(respostas.shown().size(), 2u);
+    const auto& caixa = respostas.shown()[1];
+    EXPECT_EQ(caixa.kind, ShownKind::MessageBox);
+    EXPECT_EQ(caixa.text, TextoNomeComControle);
+    EXPECT_EQ(caixa.caption, "Atenção");
+    EXPECT_EQ(caixa.icon, platform::ui::Icon::Information);
+    EXPECT_EQ(caixa.buttons, platform::ui::Buttons(platform::ui::Button::Ok));
+    EXPECT_EQ(caixa.owner, &janela);
+    EXPECT_EQ(QDir(inst.dir.path()).entryList({"rel*"}, QDir::AllEntries), QStringList{});
+}
 
 // A target that cannot be replaced (a closed folder, a read-only old file, another user): the
 // writer's error, and the old file byte for byte.

@@ -20,6 +20,7 @@ struct InteracaoGravada : InteracaoRelacionamento {
     QStringList mensagens; // plain messages
     QStringList avisos;    // the lookup's refusals
     QStringList advertencias;
+    QStringList nomesRecusados; // the refusals of a chosen file name
     int listaAusente = 0;
     std::deque<bool> respostas; // the question's answers
     std::deque<std::optional<EscolhaLista>> escolhas;
@@ -52,6 +53,7 @@ struct InteracaoGravada : InteracaoRelacionamento {
     }
     void avisa(const QString& texto) override { avisos << texto; }
     void adverte(const QString& texto) override { advertencias << texto; }
+    void recusaNome(const QString& texto) override { nomesRecusados << texto; }
     std::optional<EscolhaLista> escolhe(const PedidoLista& pedido) override {
         pedidos.push_back(pedido);
         EXPECT_FALSE(escolhas.empty()) << "pick list shown without a scripted answer";

@@ -3,6 +3,7 @@
 #include "relationship/ULista.h"
 
 #include "FixtureDatabase.h"
+#include "TextoVisivel.h"
 #include "datapacket/ArquivoPacote.h"
 #include "platform/Errors.h"
 #include "platform/ui/Responder.h"
@@ -289,8 +290,38 @@ TEST_F(ListaDialogoTest, window_as_the_users_know_it) {
     EXPECT_EQ(l.BitPesquisar->text(), QStringLiteral("Pesquisa"));
     EXPECT_EQ(l.btnOK->text(), QStringLiteral("&OK"));
     EXPECT_EQ(l.btncancelar->text(), QStringLiteral("&Voltar"));
-    EXPECT_EQ(l.edCodigo->width(), 94);
-    EXPECT_EQ(l.edPesquisa->width(), 478);
+    // Below the title: the code box and, at its right, the wider description box and
+    // "Pesquisa", each box under its caption; then the grid, the status strip and the buttons.
+    // Every caption and button text shows whole.
+    QLabel* rotulos[2] = {};
+    for (QLabel* r : l.findChildren<QLabel*>()) {
+        if (r->buddy() == l.edCodigo)
+            rotulos[0] = r;
+        if (r->buddy() == l.edPesquisa)
+            rotulos[1] = r;
+    }
+    ASSERT_NE(rotulos[0], nullptr);
+    ASSERT_NE(rotulos[1], nullptr);
+    EXPECT_EQ(rotulos[0]->text(), QStringLiteral("Código:"));
+    EXPECT_EQ(rotulos[1]->text(), QStringLiteral("Descrição:"));
+    using testsupport::acima;
+    using testsupport::aEsquerda;
+    EXPECT_TRUE(acima(*l.pNome, *rotulos[0]));
+    EXPECT_TRUE(acima(*rotulos[0], *l.edCodigo));
+    EXPECT_TRUE(acima(*rotulos[1], *l.edPesquisa));
+    EXPECT_TRUE(aEsquerda(*l.edCodigo, *l.edPesquisa));
+    EXPECT_TRUE(aEsquerda(*l.edPesquisa, *l.BitPesquisar));
+    EXPECT_GT(l.edPesquisa->width(), l.edCodigo->width());
+    EXPECT_TRUE(acima(*l.edCodigo, *l.DBGrid1));
+    EXPECT_TRUE(acima(*l.DBGrid1, *l.lblStatus));
+    EXPECT_TRUE(acima(*l.lblStatus, *l.btnOK));
+    EXPECT_TRUE(aEsquerda(*l.btnOK, *l.btncancelar));
+    // A revenue or expense code (nine digits) shows whole in the code box.
+    EXPECT_TRUE(testsupport::cabeNoWidget(*l.edCodigo, QStringLiteral("417213300")));
+    for (QWidget* w : {static_cast<QWidget*>(rotulos[0]), static_cast<QWidget*>(rotulos[1]),
+                       static_cast<QWidget*>(l.BitPesquisar), static_cast<QWidget*>(l.btnOK),
+                       static_cast<QWidget*>(l.btncancelar)})
+        EXPECT_TRUE(testsupport::textoCabe(*w));
     // Tab order: code box, description box, "Pesquisa".
     auto proximo = [](QWidget* w) {
         do

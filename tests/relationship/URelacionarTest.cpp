@@ -2,6 +2,7 @@
 // captions, tabs and counts, the grids, and the wiring of its buttons, keys, tabs and popup to
 // the editor's rules, with every box answered through the message responder.
 #include "InstalacaoRelacionamento.h"
+#include "TextoVisivel.h"
 #include "app/UPrincipalSIOPS.h"
 #include "platform/dataset/DataSetModel.h"
 #include "platform/ui/Messages.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -101,30 +103,18 @@ TEST_P(URelacionarModos, each_mode_shows_its_page_title_buttons_and_grid) {
 }
 
 const CasoModo modos[] = {
-    {"revenue",
-     PaginaRelacionamento::Receita,
-     "Relacionamento dos Códigos SIOPS [RECEITA]",
-     "TabSheetReceita",
-     true,
-     "DBGridR_BIM",
+    {"revenue", PaginaRelacionamento::Receita, "Relacionamento dos Códigos SIOPS [RECEITA]",
+     "TabSheetReceita", true, "DBGridR_BIM",
      QStringList{QString::fromUtf8("Código SIOPS [F2]"), "FICHA", QString::fromUtf8("CÓDIGO"),
                  QString::fromUtf8("DESCRIÇÃO")},
      11},
-    {"deduction",
-     PaginaRelacionamento::Deducao,
-     "Relacionamento dos Códigos SIOPS [RECEITA DEDUÇÃO]",
-     "TabSheetDeduz",
-     false,
-     "DBGridDEDUZ",
+    {"deduction", PaginaRelacionamento::Deducao,
+     "Relacionamento dos Códigos SIOPS [RECEITA DEDUÇÃO]", "TabSheetDeduz", false, "DBGridDEDUZ",
      QStringList{QString::fromUtf8("Código SIOPS [F2]"), "FICHA", QString::fromUtf8("CÓDIGO"),
                  QString::fromUtf8("DESCRIÇÃO")},
      4},
-    {"expense",
-     PaginaRelacionamento::Despesa,
-     "Relacionamento dos Códigos SIOPS [DESPESA]",
-     "TabSheetDespesa",
-     true,
-     "DBGridD_BIM",
+    {"expense", PaginaRelacionamento::Despesa, "Relacionamento dos Códigos SIOPS [DESPESA]",
+     "TabSheetDespesa", true, "DBGridD_BIM",
      QStringList{QString::fromUtf8("Código SIOPS [F2]"), QString::fromUtf8("CÓDIGO"),
                  QString::fromUtf8("DESCRIÇÃO")},
      8},
@@ -140,7 +130,7 @@ public:
     using PintaGridRelacionamento::PintaGridRelacionamento;
 };
 
-TEST_F(URelacionarTest, window_has_its_designed_names_texts_sizes_and_colours) {
+TEST_F(URelacionarTest, window_has_its_designed_names_texts_layout_and_colours) {
     monta();
     TFRelacionar& j = abreJanela(PaginaRelacionamento::Receita);
     for (const char* nome :
@@ -160,9 +150,8 @@ TEST_F(URelacionarTest, window_has_its_designed_names_texts_sizes_and_colours) {
     EXPECT_FALSE(f.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(f.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(f.testFlag(Qt::WindowContextHelpButtonHint));
-    EXPECT_EQ(j.PnTitulo->height(), 45);
+    EXPECT_EQ(j.lblTitulo->text(), QString::fromUtf8("Relacionamento dos Códigos SIOPS [RECEITA]"));
     EXPECT_TRUE(j.lblTitulo->font().bold());
-    EXPECT_EQ(j.lblTitulo->palette().color(QPalette::WindowText), QColor(Qt::white));
     EXPECT_EQ(j.BitRelacionar->text(), QString::fromUtf8("Executar o Relacionamento Automático"));
     EXPECT_EQ(j.BntExportar->text(), "Exportar\nRelacionamento");
     EXPECT_EQ(j.BntImportar->text(), "Importar\nRelacionamento");
@@ -171,6 +160,38 @@ TEST_F(URelacionarTest, window_has_its_designed_names_texts_sizes_and_colours) {
     EXPECT_EQ(dica->text(), "F2 - Localizar a Conta do SIOPS");
     EXPECT_EQ(dica->font().family(), "Arial");
     EXPECT_TRUE(dica->font().bold());
+
+    // Top to bottom: the title with the automatic relation's button at its right, the pages,
+    // the row of buttons with the F2 hint, the status bar. Every text shows whole.
+    using testsupport::acima;
+    using testsupport::aEsquerda;
+    EXPECT_TRUE(testsupport::dentroDe(*j.lblTitulo, *j.PnTitulo));
+    EXPECT_TRUE(testsupport::dentroDe(*j.BitRelacionar, *j.PnTitulo));
+    EXPECT_TRUE(aEsquerda(*j.lblTitulo, *j.BitRelacionar));
+    EXPECT_TRUE(acima(*j.PnTitulo, *j.RzPageControlTipo));
+    for (QWidget* w : {static_cast<QWidget*>(j.BntExportar), static_cast<QWidget*>(j.BntImportar),
+                       static_cast<QWidget*>(dica), static_cast<QWidget*>(j.btnOK),
+                       static_cast<QWidget*>(j.btncancelar)}) {
+        EXPECT_TRUE(acima(*j.RzPageControlTipo, *w));
+        EXPECT_TRUE(acima(*w, *j.StatusBar1));
+    }
+    EXPECT_TRUE(aEsquerda(*j.BntExportar, *j.BntImportar));
+    EXPECT_TRUE(aEsquerda(*j.BntImportar, *dica));
+    EXPECT_TRUE(aEsquerda(*dica, *j.btnOK));
+    EXPECT_TRUE(aEsquerda(*j.btnOK, *j.btncancelar));
+    for (QWidget* w : {static_cast<QWidget*>(j.lblTitulo), static_cast<QWidget*>(j.BitRelacionar),
+                       static_cast<QWidget*>(j.BntExportar), static_cast<QWidget*>(j.BntImportar),
+                       static_cast<QWidget*>(dica), static_cast<QWidget*>(j.btnOK),
+                       static_cast<QWidget*>(j.btncancelar)})
+        EXPECT_TRUE(testsupport::textoCabe(*w));
+    // The title's text stands out from the panel's gradient all along the title.
+    {
+        const QImage painel = j.PnTitulo->grab().toImage();
+        const int texto = qGray(j.lblTitulo->palette().color(QPalette::WindowText).rgb());
+        const int fim = j.lblTitulo->geometry().right();
+        for (int x = 0; x <= fim; x += 8)
+            EXPECT_GT(qAbs(qGray(painel.pixel(x, 1)) - texto), 100) << x;
+    }
 
     EXPECT_EQ(j.RzPageControlTipo->tabPosition(), QTabWidget::South);
     const QStringList paginas{"Receita", "Despesa", QString::fromUtf8("Deduções")};

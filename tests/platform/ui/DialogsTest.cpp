@@ -1,4 +1,5 @@
 #include "platform/ui/Dialogs.h"
+#include "RealModal.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Responder.h"
 
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -104,14 +104,15 @@ TEST(ModalWindows, end_requested_while_showing_rejects_without_the_script) {
 }
 
 TEST(ModalWindows, without_a_responder_the_real_dialog_runs_modally) {
-    ResponderGuard real(nullptr);
     NameDialog dialog;
-    QTimer::singleShot(0, [&] {
-        EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
-        dialog.edit->setText("typed");
-        dialog.accept();
-    });
-    EXPECT_EQ(execModal(dialog), QDialog::Accepted);
+    int result = -1;
+    testsupport::driveRealModal<QDialog>([&] { result = execModal(dialog); },
+                                         [&](QDialog& shown) {
+                                             EXPECT_EQ(&shown, &dialog);
+                                             dialog.edit->setText("typed");
+                                             dialog.accept();
+                                         });
+    EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(dialog.edit->text(), "typed");
 }
 
@@ -151,47 +152,41 @@ TEST(FileDialogs, unscripted_dialog_is_cancelled) {
 }
 
 TEST(FileDialogs, without_a_responder_the_real_save_dialog_runs) {
-    ResponderGuard real(nullptr);
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no file dialog";
-            QCoreApplication::exit(1); // ends whatever waits
-            return;
-        }
-        EXPECT_EQ(dialog->windowTitle(), "Exportar");
-        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-        EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
-        dialog->reject();
-    });
-    EXPECT_EQ(saveFileName(nullptr, "Exportar", "/tmp"), QString());
+    QString chosen = "not run";
+    testsupport::driveRealModal<QFileDialog>(
+        [&] { chosen = saveFileName(nullptr, "Exportar", "/tmp"); },
+        [](QFileDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Exportar");
+            EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+            EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+            dialog.reject();
+        });
+    EXPECT_EQ(chosen, QString());
 }
 
 TEST(MessageBoxes, without_a_responder_the_real_box_shows_portuguese_buttons) {
-    ResponderGuard real(nullptr);
-    QTimer::singleShot(0, [] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            ADD_FAILURE() << "no message box";
-            QCoreApplication::exit(1); // ends whatever waits
-            return;
-        }
-        EXPECT_EQ(box->windowTitle(), "Atenção");
-        EXPECT_EQ(box->text(), "Deseja Gravar?");
-        EXPECT_EQ(box->icon(), QMessageBox::Question);
-        QStringList texts;
-        for (QAbstractButton* b : box->buttons())
-            texts << b->text();
-        texts.sort();
-        EXPECT_EQ(texts, (QStringList{"Não", "Sim"}));
-        EXPECT_EQ(box->defaultButton()->text(), "Sim");
-        for (QAbstractButton* b : box->buttons()) {
-            if (b->text() == "Não")
-                b->click();
-        }
-    });
-    EXPECT_EQ(messageBox("Deseja Gravar?", "Atenção", Icon::Question, Button::Yes | Button::No),
-              Button::No);
+    Button answer = Button::None;
+    testsupport::driveRealModal<QMessageBox>(
+        [&] {
+            answer =
+                messageBox("Deseja Gravar?", "Atenção", Icon::Question, Button::Yes | Button::No);
+        },
+        [](QMessageBox& box) {
+            EXPECT_EQ(box.windowTitle(), "Atenção");
+            EXPECT_EQ(box.text(), "Deseja Gravar?");
+            EXPECT_EQ(box.icon(), QMessageBox::Question);
+            QStringList texts;
+            for (QAbstractButton* b : box.buttons())
+                texts << b->text();
+            texts.sort();
+            EXPECT_EQ(texts, (QStringList{"Não", "Sim"}));
+            EXPECT_EQ(box.defaultButton()->text(), "Sim");
+            for (QAbstractButton* b : box.buttons()) {
+                if (b->text() == "Não")
+                    b->click();
+            }
+        });
+    EXPECT_EQ(answer, Button::No);
 }
 
 } // namespace

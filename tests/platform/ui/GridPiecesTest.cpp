@@ -2,6 +2,7 @@
 // shows that background even when selected.
 #include "platform/ui/GridPieces.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QStandardItemModel>
@@ -30,8 +31,13 @@ TEST_P(IndicadorLinhas, has_a_fixed_narrow_width_and_an_arrow_at_the_current_row
     grid.setVerticalHeader(indicador);
     grid.resize(200, 150);
     grid.show();
-    EXPECT_EQ(indicador->width(), 12);
     EXPECT_EQ(indicador->sectionResizeMode(0), QHeaderView::Fixed);
+    // A column for the arrow, narrower than the row numbers a grid shows by default.
+    QTableView numerada;
+    numerada.setModel(&modelo);
+    numerada.resize(200, 150);
+    numerada.show();
+    EXPECT_LT(indicador->width(), numerada.verticalHeader()->width());
 
     const QImage semAtual = indicador->viewport()->grab().toImage();
     for (int linha = 0; linha < 3; ++linha)
@@ -42,6 +48,13 @@ TEST_P(IndicadorLinhas, has_a_fixed_narrow_width_and_an_arrow_at_the_current_row
     EXPECT_FALSE(setaNaLinha(grid, comAtual, 0));
     EXPECT_TRUE(setaNaLinha(grid, comAtual, 1));
     EXPECT_FALSE(setaNaLinha(grid, comAtual, 2));
+
+    // It keeps its width whatever the number of rows and the grid's size.
+    const int largura = indicador->width();
+    modelo.setRowCount(10000);
+    grid.resize(300, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(indicador->width(), largura);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, IndicadorLinhas,

@@ -1,4 +1,5 @@
 #include "platform/ui/Messages.h"
+#include "RealModal.h"
 #include "platform/ui/Responder.h"
 
 #include <QApplication>
@@ -7,7 +8,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -209,21 +209,19 @@ TEST(RealBox, esc_answers_cancel_close_or_ok_and_leaves_a_question_open) {
 // Through the module with real boxes: Esc leaves the question open, and the button pressed
 // after it is the answer.
 TEST(RealBox, question_answers_the_button_pressed_after_esc) {
-    ResponderGuard real(nullptr);
-    QTimer::singleShot(0, [] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            ADD_FAILURE() << "no message box";
-            QCoreApplication::exit(1); // ends whatever waits
-            return;
-        }
-        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(box, &esc);
-        EXPECT_TRUE(box->isVisible());
-        box->button(QMessageBox::Yes)->click();
-    });
-    EXPECT_EQ(messageBox("Deseja Gravar?", "Atenção", Icon::Question, Button::Yes | Button::No),
-              Button::Yes);
+    Button answer = Button::None;
+    testsupport::driveRealModal<QMessageBox>(
+        [&] {
+            answer =
+                messageBox("Deseja Gravar?", "Atenção", Icon::Question, Button::Yes | Button::No);
+        },
+        [](QMessageBox& box) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&box, &esc);
+            EXPECT_TRUE(box.isVisible());
+            box.button(QMessageBox::Yes)->click();
+        });
+    EXPECT_EQ(answer, Button::Yes);
 }
 
 TEST(ResponderGuards, nest_and_restore) {
@@ -253,18 +251,14 @@ TEST(RealBox, shows_its_text_as_plain_text) {
     const QString texto = "<b>ACME</b> &amp; <i>x</i>";
     QString visto;
     Qt::TextFormat formato = Qt::AutoText;
-    QTimer::singleShot(0, [&] {
-        auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(caixa, nullptr);
-        visto = caixa->text();
-        formato = caixa->textFormat();
-        caixa->button(QMessageBox::Ok)->click();
-    });
-    Button resposta;
-    {
-        ResponderGuard real(nullptr);
-        resposta = messageBox(texto, "Atenção", Icon::Information, Button::Ok);
-    }
+    Button resposta = Button::None;
+    testsupport::driveRealModal<QMessageBox>(
+        [&] { resposta = messageBox(texto, "Atenção", Icon::Information, Button::Ok); },
+        [&](QMessageBox& caixa) {
+            visto = caixa.text();
+            formato = caixa.textFormat();
+            caixa.button(QMessageBox::Ok)->click();
+        });
     EXPECT_EQ(resposta, Button::Ok);
     EXPECT_EQ(visto, texto);
     EXPECT_EQ(formato, Qt::PlainText);
