@@ -53,7 +53,10 @@ void TFrmVinculo::montaTela() {
 
     CheckVINCULO = new QListWidget(this);
     CheckVINCULO->setObjectName(QStringLiteral("CheckVINCULO"));
-    CheckVINCULO->setFixedSize(458, 209);
+    // Its drawn height at most: in a font taller than the drawn one the list gives up height
+    // (and scrolls) rather than reach into the note below it.
+    CheckVINCULO->setFixedWidth(458);
+    CheckVINCULO->setMaximumHeight(209);
 
     Label3 = new QLabel(QStringLiteral("Por padrão o sistema vai usar todos os VINCULOS que "
                                        "começarem  com 2 (dois)\n"
@@ -85,7 +88,7 @@ void TFrmVinculo::montaTela() {
     corpo->setContentsMargins(14, 6, 14, 0);
     corpo->addWidget(Label4);
     corpo->addWidget(Label2);
-    corpo->addWidget(CheckVINCULO, 0, Qt::AlignHCenter);
+    corpo->addWidget(CheckVINCULO, 1, Qt::AlignHCenter);
     corpo->addWidget(Label3);
 
     auto* botoes = new QHBoxLayout;

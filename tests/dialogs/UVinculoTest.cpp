@@ -219,15 +219,7 @@ TEST_F(Vinculo, window_as_the_users_know_it) {
         EXPECT_TRUE(acima(*tela.Panel2, *tela.Label4));
         EXPECT_TRUE(acima(*tela.Label4, *tela.Label2));
         EXPECT_TRUE(acima(*tela.Label2, *tela.CheckVINCULO));
-        // Every group of the list lies above the note. (The list's frame itself may reach into
-        // the note's box: the fixed window leaves too little height for fonts taller than
-        // Tahoma.)
-        for (int i = 0; i < lista(d)->count(); ++i) {
-            const QRect item = lista(d)->visualItemRect(lista(d)->item(i));
-            EXPECT_LT(lista(d)->viewport()->mapTo(&d, item.bottomLeft()).y(),
-                      testsupport::naJanela(*tela.Label3).top())
-                << i;
-        }
+        EXPECT_TRUE(acima(*tela.CheckVINCULO, *tela.Label3));
         for (QWidget* b : {tela.Button1, tela.btnOk, tela.BitBtn1})
             EXPECT_TRUE(acima(*tela.Label3, *b));
         EXPECT_TRUE(testsupport::aEsquerda(*tela.Button1, *tela.btnOk));
