@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TFLista* FLista = nullptr;
 
 namespace {
@@ -41,6 +43,18 @@ QString semPreenchimento(const QString& s) {
 
 bool ehEnter(const QKeyEvent* tecla) {
     return tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
+}
+
+// The code box as drawn, or wider when its font needs more room for an 11-digit deduction code.
+// A line edit's hint is 17 "x" plus its frame and margins.
+int larguraCaixaCodigo(const QLineEdit& caixa) {
+    const QFontMetrics metricas = caixa.fontMetrics();
+    const int margens =
+        caixa.sizeHint().width() - 17 * metricas.horizontalAdvance(QLatin1Char('x'));
+    const QString codigo = QStringLiteral("00000000000");
+    const int texto =
+        std::max(metricas.horizontalAdvance(codigo), metricas.boundingRect(codigo).width());
+    return std::max(94, texto + margens);
 }
 
 QFont fonte(const QString& familia, int pixels, bool negrito) {
@@ -178,9 +192,9 @@ void TFLista::montaTela() {
     auto* rotuloCodigo = new QLabel(QStringLiteral("Código:"), this);
     edCodigo = new QLineEdit(this);
     edCodigo->setObjectName(QStringLiteral("edCodigo"));
-    edCodigo->setFixedWidth(94);
     platform::ui::makeSingleLine(*edCodigo);
     edCodigo->setFont(fonte(QStringLiteral("Tahoma"), 13, true));
+    edCodigo->setFixedWidth(larguraCaixaCodigo(*edCodigo));
     rotuloCodigo->setBuddy(edCodigo);
 
     auto* rotuloPesquisa = new QLabel(QStringLiteral("Descrição:"), this);

@@ -316,8 +316,10 @@ TEST_F(ListaDialogoTest, window_as_the_users_know_it) {
     EXPECT_TRUE(acima(*l.DBGrid1, *l.lblStatus));
     EXPECT_TRUE(acima(*l.lblStatus, *l.btnOK));
     EXPECT_TRUE(aEsquerda(*l.btnOK, *l.btncancelar));
-    // A revenue or expense code (nine digits) shows whole in the code box.
+    // A revenue or expense code (nine digits) and a deduction code (eleven) show whole in the
+    // code box.
     EXPECT_TRUE(testsupport::cabeNoWidget(*l.edCodigo, QStringLiteral("417213300")));
+    EXPECT_TRUE(testsupport::cabeNoWidget(*l.edCodigo, QStringLiteral("49721010200")));
     for (QWidget* w : {static_cast<QWidget*>(rotulos[0]), static_cast<QWidget*>(rotulos[1]),
                        static_cast<QWidget*>(l.BitPesquisar), static_cast<QWidget*>(l.btnOK),
                        static_cast<QWidget*>(l.btncancelar)})
