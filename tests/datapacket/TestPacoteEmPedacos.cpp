@@ -64,12 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
                            "<?xml version=\"1.0\" standalone=\"yes\"?>  ",
                            "<PARAMS CHANGE_LOG=\"1 0 4 2 0 4\" LCID=\"1046\"/>"),
                     ""},
-        CasoPedacos{"UTF-8 declared, characters of two, three and four bytes",
-                    Pacote("<ROW A=\"a\xC3\xA7\xE2\x82\xAC\xF0\x9D\x84\x9E\"/><ROW A=\"\xC3\xA3\"/>",
-                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"),
-                    ""},
-        CasoPedacos{"UTF-8 signature",
-                    Pacote("<ROW A=\"\xC3\xA7\"/>", "\xEF\xBB\xBF"), ""},
+        CasoPedacos{
+            "UTF-8 declared, characters of two, three and four bytes",
+            Pacote("<ROW A=\"a\xC3\xA7\xE2\x82\xAC\xF0\x9D\x84\x9E\"/><ROW A=\"\xC3\xA3\"/>",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"),
+            ""},
+        CasoPedacos{"UTF-8 signature", Pacote("<ROW A=\"\xC3\xA7\"/>", "\xEF\xBB\xBF"), ""},
         CasoPedacos{"UTF-8 declared, a byte far on that is not UTF-8: read in the code page",
                     Pacote("<ROW A=\"\xC3\xA7\"/><ROW A=\"\xE7\"/>",
                            "<?xml version=\"1.0\" encoding=\"utf-8\"?>"),
@@ -123,8 +123,8 @@ TEST(PacoteEmPedacos, HeadAndRowsReachTheReceiverOnceEachInOrder) {
 TEST(PacoteEmPedacos, ManyRowsAreReadWithoutHoldingMoreThanARow) {
     QByteArray linhas;
     for (int i = 0; i < 5000; ++i)
-        linhas += "<ROW A=\"valor " + QByteArray::number(i) + "\" N=\"" + QByteArray::number(i) +
-                  "\"/>";
+        linhas +=
+            "<ROW A=\"valor " + QByteArray::number(i) + "\" N=\"" + QByteArray::number(i) + "\"/>";
     const QByteArray bytes = Pacote(linhas);
     PedacosDe pedacos(bytes, 256);
     Contador c;
@@ -203,21 +203,22 @@ TEST_P(ArquivoEmPedacos, PiecesCarryTheFileAsItIsWhenRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, ArquivoEmPedacos,
-    ::testing::Values(
-        CasoArquivo{"empty", "", {}, ""},
-        CasoArquivo{"several pieces", "0123456789abcdefghijKLMNOPQRSTUVWXYZ", {},
-                    "0123456789abcdefghijKLMNOPQRSTUVWXYZ"},
-        CasoArquivo{"grows while read", "0123456789abcdef",
-                    [](const QString& c) { Grava(c, "ghijkl", QIODevice::Append); },
-                    "0123456789abcdefghijkl"},
-        CasoArquivo{"shrinks while read", "0123456789abcdefghij",
-                    [](const QString& c) { QFile::resize(c, 11); }, "0123456789a"},
-        CasoArquivo{"replaced while read", "0123456789abcdefghij",
-                    [](const QString& c) {
-                        Grava(c, "ABCDEFGHIJKLMNOPQRSTUVWX",
-                              QIODevice::WriteOnly | QIODevice::Truncate);
-                    },
-                    "01234567IJKLMNOPQRSTUVWX"}));
+    ::testing::Values(CasoArquivo{"empty", "", {}, ""},
+                      CasoArquivo{"several pieces",
+                                  "0123456789abcdefghijKLMNOPQRSTUVWXYZ",
+                                  {},
+                                  "0123456789abcdefghijKLMNOPQRSTUVWXYZ"},
+                      CasoArquivo{"grows while read", "0123456789abcdef",
+                                  [](const QString& c) { Grava(c, "ghijkl", QIODevice::Append); },
+                                  "0123456789abcdefghijkl"},
+                      CasoArquivo{"shrinks while read", "0123456789abcdefghij",
+                                  [](const QString& c) { QFile::resize(c, 11); }, "0123456789a"},
+                      CasoArquivo{"replaced while read", "0123456789abcdefghij",
+                                  [](const QString& c) {
+                                      Grava(c, "ABCDEFGHIJKLMNOPQRSTUVWX",
+                                            QIODevice::WriteOnly | QIODevice::Truncate);
+                                  },
+                                  "01234567IJKLMNOPQRSTUVWX"}));
 
 // A piece that must keep more than half of what it holds is read into a larger buffer.
 TEST(ArquivoEmPedacos, APieceThatKeepsItAllGrows) {
@@ -258,13 +259,12 @@ protected:
 TEST_F(CargaEmPedacos, FilesLargerThanTheBufferLoadAsTheirBytes) {
     QByteArray linhas;
     for (int i = 0; i < 80000; ++i)
-        linhas += "<ROW A=\"c\xC3\xA7" + QByteArray::number(i) + "\" N=\"" +
-                  QByteArray::number(i) + ".5\"/>";
+        linhas += "<ROW A=\"c\xC3\xA7" + QByteArray::number(i) + "\" N=\"" + QByteArray::number(i) +
+                  ".5\"/>";
     const QByteArray longa = "<ROW A=\"" + QByteArray(3 << 20, 'x') + "\" N=\"1\"/>";
     const QByteArray declaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-    for (const QByteArray& bytes :
-         {Pacote(linhas + longa + linhas), Pacote(linhas, declaracao),
-          Pacote(linhas + "<ROW A=\"\xE7\"/>", declaracao)}) {
+    for (const QByteArray& bytes : {Pacote(linhas + longa + linhas), Pacote(linhas, declaracao),
+                                    Pacote(linhas + "<ROW A=\"\xE7\"/>", declaracao)}) {
         ASSERT_GT(bytes.size(), 2 * BytesDoArquivo::PedacoPadrao);
         Grava(Caminho("grande.xml"), bytes, QIODevice::WriteOnly | QIODevice::Truncate);
         ClientDataSet t;
@@ -277,8 +277,8 @@ TEST_F(CargaEmPedacos, FilesLargerThanTheBufferLoadAsTheirBytes) {
 TEST_F(CargaEmPedacos, PipeLoadsAsItsBytes) {
     QByteArray linhas;
     for (int i = 0; i < 20000; ++i)
-        linhas += "<ROW A=\"" + QByteArray::number(i % 7) + "\" N=\"" + QByteArray::number(i) +
-                  "\"/>";
+        linhas +=
+            "<ROW A=\"" + QByteArray::number(i % 7) + "\" N=\"" + QByteArray::number(i) + "\"/>";
     const QByteArray bytes = Pacote(linhas);
     const QByteArray fila = QFile::encodeName(Caminho("fila.xml"));
     ASSERT_EQ(mkfifo(fila.constData(), 0600), 0);
@@ -306,7 +306,8 @@ TEST_F(CargaEmPedacos, ReadErrorIsReportedAndLeavesTheTableClosed) {
     CriaTabelaReceita(t);
     ASSERT_TRUE(t.active());
     const QString m = MensagemDeErro([&] { CarregaPacoteDadosXML(t, "/proc/self/mem"); });
-    EXPECT_EQ(m, QStringLiteral("Cannot open file \"/proc/self/mem\". %1").arg(qt_error_string(EIO)));
+    EXPECT_EQ(m,
+              QStringLiteral("Cannot open file \"/proc/self/mem\". %1").arg(qt_error_string(EIO)));
     EXPECT_FALSE(t.active());
 }
 
