@@ -403,34 +403,32 @@ private:
     };
 
     // A failure of the reader; in a piece that is not the last, it waits for more bytes.
-    [[noreturn]] void falha(const QString& mensagem = MsgMismatch) const {
-        if (!ultimo_)
-            throw FaltamBytes{};
-        throw platform::Error(mensagem);
-    }
+    [[noreturn]] Q_DECL_COLD_FUNCTION void falha(const QString& mensagem = MsgMismatch) const;
     // The end of the bytes at p_: in a piece that is not the last, more bytes come first.
-    bool noFim() const {
-        if (p_ < fim_)
+    Q_ALWAYS_INLINE bool noFim() const {
+        if (p_ < fim_) [[likely]]
             return false;
         if (!ultimo_)
             throw FaltamBytes{};
         return true;
     }
-    bool em(QByteArrayView literal) const {
-        const qsizetype resta = fim_ - p_;
-        if (resta >= literal.size())
+    Q_ALWAYS_INLINE bool em(QByteArrayView literal) const {
+        if (fim_ - p_ >= literal.size()) [[likely]]
             return std::memcmp(p_, literal.data(), literal.size()) == 0;
-        // The piece ends inside what may be the literal.
-        if (!ultimo_ && std::memcmp(p_, literal.data(), size_t(resta)) == 0)
-            throw FaltamBytes{};
-        return false;
+        return emFimDoPedaco(literal);
     }
+    // The same for a literal in the code, its length known when compiled.
+    template <size_t N> Q_ALWAYS_INLINE bool em(const char (&literal)[N]) const {
+        return em(QByteArrayView(literal, qsizetype(N - 1)));
+    }
+    // em() where the bytes end before the literal could.
+    Q_DECL_COLD_FUNCTION bool emFimDoPedaco(QByteArrayView literal) const;
     // Where `literal` next begins from `de`, or nullptr.
     const char* acha(const char* de, QByteArrayView literal) const {
         const qsizetype i = QByteArrayView(de, fim_ - de).indexOf(literal);
         return i < 0 ? nullptr : de + i;
     }
-    bool emInicioDeElemento() const {
+    Q_ALWAYS_INLINE bool emInicioDeElemento() const {
         return !noFim() && *p_ == '<' && !em("</") && !em("<?") && !em("<!");
     }
 
@@ -845,6 +843,19 @@ QString decodificaValor(QByteArrayView valor, bool utf8_, bool umByte) {
 }
 
 } // namespace
+
+void LeitorPacote::falha(const QString& mensagem) const {
+    if (!ultimo_)
+        throw FaltamBytes{};
+    throw platform::Error(mensagem);
+}
+
+bool LeitorPacote::emFimDoPedaco(QByteArrayView literal) const {
+    // The piece ends inside what may be the literal.
+    if (!ultimo_ && std::memcmp(p_, literal.data(), size_t(fim_ - p_)) == 0)
+        throw FaltamBytes{};
+    return false;
+}
 
 // From the start of the bytes through the end of METADATA; true when DATAPACKET is the root.
 bool LeitorPacote::leCabeca() {
