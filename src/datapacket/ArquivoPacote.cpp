@@ -7,9 +7,9 @@
 #include "platform/text/ControlCharacters.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <charconv>
-#include <functional>
 #include <optional>
 #include <type_traits>
 
@@ -360,17 +360,9 @@ public:
         }
     }
 
-    void lido(qsizetype bytes) override {
-        if (libera_)
-            libera_(bytes);
-    }
-
     void conclui() {
         tabela_.loadRecords(std::move(defs_), std::move(registros_), std::move(log_));
     }
-
-    // Called with the count of the file's first bytes the reader is done with.
-    std::function<void(qsizetype)> libera_;
 
 private:
     platform::ClientDataSet& tabela_;
@@ -511,17 +503,14 @@ void SalvaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho
 
 namespace {
 
-// Reads a packet's bytes into the table, leaving it closed on any failure. `libera` (when set)
-// is told of the bytes the reader is done with; `solta` drops the bytes once the records no
-// longer need them, before the table takes the records.
-template <typename Solta>
-void leNaTabela(platform::ClientDataSet& tabela, const QByteArray& dados,
-                std::function<void(qsizetype)> libera, Solta solta) {
+// Reads a packet into the table with `le(receptor)`, leaving it closed on any failure. `solta`
+// drops the bytes once the records no longer need them, before the table takes the records.
+template <typename Le, typename Solta>
+void leNaTabela(platform::ClientDataSet& tabela, qsizetype tamanho, Le le, Solta solta) {
     try {
         tabela.close();
-        ReceptorTabela receptor(tabela, dados.size());
-        receptor.libera_ = std::move(libera);
-        PacoteDadosXML::le(dados, receptor);
+        ReceptorTabela receptor(tabela, tamanho);
+        le(receptor);
         solta();
         receptor.conclui();
     } catch (...) {
@@ -533,35 +522,19 @@ void leNaTabela(platform::ClientDataSet& tabela, const QByteArray& dados,
 } // namespace
 
 void CarregaBytesPacote(platform::ClientDataSet& tabela, QByteArray dados) {
-    leNaTabela(tabela, dados, {}, [&] { dados = QByteArray(); });
+    leNaTabela(
+        tabela, dados.size(), [&](ReceptorPacote& r) { PacoteDadosXML::le(dados, r); },
+        [&] { dados = QByteArray(); });
 }
 
 void CarregaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho) {
-    QByteArray dados;
-    BytesDoArquivo bytes;
-    bool emBytesProprios = false;
-    try {
-        tabela.close();
-        QFile arquivo(caminho);
-        if (!arquivo.open(QIODevice::ReadOnly))
-            throw platform::Error(
-                QStringLiteral("Cannot open file \"%1\". %2").arg(caminho, arquivo.errorString()));
-        emBytesProprios = bytes.le(arquivo);
-        if (!emBytesProprios) {
-            dados = arquivo.readAll();
-            if (arquivo.error() != QFileDevice::NoError)
-                throw platform::Error(QStringLiteral("Cannot open file \"%1\". %2")
-                                          .arg(caminho, arquivo.errorString()));
-        }
-    } catch (...) {
-        tabela.close();
-        throw;
-    }
-    if (emBytesProprios) {
-        leNaTabela(
-            tabela, bytes.dados(), [&bytes](qsizetype n) { bytes.libera(n); },
-            [&bytes] { bytes.solta(); });
-        return;
-    }
-    CarregaBytesPacote(tabela, std::move(dados));
+    QFile arquivo(caminho);
+    std::optional<BytesDoArquivo> bytes;
+    const auto le = [&](ReceptorPacote& receptor) {
+        if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            throw platform::Error(MensagemArquivoIlegivel(caminho, arquivo));
+        PacoteDadosXML::le(bytes.emplace(arquivo, caminho), receptor);
+    };
+    // The file's size only sizes the table's first allocation: 0 where it is not known.
+    leNaTabela(tabela, qsizetype(QFileInfo(caminho).size()), le, [&] { bytes.reset(); });
 }

@@ -47,8 +47,10 @@ void SalvaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho
 // the file's own.
 void CarregaBytesPacote(platform::ClientDataSet& tabela, QByteArray dados);
 
-// Reads `caminho` whole and loads it into the table. Raises platform::Error "Cannot open file
-// "%s". %s", a reader's message or a binding message; every failure leaves the table closed.
+// Reads `caminho` to its end, a piece at a time (BytesDoArquivo), and loads it into the table as
+// CarregaBytesPacote loads the same bytes. Raises platform::Error "Cannot open file "%s". %s"
+// (it cannot be opened or read), a reader's message or a binding message; every failure leaves
+// the table closed.
 void CarregaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho);
 
 // The packet type name under which a field definition is written ("string", "r8" ...).

@@ -1,78 +1,92 @@
 #include "datapacket/BytesDoArquivo.h"
 
+#include "platform/Errors.h"
+
 #include <QFile>
 
-#include <cstdint>
-
-#include <sys/mman.h>
+#include <algorithm>
+#include <atomic>
+#include <cstring>
 
 namespace {
 
-constexpr std::size_t PaginaGrande = std::size_t(2) << 20;
+// The buffer the loads of the process take turns at; a load that finds it taken (another thread
+// loading) reads into one of its own.
+struct BufferDoProcesso {
+    std::atomic<bool> tomado{false};
+    std::unique_ptr<char[]> bytes;
+};
 
-// `bytes` (a multiple of PaginaGrande) of memory starting on a huge page's boundary, or nullptr.
-char* reservaAlinhada(std::size_t bytes) {
-    void* m = ::mmap(nullptr, bytes + PaginaGrande, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (m == MAP_FAILED)
-        return nullptr;
-    char* const inicio = static_cast<char*>(m);
-    const auto endereco = reinterpret_cast<std::uintptr_t>(inicio);
-    char* const base = inicio + (PaginaGrande - endereco % PaginaGrande) % PaginaGrande;
-    if (base > inicio)
-        ::munmap(inicio, std::size_t(base - inicio));
-    if (const std::size_t sobra = std::size_t(inicio + bytes + PaginaGrande - (base + bytes)))
-        ::munmap(base + bytes, sobra);
-    ::madvise(base, bytes, MADV_HUGEPAGE); // a hint: without it the memory still works
-    return base;
+BufferDoProcesso& bufferDoProcesso() {
+    static BufferDoProcesso b;
+    return b;
 }
 
 } // namespace
 
-bool BytesDoArquivo::le(QFile& arquivo) {
-    solta();
-    const qint64 tamanho = arquivo.size();
-    if (arquivo.isSequential() || tamanho <= 0 || tamanho >= (qint64(1) << 40))
-        return false;
-    // Room for a NUL after the bytes, as a QByteArray has.
-    tamanhoMapa_ = (std::size_t(tamanho) + 1 + PaginaGrande - 1) / PaginaGrande * PaginaGrande;
-    base_ = reservaAlinhada(tamanhoMapa_);
-    if (!base_) {
-        tamanhoMapa_ = 0;
-        return false;
-    }
-    qint64 lidos = 0;
-    while (lidos < tamanho) {
-        const qint64 n = arquivo.read(base_ + lidos, tamanho - lidos);
-        if (n <= 0)
-            break;
-        lidos += n;
-    }
-    if (arquivo.error() != QFileDevice::NoError || !arquivo.atEnd()) {
-        // A read error, or a file that grew while it was read: the caller reads it again the
-        // plain way, which reports the error.
-        solta();
-        arquivo.seek(0);
-        return false;
-    }
-    tamanho_ = lidos;
-    return true;
+QString MensagemArquivoIlegivel(const QString& caminho, const QFile& arquivo) {
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(caminho, arquivo.errorString());
 }
 
-void BytesDoArquivo::libera(qsizetype bytes) {
-    // Whole huge pages only: one given back in part is split, which costs more than it saves.
-    const qsizetype ate = bytes / qsizetype(PaginaGrande) * qsizetype(PaginaGrande);
-    if (ate <= liberados_)
-        return;
-    ::madvise(base_ + liberados_, std::size_t(ate - liberados_), MADV_DONTNEED);
-    liberados_ = ate;
+BytesDoArquivo::BytesDoArquivo(QFile& arquivo, const QString& caminho, qsizetype pedaco)
+    : arquivo_(arquivo), caminho_(caminho), capacidade_(std::max<qsizetype>(pedaco, 1)) {
+    if (pedaco == PedacoPadrao) {
+        BufferDoProcesso& b = bufferDoProcesso();
+        if (!b.tomado.exchange(true, std::memory_order_acquire)) {
+            doProcesso_ = true;
+            if (!b.bytes)
+                b.bytes.reset(new char[size_t(PedacoPadrao) + 1]);
+            buffer_ = b.bytes.get();
+            return;
+        }
+    }
+    proprio_.reset(new char[size_t(capacidade_) + 1]);
+    buffer_ = proprio_.get();
 }
 
-void BytesDoArquivo::solta() {
-    if (base_)
-        ::munmap(base_, tamanhoMapa_);
-    base_ = nullptr;
-    tamanhoMapa_ = 0;
-    tamanho_ = 0;
-    liberados_ = 0;
+BytesDoArquivo::~BytesDoArquivo() {
+    soltaBufferDoProcesso();
+}
+
+void BytesDoArquivo::soltaBufferDoProcesso() {
+    if (doProcesso_)
+        bufferDoProcesso().tomado.store(false, std::memory_order_release);
+    doProcesso_ = false;
+}
+
+FontePacote::Pedaco BytesDoArquivo::continua(qsizetype mantidos) {
+    mantidos = std::clamp<qsizetype>(mantidos, 0, usados_);
+    const char* const guardados = buffer_ + usados_ - mantidos;
+    // Room for at least as many new bytes as kept ones, but not for more than the file still
+    // holds where its size is known.
+    qsizetype nova = capacidade_;
+    if (mantidos * 2 > capacidade_ && !fim_) {
+        nova = mantidos * 2;
+        if (!arquivo_.isSequential()) {
+            const qint64 restante = arquivo_.size() - arquivo_.pos();
+            if (restante >= 0 && restante < nova - mantidos)
+                nova = std::max(capacidade_, mantidos + qsizetype(restante) + 1);
+        }
+    }
+    if (nova > capacidade_) {
+        std::unique_ptr<char[]> maior(new char[size_t(nova) + 1]);
+        std::memcpy(maior.get(), guardados, size_t(mantidos));
+        proprio_ = std::move(maior);
+        buffer_ = proprio_.get();
+        capacidade_ = nova;
+        soltaBufferDoProcesso();
+    } else if (guardados != buffer_) {
+        std::memmove(buffer_, guardados, size_t(mantidos));
+    }
+    usados_ = mantidos;
+    while (!fim_ && usados_ < capacidade_) {
+        const qint64 n = arquivo_.read(buffer_ + usados_, capacidade_ - usados_);
+        if (n < 0)
+            throw platform::Error(MensagemArquivoIlegivel(caminho_, arquivo_));
+        if (n == 0)
+            fim_ = true;
+        usados_ += qsizetype(n);
+    }
+    buffer_[usados_] = '\0';
+    return {QByteArrayView(buffer_, usados_), fim_};
 }

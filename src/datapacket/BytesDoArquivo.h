@@ -1,35 +1,48 @@
 #pragma once
-// A packet file's bytes read whole into memory of their own, for the reader to go through once.
-#include <QByteArray>
+// A packet file's bytes handed to the reader in pieces, read through a buffer the process keeps.
+#include "datapacket/PacoteDadosXML.h"
 
-#include <cstddef>
+#include <QString>
+
+#include <memory>
 
 class QFile;
 
-// The bytes sit in huge pages where the system gives them (a few page faults instead of one per
-// 4 kB page, which on a virtual machine would cost more than the parse), and the part the
-// reader has passed goes back to the system while the rest is read: the file and the table it
-// becomes are never held whole at the same time. The bytes are read, not mapped: a file that
-// shrinks or a share that goes away while it is read must not stop the program.
-class BytesDoArquivo {
+// The file is read a piece at a time into a buffer of a megabyte that the process allocates once
+// and keeps: a load after the first touches no new memory (no page faults, which on a virtual
+// machine cost more than the parse), and the file and the table it becomes are never held whole
+// at the same time. A piece that must hold more (a row longer than half the buffer, a head that
+// needs the whole file) goes to a larger buffer of its own, given back when the load ends. The
+// bytes are read, not mapped, up to the end the system reports when it is met: a file that
+// shrinks or grows while it is read, or whose size is not known in advance (a pipe), is read as
+// it then is, and a share that goes away gives a read error, never a crash.
+class BytesDoArquivo : public FontePacote {
 public:
-    BytesDoArquivo() = default;
+    static constexpr qsizetype PedacoPadrao = qsizetype(1) << 20;
+
+    // Reads the open `arquivo` from where it stands; `caminho` names it in a read error's
+    // message. Pieces of another size than PedacoPadrao never use the process's buffer.
+    BytesDoArquivo(QFile& arquivo, const QString& caminho, qsizetype pedaco = PedacoPadrao);
     BytesDoArquivo(const BytesDoArquivo&) = delete;
     BytesDoArquivo& operator=(const BytesDoArquivo&) = delete;
-    ~BytesDoArquivo() { solta(); }
+    ~BytesDoArquivo() override;
 
-    // Reads the open file whole; false (nothing kept, the file back at its start) when its size
-    // is not known in advance, on a read error, or when it grew while it was read.
-    bool le(QFile& arquivo);
-    // The bytes read, followed by a NUL as a QByteArray's are; valid until solta().
-    QByteArray dados() const { return QByteArray::fromRawData(base_, tamanho_); }
-    // The first `bytes` bytes are no longer needed: the whole huge pages among them go back.
-    void libera(qsizetype bytes);
-    void solta();
+    // The piece is followed by a NUL. A read error raises platform::Error "Cannot open file
+    // "%s". %s" with the path and the system's reason.
+    Pedaco continua(qsizetype mantidos) override;
 
 private:
-    char* base_ = nullptr;
-    std::size_t tamanhoMapa_ = 0;
-    qsizetype tamanho_ = 0;
-    qsizetype liberados_ = 0;
+    QFile& arquivo_;
+    QString caminho_;
+    void soltaBufferDoProcesso();
+
+    bool doProcesso_ = false;         // buffer_ is the process's, taken by this load
+    std::unique_ptr<char[]> proprio_; // a buffer of this load's own
+    char* buffer_ = nullptr;
+    qsizetype capacidade_ = 0; // bytes of buffer_ that a piece may take (one more holds the NUL)
+    qsizetype usados_ = 0;     // bytes of the current piece
+    bool fim_ = false;
 };
+
+// The message of a file that cannot be opened or read: "Cannot open file "%s". %s".
+QString MensagemArquivoIlegivel(const QString& caminho, const QFile& arquivo);

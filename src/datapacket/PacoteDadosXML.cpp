@@ -144,10 +144,6 @@ QString nomeAtributo(const QString& nome) {
 
 // ---------------------------------------------------------------- reading
 
-[[noreturn]] void falha() {
-    throw platform::Error(MsgMismatch);
-}
-
 inline bool branco(char c) {
     const auto u = static_cast<unsigned char>(c);
     return u >= 1 && u <= 32;
@@ -241,8 +237,8 @@ qsizetype decodifica1252(QByteArrayView valor, bool umByte, char16_t* destino);
 // rows does not make 400,000 small allocations; the block lives while any text of it does.
 // A text met before in the same field is handed back as the first one (fields of codes, keys
 // and tags repeat a few texts); a field whose texts keep differing stops being looked up.
-// The texts are remembered by a copy of their bytes, not by the file's: the file's bytes may be
-// let go as the rows are read.
+// The texts are remembered by a copy of their bytes, not by the file's: the file may be read in
+// pieces, each replacing the one before.
 class TextosLidos {
 public:
     explicit TextosLidos(qsizetype campos) : campos_(size_t(campos)) {}
@@ -373,11 +369,25 @@ QString TextosLidos::texto(qsizetype campo, QByteArrayView bruto, bool umByte) {
     return t;
 }
 
+// The bytes run out in a piece that is not the last: the part being read is read again from
+// its start once more bytes follow it.
+struct FaltamBytes {};
+
+// Reads the whole bytes at once, or a source's pieces. In pieces the packet is read in parts
+// (the head up to the end of METADATA, the ROWDATA tag, each row, the closing tags), each from
+// the one piece: a part the piece ends in is read again with more bytes after it, in a larger
+// piece if need be, so that the outcome is the whole bytes' wherever a piece ends. Whatever
+// depends on bytes not yet seen (the end of a piece that may still hold the start of a literal
+// or of an element, a failure) waits for them.
 class LeitorPacote {
 public:
     explicit LeitorPacote(const QByteArray& dados, ReceptorPacote& receptor)
         : inicio_(dados.constData()), p_(dados.constData()), fim_(dados.constData() + dados.size()),
           receptor_(receptor) {}
+    LeitorPacote(FontePacote& fonte, ReceptorPacote& receptor)
+        : fonte_(&fonte), receptor_(receptor) {
+        toma(fonte.continua(0));
+    }
 
     void le();
 
@@ -392,16 +402,34 @@ private:
         QVarLengthArray<Atributo, 16> atributos;
     };
 
-    bool em(QByteArrayView literal) const {
-        return fim_ - p_ >= literal.size() && std::memcmp(p_, literal.data(), literal.size()) == 0;
+    // A failure of the reader; in a piece that is not the last, it waits for more bytes.
+    [[noreturn]] Q_DECL_COLD_FUNCTION void falha(const QString& mensagem = MsgMismatch) const;
+    // The end of the bytes at p_: in a piece that is not the last, more bytes come first.
+    Q_ALWAYS_INLINE bool noFim() const {
+        if (p_ < fim_) [[likely]]
+            return false;
+        if (!ultimo_)
+            throw FaltamBytes{};
+        return true;
     }
+    Q_ALWAYS_INLINE bool em(QByteArrayView literal) const {
+        if (fim_ - p_ >= literal.size()) [[likely]]
+            return std::memcmp(p_, literal.data(), literal.size()) == 0;
+        return emFimDoPedaco(literal);
+    }
+    // The same for a literal in the code, its length known when compiled.
+    template <size_t N> Q_ALWAYS_INLINE bool em(const char (&literal)[N]) const {
+        return em(QByteArrayView(literal, qsizetype(N - 1)));
+    }
+    // em() where the bytes end before the literal could.
+    Q_DECL_COLD_FUNCTION bool emFimDoPedaco(QByteArrayView literal) const;
     // Where `literal` next begins from `de`, or nullptr.
     const char* acha(const char* de, QByteArrayView literal) const {
         const qsizetype i = QByteArrayView(de, fim_ - de).indexOf(literal);
         return i < 0 ? nullptr : de + i;
     }
-    bool emInicioDeElemento() const {
-        return p_ < fim_ && *p_ == '<' && !em("</") && !em("<?") && !em("<!");
+    Q_ALWAYS_INLINE bool emInicioDeElemento() const {
+        return !noFim() && *p_ == '<' && !em("</") && !em("<?") && !em("<!");
     }
 
     void pulaBrancos() {
@@ -434,15 +462,44 @@ private:
                                                       QStringDecoder::Flag::ConvertInitialBom);
         return utf8.decode(nome);
     }
+    bool leCabeca();
     void leMetadados();
     void leCampo(const Tag& tag);
     void leParametros(const Tag& tag);
     void leLinhas();
     qsizetype indiceDaChave(QByteArrayView nome, qsizetype proximo) const;
 
-    const char* const inicio_;
-    const char* p_;
-    const char* fim_;
+    void toma(const FontePacote::Pedaco& pedaco) {
+        inicio_ = p_ = pedaco.bytes.data();
+        fim_ = inicio_ + pedaco.bytes.size();
+        ultimo_ = pedaco.ultimo;
+    }
+    // The next piece, beginning at `de` of this one.
+    void continua(const char* de) { toma(fonte_->continua(fim_ - de)); }
+    // Reads a part with `le` from p_; it is read again from there while it needs more bytes.
+    template <typename F> auto parte(F&& le) {
+        for (;;) {
+            const char* const marca = p_;
+            try {
+                return le();
+            } catch (const FaltamBytes&) {
+                continua(marca); // the part starts the new piece
+            }
+        }
+    }
+    // Every byte that is left, in the piece.
+    void leTudo() {
+        const qsizetype lidos = p_ - inicio_;
+        while (!ultimo_)
+            continua(inicio_);
+        p_ = inicio_ + lidos;
+    }
+
+    FontePacote* fonte_ = nullptr;
+    const char* inicio_ = nullptr;
+    const char* p_ = nullptr;
+    const char* fim_ = nullptr;
+    bool ultimo_ = true;
     bool utf8_ = false;
     PacoteDadosXML pacote_;
     QList<QByteArray> chaves_; // attribute name of each field's values in a ROW
@@ -609,9 +666,13 @@ bool LeitorPacote::declaracaoUtf8() const {
     const char* q = p_;
     while (q < fim_ && branco(*q))
         ++q;
+    if (fim_ - q < 2 && !ultimo_)
+        throw FaltamBytes{};
     if (fim_ - q < 2 || q[0] != '<' || q[1] != '?')
         return false;
     const char* f = acha(q, "?>");
+    if (!f && !ultimo_)
+        throw FaltamBytes{};
     if (!f)
         return false;
     q += 2;
@@ -783,7 +844,25 @@ QString decodificaValor(QByteArrayView valor, bool utf8_, bool umByte) {
 
 } // namespace
 
-void LeitorPacote::le() {
+void LeitorPacote::falha(const QString& mensagem) const {
+    if (!ultimo_)
+        throw FaltamBytes{};
+    throw platform::Error(mensagem);
+}
+
+bool LeitorPacote::emFimDoPedaco(QByteArrayView literal) const {
+    // The piece ends inside what may be the literal.
+    if (!ultimo_ && std::memcmp(p_, literal.data(), size_t(fim_ - p_)) == 0)
+        throw FaltamBytes{};
+    return false;
+}
+
+// From the start of the bytes through the end of METADATA; true when DATAPACKET is the root.
+bool LeitorPacote::leCabeca() {
+    pacote_ = {};
+    chaves_.clear();
+    umByte_.clear();
+    numerico_.clear();
     // The platform's binary packet form is not read.
     if (em("\x96\x19\xE0\xBD"))
         falha();
@@ -791,7 +870,12 @@ void LeitorPacote::le() {
         utf8_ = true;
         p_ += 3;
     } else {
-        utf8_ = declaracaoUtf8() && validoUtf8(QByteArrayView(p_, fim_ - p_));
+        utf8_ = declaracaoUtf8();
+        if (utf8_) {
+            // Whether the declaration holds is known from the whole bytes only.
+            leTudo();
+            utf8_ = validoUtf8(QByteArrayView(p_, fim_ - p_));
+        }
     }
     pulaExtras();
     if (p_ >= fim_ || *p_ != '<')
@@ -805,27 +889,36 @@ void LeitorPacote::le() {
         leElemento(tag);
     }
     if (tag.nome == "ROWDATA")
-        throw platform::Error(MsgSemMetadados);
+        falha(MsgSemMetadados);
     if (tag.nome != "METADATA" || tag.vazia)
         falha();
     leMetadados();
+    return raiz;
+}
+
+void LeitorPacote::le() {
+    const bool raiz = parte([this] { return leCabeca(); });
     receptor_.metadados(pacote_);
-    pulaExtras();
-    if (emInicioDeElemento()) {
+    const bool comLinhas = parte([this] {
+        pulaExtras();
+        if (!emInicioDeElemento())
+            return false;
+        Tag tag;
         leTag(tag);
         if (tag.nome != "ROWDATA")
             falha();
-        if (!tag.vazia)
-            leLinhas();
-    }
+        return !tag.vazia;
+    });
+    if (comLinhas)
+        leLinhas();
     if (raiz)
-        leFechamento("DATAPACKET");
+        parte([this] { leFechamento("DATAPACKET"); });
 
     const int n = linhas_;
     for (const auto& e : pacote_.log) {
         if (e.registro < 1 || e.registro > n || e.substituido < 0 || e.substituido > n ||
             e.substituido == e.registro || (e.tipo != 2 && e.tipo != 4 && e.tipo != 8))
-            falha();
+            throw platform::Error(MsgMismatch);
     }
 }
 
@@ -850,7 +943,7 @@ void LeitorPacote::leMetadados() {
         }
     }
     if (pacote_.campos.isEmpty())
-        throw platform::Error(MsgSemMetadados);
+        falha(MsgSemMetadados);
     pulaExtras();
     if (emInicioDeElemento()) {
         leTag(tag);
@@ -897,7 +990,7 @@ void LeitorPacote::leCampo(const Tag& tag) {
         falha();
     campo.tipo = fieldtype ? TipoCampoPacote(decodifica(*fieldtype, false)) : QString();
     if (campo.tipo.isEmpty())
-        throw platform::Error(MsgTipoInvalido);
+        falha(MsgTipoInvalido);
     for (const auto& outro : pacote_.campos)
         if (outro.nome.compare(campo.nome, Qt::CaseInsensitive) == 0)
             falha();
@@ -998,11 +1091,12 @@ void LeitorPacote::leLinhas() {
     textos_.emplace(nCampos);
     linha.textos_ = &*textos_;
     Tag tag;
-    for (;;) {
+    // One row, with its content if any; false at the end of ROWDATA.
+    const auto leLinha = [&] {
         pulaExtras();
         if (em("</")) {
             leFechamento("ROWDATA");
-            return;
+            return false;
         }
         leElemento(tag);
         if (!iguais(tag.nome, "ROW"))
@@ -1042,11 +1136,15 @@ void LeitorPacote::leLinhas() {
             if (linha.nulo(i))
                 linha.brutos_[i] = a.valor.data() ? a.valor : QByteArrayView("", 0);
         }
-        ++linhas_;
-        receptor_.linha(linha);
+        // The content is skipped before the row is handed over: a row goes to the receiver
+        // once, from the piece that holds it whole.
         if (!tag.vazia)
             pulaConteudo(tag.nome);
-        receptor_.lido(p_ - inicio_);
+        return true;
+    };
+    while (parte(leLinha)) {
+        ++linhas_;
+        receptor_.linha(linha);
     }
 }
 
@@ -1329,25 +1427,41 @@ std::optional<QByteArrayView> LinhaPacoteLida::bytes(qsizetype campo) const {
     return b;
 }
 
+namespace {
+
+// Keeps every row as text.
+struct Modelo : ReceptorPacote {
+    PacoteDadosXML pacote;
+    void metadados(const PacoteDadosXML& p) override { pacote = p; }
+    void linha(const LinhaPacoteLida& l) override {
+        PacoteDadosXML::Linha linha;
+        linha.estado = l.estado();
+        const qsizetype n = pacote.campos.size();
+        linha.valores.reserve(n);
+        for (qsizetype i = 0; i < n; ++i)
+            linha.valores.append(l.nulo(i) ? std::nullopt : std::optional<QString>(l.texto(i)));
+        pacote.linhas.append(std::move(linha));
+    }
+};
+
+} // namespace
+
 PacoteDadosXML PacoteDadosXML::le(const QByteArray& dados) {
-    // Keeps every row as text.
-    struct Modelo : ReceptorPacote {
-        PacoteDadosXML pacote;
-        void metadados(const PacoteDadosXML& p) override { pacote = p; }
-        void linha(const LinhaPacoteLida& l) override {
-            Linha linha;
-            linha.estado = l.estado();
-            const qsizetype n = pacote.campos.size();
-            linha.valores.reserve(n);
-            for (qsizetype i = 0; i < n; ++i)
-                linha.valores.append(l.nulo(i) ? std::nullopt : std::optional<QString>(l.texto(i)));
-            pacote.linhas.append(std::move(linha));
-        }
-    } modelo;
+    Modelo modelo;
     LeitorPacote(dados, modelo).le();
     return std::move(modelo.pacote);
 }
 
 void PacoteDadosXML::le(const QByteArray& dados, ReceptorPacote& receptor) {
     LeitorPacote(dados, receptor).le();
+}
+
+PacoteDadosXML PacoteDadosXML::le(FontePacote& fonte) {
+    Modelo modelo;
+    LeitorPacote(fonte, modelo).le();
+    return std::move(modelo.pacote);
+}
+
+void PacoteDadosXML::le(FontePacote& fonte, ReceptorPacote& receptor) {
+    LeitorPacote(fonte, receptor).le();
 }

@@ -74,6 +74,10 @@ struct PacoteDadosXML {
     static PacoteDadosXML le(const QByteArray& dados);
     // The same, handing the rows to `receptor` as they are read instead of keeping them.
     static void le(const QByteArray& dados, class ReceptorPacote& receptor);
+    // The same two, the bytes taken from `fonte` piece by piece: the outcome is the one of the
+    // whole bytes read at once, wherever the pieces end.
+    static PacoteDadosXML le(class FontePacote& fonte);
+    static void le(class FontePacote& fonte, class ReceptorPacote& receptor);
 
     bool operator==(const PacoteDadosXML&) const = default;
 };
@@ -115,9 +119,21 @@ public:
     // (without rows).
     virtual void metadados(const PacoteDadosXML& pacote) = 0;
     virtual void linha(const LinhaPacoteLida& linha) = 0;
-    // After each row: the reader looks at none of the first `bytes` bytes again, so a caller
-    // that holds a large file may let them go.
-    virtual void lido(qsizetype bytes) { Q_UNUSED(bytes); }
+};
+
+// A packet's bytes handed to the reader in pieces (a file read through a small buffer). The
+// reader keeps no view of a piece once it asks for the next one.
+class FontePacote {
+public:
+    struct Pedaco {
+        QByteArrayView bytes;
+        bool ultimo = false; // no byte follows it
+    };
+    virtual ~FontePacote() = default;
+    // The next piece: the last `mantidos` bytes of the piece before (none at first) at its start,
+    // and more bytes after them unless it is the last. Raises platform::Error when the bytes
+    // cannot be had.
+    virtual Pedaco continua(qsizetype mantidos) = 0;
 };
 
 // Builds a packet's bytes step by step: the writer behind PacoteDadosXML::escreve, also used

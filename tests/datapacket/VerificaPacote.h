@@ -1,9 +1,10 @@
 #pragma once
 // The check that the reader's fuzz target and the corpus test run on each input: the bytes go to
-// the model reader and through loads into tables with and without declared fields. Each may
-// succeed or fail with a platform::Error (any other exception escapes to the caller); a failed
-// load leaves the table closed, and a table that loaded saves bytes that load again and save
-// the same. Returns what went wrong, or an empty text.
+// the model reader, whole and in pieces of several sizes, and through loads into tables with and
+// without declared fields. Each may succeed or fail with a platform::Error (any other exception
+// escapes to the caller); the pieces give what the whole bytes give; a failed load leaves the
+// table closed, and a table that loaded saves bytes that load again and save the same. Returns
+// what went wrong, or an empty text.
 #include "datapacket/ArquivoPacote.h"
 #include "datapacket/PacoteDadosXML.h"
 #include "platform/Errors.h"
@@ -11,6 +12,50 @@
 
 #include <QByteArray>
 #include <QString>
+
+#include <algorithm>
+#include <utility>
+
+// Hands `dados` to the reader `tamanho` new bytes at a time, each piece in memory of its own (a
+// view the reader kept of a piece before shows as a use after free under the sanitizer). With
+// `fimTardio` the last piece is not known as the last until one more is asked for, as when a
+// file is read up to the size of its buffer.
+class PedacosDe : public FontePacote {
+public:
+    PedacosDe(const QByteArray& dados, qsizetype tamanho, bool fimTardio = false)
+        : dados_(dados), tamanho_(tamanho), fimTardio_(fimTardio) {}
+
+    Pedaco continua(qsizetype mantidos) override {
+        maiorMantido = std::max(maiorMantido, mantidos);
+        inicio_ = fim_ - mantidos;
+        fim_ = std::min(fim_ + tamanho_, dados_.size());
+        pedaco_ = QByteArray(dados_.constData() + inicio_, fim_ - inicio_);
+        const bool ultimo = fim_ == dados_.size() && (!fimTardio_ || std::exchange(chegou_, true));
+        ++pedidos;
+        return {pedaco_, ultimo};
+    }
+
+    int pedidos = 0;
+    qsizetype maiorMantido = 0; // the most bytes the reader kept from one piece to the next
+
+private:
+    QByteArray dados_;
+    qsizetype tamanho_;
+    bool fimTardio_;
+    bool chegou_ = false;
+    qsizetype inicio_ = 0;
+    qsizetype fim_ = 0;
+    QByteArray pedaco_;
+};
+
+// What the model reader gives: the packet and an empty text, or the message it fails with.
+template <typename F> std::pair<PacoteDadosXML, QString> LidoPor(F&& le) {
+    try {
+        return {le(), QString()};
+    } catch (const platform::Error& e) {
+        return {PacoteDadosXML(), e.message()};
+    }
+}
 
 namespace verificacao {
 
@@ -53,6 +98,19 @@ inline QString VerificaPacote(const QByteArray& dados) {
     using platform::FieldDef;
     using platform::FieldType;
     QString achado;
+
+    // The model reader in pieces against the whole bytes.
+    const auto inteiro = LidoPor([&] { return PacoteDadosXML::le(dados); });
+    for (const qsizetype tamanho : {1, 7, 64, 4096}) {
+        if (tamanho < 64 && dados.size() > 16384)
+            continue; // each piece is read again from the head's start: slow in tiny pieces
+        for (const bool fimTardio : {false, true}) {
+            PedacosDe pedacos(dados, tamanho, fimTardio);
+            if (LidoPor([&] { return PacoteDadosXML::le(pedacos); }) != inteiro)
+                return QStringLiteral("pieces of %1 bytes read otherwise than the whole bytes")
+                    .arg(tamanho);
+        }
+    }
 
     // The model reader, and a load of the model.
     try {
