@@ -50,17 +50,9 @@ public:
     void saiExecucao() override {}
 };
 
-platform::FieldDef texto(const char* nome) {
-    platform::FieldDef d;
-    d.name = QLatin1String(nome);
-    d.type = platform::FieldType::String;
-    d.size = 20;
-    return d;
-}
-
 void criaTabela(platform::ClientDataSet& t, const char* coluna, const QStringList& valores) {
     t.close();
-    t.setFieldDefs({texto(coluna)});
+    t.setFieldDefs({platform::FieldDef(QLatin1String(coluna), platform::FieldType::String, 20)});
     t.createDataSet();
     for (const QString& v : valores) {
         t.append();

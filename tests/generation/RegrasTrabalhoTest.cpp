@@ -30,18 +30,11 @@ void PrintTo(const CasoRegra& c, std::ostream* os) {
 }
 
 platform::FieldDef texto(const char* nome) {
-    platform::FieldDef d;
-    d.name = QLatin1String(nome);
-    d.type = platform::FieldType::String;
-    d.size = 30;
-    return d;
+    return {QLatin1String(nome), platform::FieldType::String, 30};
 }
 
 platform::FieldDef valor(const char* nome) {
-    platform::FieldDef d;
-    d.name = QLatin1String(nome);
-    d.type = platform::FieldType::Float;
-    return d;
+    return {QLatin1String(nome), platform::FieldType::Float};
 }
 
 // Every value column of every statement, each with a value of its own that shows whether it
