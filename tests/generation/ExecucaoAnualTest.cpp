@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 using testsupport::campo;
@@ -253,9 +254,9 @@ struct CasoCheck {
     const char* ibge;
     const char* versao;
     bool receitas, despesas;
-    QString mensagem; // "caption|text" of the one message
-    const char* foco; // control that gets the focus; empty when none is asked
-    bool gravaConfig; // the settings file is written
+    QString mensagem;                   // "caption|text" of the one message
+    std::optional<EntradaGeracao> foco; // entry that gets the focus; none when none is asked
+    bool gravaConfig;                   // the settings file is written
 };
 
 void PrintTo(const CasoCheck& c, std::ostream* os) {
@@ -297,37 +298,38 @@ const QString kRodapeDespesa = "\r\rNa Ultima versão mudamos a maneira de relac
 // clang-format off
 const CasoCheck kChecks[] = {
     {"municipio_em_branco", "", "", "   ", "1.3.0", true, true,
-     "Atenção|Informe o Código do Municípo, Antes de Gerar o Arquivo!", "edIBGE", false},
+     "Atenção|Informe o Código do Municípo, Antes de Gerar o Arquivo!", EntradaGeracao::IBGE,
+     false},
     {"versao_sem_digitos", "", "", "123456", "abc", true, true,
      "Atenção|Informe o Número da Versão do Coletor do SIOPS, Antes de Gerar o Arquivo!",
-     "edVersao", false},
+     EntradaGeracao::Versao, false},
     // 2025 without postings: every MES is 0, so the current-year count is 0.
     {"receita_atual_sem_movimento", "DELETE FROM RECEIT", "", "123456", "1.3.0", true, true,
      "Atenção|Nenhuma Conta de Receita foi Relacionada! Acesse o Menu Relacionamento das Tabelas!",
-     "", false},
+     {}, false},
     {"despesa_atual_sem_relacao", kSemRelacaoDespesa, "", "123456", "1.3.0", true, true,
      "Atenção|Nenhuma Conta de Despesa foi Relacionada! Acesse o Menu Relacionamento das Tabelas!" +
-         kRodapeDespesa, "", false},
+         kRodapeDespesa, {}, false},
     // The first category found has an empty code: as good as none.
     {"despesa_atual_codigo_vazio", "UPDATE TABCATEC SET CONTA_SIOPS = '' WHERE CONTA_SIOPS IS NOT NULL",
      "", "123456", "1.3.0", true, true,
      "Atenção|Nenhuma Conta de Despesa foi Relacionada! Acesse o Menu Relacionamento das Tabelas!" +
-         kRodapeDespesa, "", false},
+         kRodapeDespesa, {}, false},
     {"receita_seguinte_sem_relacao", "", "UPDATE RECDIS SET CONTA_SIOPS = NULL", "123456", "1.3.0",
      true, true,
      "Atenção|Nenhuma Conta de Receita foi Relacionada para o ANO SEGUINTE! Acesse o Menu "
-     "Relacionamento das Tabelas!", "", false},
+     "Relacionamento das Tabelas!", {}, false},
     {"despesa_seguinte_sem_relacao", "", kSemRelacaoDespesa, "123456", "1.3.0", true, true,
      "Atenção|Nenhuma Conta de Despesa foi Relacionada para o ANO SEGUINTE! Acesse o Menu "
-     "Relacionamento das Tabelas!" + kRodapeDespesa, "", false},
+     "Relacionamento das Tabelas!" + kRodapeDespesa, {}, false},
     // The next year counts its related allocations whatever their MES.
     {"receita_seguinte_sem_movimento_passa", "", "DELETE FROM RECEIT", "123456", "1.3.0", true,
-     true, kSucesso, "", true},
+     true, kSucesso, {}, true},
     // Checks of an unticked area are not made.
     {"receita_desmarcada_nao_checa", "DELETE FROM RECEIT", "", "123456", "1.3.0", false, true,
-     kSucesso, "", true},
+     kSucesso, {}, true},
     {"despesa_desmarcada_nao_checa", kSemRelacaoDespesa, kSemRelacaoDespesa, "123456", "1.3.0",
-     true, false, kSucesso, "", true},
+     true, false, kSucesso, {}, true},
 };
 // clang-format on
 
@@ -464,7 +466,7 @@ TEST_F(ExecucaoAnual, entity_of_blanks_is_consolidated) {
 struct CasoEntrada {
     const char* nome;
     QString empresa, caminho; // caminho empty: the output folder
-    const char* foco;
+    EntradaGeracao foco;      // entry that gets the focus
     QString ibge = "123456";
 };
 
@@ -486,13 +488,14 @@ TEST_P(EntradaRecusada, stops_before_anything_is_written) {
     gera();
 
     ASSERT_EQ(respostas.shown().size(), 1u);
-    const QString foco = caso.foco;
-    const QString esperado = foco == "edEmpresa" ? MsgGerador::EntidadeInvalida()
-                             : foco == "edIBGE"  ? MsgGerador::MunicipioInvalido(caso.ibge, "日")
-                                                : MsgGerador::PastaInvalida(caso.caminho, "日, 本");
+    const EntradaGeracao foco = caso.foco;
+    const QString esperado = foco == EntradaGeracao::Empresa ? MsgGerador::EntidadeInvalida()
+                             : foco == EntradaGeracao::IBGE
+                                 ? MsgGerador::MunicipioInvalido(caso.ibge, "日")
+                                 : MsgGerador::PastaInvalida(caso.caminho, "日, 本");
     EXPECT_EQ(mensagens(respostas), QStringList{"Atenção|" + esperado});
     EXPECT_EQ(respostas.shown()[0].icon, Icon::Information);
-    if (foco == "edEmpresa") {
+    if (foco == EntradaGeracao::Empresa) {
         EXPECT_TRUE(esperado.contains("Entidade Contábil"));
     }
     EXPECT_EQ(gravada.foco(), foco);
@@ -506,17 +509,17 @@ TEST_P(EntradaRecusada, stops_before_anything_is_written) {
 
 // clang-format off
 const CasoEntrada kEntradas[] = {
-    {"expressao_or", "1 OR 1=1", "", "edEmpresa"},
-    {"nome_da_coluna", "EMPRESA", "", "edEmpresa"},
-    {"decimal", "1.5", "", "edEmpresa"},
-    {"so_sinal", "-", "", "edEmpresa"},
-    {"negativo", "-1", "", "edEmpresa"},
-    {"dois_numeros", "1 2", "", "edEmpresa"},
-    {"digito_nao_latino", "\u0661", "", "edEmpresa"}, // ARABIC-INDIC DIGIT ONE
-    {"pasta_fora_do_codigo", "", "/tmp/saída/日本/", "edCaminho"},
+    {"expressao_or", "1 OR 1=1", "", EntradaGeracao::Empresa},
+    {"nome_da_coluna", "EMPRESA", "", EntradaGeracao::Empresa},
+    {"decimal", "1.5", "", EntradaGeracao::Empresa},
+    {"so_sinal", "-", "", EntradaGeracao::Empresa},
+    {"negativo", "-1", "", EntradaGeracao::Empresa},
+    {"dois_numeros", "1 2", "", EntradaGeracao::Empresa},
+    {"digito_nao_latino", "\u0661", "", EntradaGeracao::Empresa}, // ARABIC-INDIC DIGIT ONE
+    {"pasta_fora_do_codigo", "", "/tmp/saída/日本/", EntradaGeracao::Caminho},
     // the municipality code names the collector files and is stored
-    {"municipio_fora_do_codigo", "", "", "edIBGE", "351234日"},
-    {"municipio_fora_do_codigo_repetido", "", "", "edIBGE", "日351234日"},
+    {"municipio_fora_do_codigo", "", "", EntradaGeracao::IBGE, "351234日"},
+    {"municipio_fora_do_codigo_repetido", "", "", EntradaGeracao::IBGE, "日351234日"},
 };
 // clang-format on
 

@@ -225,9 +225,10 @@ struct CasoRecusa {
     const char* versao;
     bool dialogo; // the information dialog "Informações" instead of the box "Atenção"
     QString texto;
-    const char* foco; // control that gets the focus; empty: the focus stays where it was
-    int linhas;       // status rows after the run: the previous run's row or none
-    const char* ano;  // exercise year the run read
+    bool focaBimestre;                  // the focus goes to the bimester box
+    std::optional<EntradaGeracao> foco; // else the entry that gets it; none: it stays where it was
+    int linhas;                         // status rows after the run: the previous run's row or none
+    const char* ano;                    // exercise year the run read
 };
 
 void PrintTo(const CasoRecusa& c, std::ostream* os) {
@@ -259,10 +260,9 @@ TEST_P(Recusa, shows_its_message_and_writes_nothing) {
         esperaAtencao(s, caso.texto);
     }
     // The focus goes to the one control named, or nowhere.
-    const QString foco = caso.foco;
-    EXPECT_EQ(bimestre.focos, foco == "cboReferencia" ? 1 : 0);
-    EXPECT_EQ(gravada.foco(), foco == "cboReferencia" ? "" : foco);
-    EXPECT_EQ(gravada.focos.size(), foco.isEmpty() || foco == "cboReferencia" ? 0u : 1u);
+    EXPECT_EQ(bimestre.focos, caso.focaBimestre ? 1 : 0);
+    EXPECT_EQ(gravada.foco(), caso.foco);
+    EXPECT_EQ(gravada.focos.size(), caso.foco ? 1u : 0u);
     EXPECT_EQ(int(gravada.linhas.size()), caso.linhas);
     EXPECT_EQ(gravada.linhaAtual, caso.linhas - 1); // the previous run's row, or none
     EXPECT_EQ(gravada.estado().ano, caso.ano);
@@ -279,36 +279,36 @@ const char* const kNenhumEm2014 = "Nenhum Bimestre Liberado para o SIOPS 2014 !"
 // clang-format off
 const CasoRecusa kRecusas[] = {
     // ---- before the reset: the previous status list stays
-    {"sem_bimestre", "", -1, "123456", "1.3.0", false, kBimestreEscolhido, "cboReferencia", 1,
-     "2025"},
+    {"sem_bimestre", "", -1, "123456", "1.3.0", false, kBimestreEscolhido, true, {}, 1, "2025"},
     {"ano_2013_sexto_bimestre", kAno2013, 5, "123456", "1.3.0", true,
      "Disponível Somente até o Quinto Bimestre para o SIOPS !\r\n\r\n"
      "Para gerar o arquivo do 6º Bimetre, use a opção ANUAL\r\n"
      "acessando o menu lateral desse módulo.\r\n\r\n"
      "para o 6º Bimetre é necessário informações do Orçamento\r\n"
-     "presentes no Exercício seguinte.", "cboReferencia", 1, "2013"},
+     "presentes no Exercício seguinte.", true, {}, 1, "2013"},
     {"ano_2014_primeiro_bimestre", kAno2014, 0, "123456", "1.3.0", false, kNenhumEm2014,
-     "cboReferencia", 1, "2014"},
+     true, {}, 1, "2014"},
     {"ano_2014_quarto_bimestre", kAno2014, 3, "123456", "1.3.0", false, kNenhumEm2014,
-     "cboReferencia", 1, "2014"},
+     true, {}, 1, "2014"},
     {"ano_2014_sexto_bimestre", kAno2014, 5, "123456", "1.3.0", false, kNenhumEm2014,
-     "cboReferencia", 1, "2014"},
+     true, {}, 1, "2014"},
     {"receita_sem_relacao", "UPDATE RECDIS SET CONTA_SIOPS = NULL;", 1, "123456", "1.3.0", false,
-     "Nenhuma Conta de Receita foi Relacionada! Acesse o Menu Relacionamento das Tabelas!", "",
-     1, "2025"},
+     "Nenhuma Conta de Receita foi Relacionada! Acesse o Menu Relacionamento das Tabelas!",
+     false, {}, 1, "2025"},
     {"despesa_sem_relacao", "UPDATE TABCATEC SET CONTA_SIOPS = NULL;", 1, "123456", "1.3.0",
      false,
      "Nenhuma Conta de Despesa foi Relacionada! Acesse o Menu Relacionamento das Tabelas!\r\r"
      "Na Ultima versão mudamos a maneira de relacionar as contas de Despesa, favor Relacionar "
-     "novamente caso já tenha feito essa operação", "", 1, "2025"},
+     "novamente caso já tenha feito essa operação", false, {}, 1, "2025"},
     // ---- after the reset: the list is cleared first
     {"municipio_em_branco", "", 1, "   ", "1.3.0", false,
-     "Informe o Código do Municípo, Antes de Gerar o Arquivo!", "edIBGE", 0, "2025"},
-    {"versao_sem_digitos", "", 1, "123456", "abc", false,
-     "Informe o Número da Versão do Coletor do SIOPS, Antes de Gerar o Arquivo!", "edVersao", 0,
+     "Informe o Código do Municípo, Antes de Gerar o Arquivo!", false, EntradaGeracao::IBGE, 0,
      "2025"},
+    {"versao_sem_digitos", "", 1, "123456", "abc", false,
+     "Informe o Número da Versão do Coletor do SIOPS, Antes de Gerar o Arquivo!", false,
+     EntradaGeracao::Versao, 0, "2025"},
     {"municipio_fora_do_codigo", "", 1, "351234日", "1.3.0", false,
-     MsgGerador::MunicipioInvalido("351234日", "日"), "edIBGE", 0, "2025"},
+     MsgGerador::MunicipioInvalido("351234日", "日"), false, EntradaGeracao::IBGE, 0, "2025"},
 };
 // clang-format on
 

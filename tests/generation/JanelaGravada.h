@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class JanelaGravada : public JanelaGeracao {
@@ -49,23 +50,11 @@ public:
     std::vector<EntradaGeracao> focos; // entries the run put the focus on, in order
     int execucoes = 0;                 // runs in progress
 
-    // The object name of the box the run put the focus on last; empty when none.
-    QString foco() const {
+    // The entry the run put the focus on last; none when it put it on none.
+    std::optional<EntradaGeracao> foco() const {
         if (focos.empty())
-            return QString();
-        switch (focos.back()) {
-        case EntradaGeracao::Caminho:
-            return QStringLiteral("edCaminho");
-        case EntradaGeracao::Versao:
-            return QStringLiteral("edVersao");
-        case EntradaGeracao::Empresa:
-            return QStringLiteral("edEmpresa");
-        case EntradaGeracao::IBGE:
-            return QStringLiteral("edIBGE");
-        case EntradaGeracao::NomeEmpresa:
-            break;
-        }
-        return QString();
+            return std::nullopt;
+        return focos.back();
     }
 
     EstadoGeracao& estado() override { return estado_; }
