@@ -14,6 +14,7 @@
 #include "generation/PassoGeracao.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/inifile/IniFile.h"
+#include "platform/ui/ErrorHandler.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Responder.h"
 
@@ -84,11 +85,7 @@ protected:
 
     // The run as the button's handler runs it: an escaping error goes to the default handler.
     void gera() {
-        try {
-            GeraArquivosAnual(gravada);
-        } catch (...) {
-            platform::ui::handleException(std::current_exception());
-        }
+        platform::ui::guarded([&] { GeraArquivosAnual(gravada); })();
         EXPECT_EQ(gravada.execucoes, 0);
     }
 

@@ -132,11 +132,7 @@ protected:
 
     // The run as the button's handler runs it: an escaping error goes to the default handler.
     void gera() {
-        try {
-            GeraArquivosBimestral(gravada, bimestre);
-        } catch (...) {
-            platform::ui::handleException(std::current_exception());
-        }
+        platform::ui::guarded([&] { GeraArquivosBimestral(gravada, bimestre); })();
         EXPECT_EQ(gravada.execucoes, 0);
     }
 

@@ -65,11 +65,7 @@ protected:
 
     // The run as the button's handler runs it: an escaping error goes to the default handler.
     void gera() {
-        try {
-            GeraArquivosAnual(*janela);
-        } catch (...) {
-            platform::ui::handleException(std::current_exception());
-        }
+        platform::ui::guarded([&] { GeraArquivosAnual(*janela); })();
     }
 
     void TearDown() override {
