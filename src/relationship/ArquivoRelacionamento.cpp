@@ -22,11 +22,12 @@ QString texto(const platform::Value& v) {
     return t ? *t : platform::valueText(v);
 }
 
-// The code as a message can show it: control characters as \xNN.
+// The code as a message can show it: control characters as \xNN, in capitals (unlike
+// platform::withControlsEscaped).
 QString visivel(const QString& codigo) {
     QString r;
     for (const QChar c : codigo) {
-        if (platform::hasControlCharacter(QString(c)))
+        if (platform::isControlCharacter(c))
             r += QStringLiteral("\\x") +
                  QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
         else

@@ -88,11 +88,10 @@ ResultadoGravacao GravaConjunto(ConjuntoContas& contas, platform::Connection& co
 
 // ---- cell colours
 
-CoresCelulaRelacionamento CoresGridRelacionamento(int recNo, bool colunaCodigo,
-                                                  const platform::Value& codigo,
-                                                  const ClientDataSet* lista, bool arquivoLista,
-                                                  EstadosCelula estado) {
-    CoresCelulaRelacionamento c;
+CoresCelula CoresGridRelacionamento(int recNo, bool colunaCodigo, const platform::Value& codigo,
+                                    const ClientDataSet* lista, bool arquivoLista,
+                                    EstadosCelula estado) {
+    CoresCelula c;
     c.fonte = Qt::black;
     c.fundo = recNo % 2 != 0 ? corLinhaImpar : corLinhaPar;
     if (colunaCodigo) {
@@ -255,9 +254,8 @@ int EditorRelacionamento::relacionaAutomatico() {
                                            f.arquivoLista, interacao_);
 }
 
-CoresCelulaRelacionamento EditorRelacionamento::cores(int recNo, bool colunaCodigo,
-                                                      const platform::Value& codigo,
-                                                      EstadosCelula estado) const {
+CoresCelula EditorRelacionamento::cores(int recNo, bool colunaCodigo, const platform::Value& codigo,
+                                        EstadosCelula estado) const {
     // Only the presence of the file is asked at each paint; validity is looked up in memory.
     const bool arquivo = colunaCodigo && !RelacaoVazia(codigo) && cdsXML.active() &&
                          QFileInfo::exists(arquivoLista_);

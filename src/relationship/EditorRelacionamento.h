@@ -60,16 +60,12 @@ inline constexpr int EsperaBloqueioGravacao = 5;
 ResultadoGravacao GravaConjunto(ConjuntoContas& contas, platform::Connection& conexao,
                                 int esperaBloqueio = EsperaBloqueioGravacao);
 
-// Colours of a grid cell.
-using CoresCelulaRelacionamento = CoresCelula;
-
 // The colour of a data cell of an account grid. `recNo`: the row's 1-based record number;
 // `colunaCodigo`: the cell is in the CONTA_SIOPS column; `codigo`: the row's CONTA_SIOPS;
 // `lista`: the loaded code list, or null; `arquivoLista`: the code-list file exists now.
-CoresCelulaRelacionamento CoresGridRelacionamento(int recNo, bool colunaCodigo,
-                                                  const platform::Value& codigo,
-                                                  const platform::ClientDataSet* lista,
-                                                  bool arquivoLista, EstadosCelula estado);
+CoresCelula CoresGridRelacionamento(int recNo, bool colunaCodigo, const platform::Value& codigo,
+                                    const platform::ClientDataSet* lista, bool arquivoLista,
+                                    EstadosCelula estado);
 
 class EditorRelacionamento {
 public:
@@ -136,8 +132,8 @@ public:
     int esperaBloqueio = EsperaBloqueioGravacao;
 
     // The colour of a cell of the given sheet's grid.
-    CoresCelulaRelacionamento cores(int recNo, bool colunaCodigo, const platform::Value& codigo,
-                                    EstadosCelula estado) const;
+    CoresCelula cores(int recNo, bool colunaCodigo, const platform::Value& codigo,
+                      EstadosCelula estado) const;
 
 private:
     PaginaRelacionamento pagina_;

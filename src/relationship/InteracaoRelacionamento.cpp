@@ -12,6 +12,11 @@ QString atencao() {
     return QString::fromUtf8(TituloAtencao);
 }
 
+// A box captioned "Atenção" with OK.
+void caixaAtencao(const QString& texto, platform::ui::Icon icone, QWidget* dono) {
+    platform::ui::messageBox(texto, atencao(), icone, platform::ui::Button::Ok, dono);
+}
+
 } // namespace
 
 InteracaoPadrao::InteracaoPadrao(QWidget* dono) : dono_(dono) {}
@@ -41,29 +46,24 @@ bool InteracaoPadrao::perguntaGravar() {
 }
 
 void InteracaoPadrao::informaGravacao(const QString& texto) {
-    platform::ui::messageBox(texto, atencao(), platform::ui::Icon::Information,
-                             platform::ui::Button::Ok, platform::ui::applicationWindow());
+    caixaAtencao(texto, platform::ui::Icon::Information, platform::ui::applicationWindow());
 }
 
 void InteracaoPadrao::avisaRecusa(int recusadas, const QString& motivo) {
-    platform::ui::messageBox(MsgGravacaoRecusada(recusadas, motivo), atencao(),
-                             platform::ui::Icon::Warning, platform::ui::Button::Ok,
-                             platform::ui::applicationWindow());
+    caixaAtencao(MsgGravacaoRecusada(recusadas, motivo), platform::ui::Icon::Warning,
+                 platform::ui::applicationWindow());
 }
 
 void InteracaoPadrao::avisa(const QString& texto) {
-    platform::ui::messageBox(texto, atencao(), platform::ui::Icon::Information,
-                             platform::ui::Button::Ok, platform::ui::applicationWindow());
+    caixaAtencao(texto, platform::ui::Icon::Information, platform::ui::applicationWindow());
 }
 
 void InteracaoPadrao::adverte(const QString& texto) {
-    platform::ui::messageBox(texto, atencao(), platform::ui::Icon::Warning,
-                             platform::ui::Button::Ok, dono_);
+    caixaAtencao(texto, platform::ui::Icon::Warning, dono_);
 }
 
 void InteracaoPadrao::recusaNome(const QString& texto) {
-    platform::ui::messageBox(texto, atencao(), platform::ui::Icon::Information,
-                             platform::ui::Button::Ok, dono_);
+    caixaAtencao(texto, platform::ui::Icon::Information, dono_);
 }
 
 std::optional<EscolhaLista> InteracaoPadrao::escolhe(const PedidoLista& pedido) {

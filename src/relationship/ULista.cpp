@@ -122,8 +122,8 @@ bool LinhaTingidaLista(const QString& chave) {
     return c.isEmpty() || c == QStringLiteral("N");
 }
 
-CoresCelulaLista CoresGridLista(int posicao, const QString& chave, EstadosCelula estado) {
-    CoresCelulaLista c{posicao % 2 != 0 ? corImpar : corPar, Qt::black, false};
+CoresCelula CoresGridLista(int posicao, const QString& chave, EstadosCelula estado) {
+    CoresCelula c{posicao % 2 != 0 ? corImpar : corPar, Qt::black, false};
     const bool tingida = LinhaTingidaLista(chave);
     if (tingida)
         c.fundo = corTingida;
@@ -138,8 +138,8 @@ CoresCelulaLista CoresGridLista(int posicao, const QString& chave, EstadosCelula
 PintaGridLista::PintaGridLista(const platform::ClientDataSet& lista, QObject* parent)
     : QStyledItemDelegate(parent), lista_(lista) {}
 
-CoresCelulaLista PintaGridLista::cores(const QStyleOptionViewItem& option,
-                                       const QModelIndex& index) const {
+CoresCelula PintaGridLista::cores(const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
     QString chave;
     const int campo = lista_.fieldIndex(QStringLiteral("CHAVE"));
     if (campo >= 0 && index.row() < lista_.recordCount())
@@ -151,7 +151,7 @@ CoresCelulaLista PintaGridLista::cores(const QStyleOptionViewItem& option,
 
 void PintaGridLista::paint(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
-    const CoresCelulaLista c = cores(option, index);
+    const CoresCelula c = cores(option, index);
     platform::ui::paintCellOver(*this, painter, option, index, c.fundo, c.fonte, c.negrito);
 }
 

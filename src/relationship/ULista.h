@@ -47,15 +47,13 @@ void PesquisaLista(platform::ClientDataSet& lista, const QString& codigo, const 
 
 // ---- painting
 
-using CoresCelulaLista = CoresCelula;
-
 // A tinted row: its CHAVE is empty or exactly "N" (padding of a fixed-length field aside).
 bool LinhaTingidaLista(const QString& chave);
 
 // The colours of a data cell: stripes by the row's 1-based position in the list as shown,
 // tinted rows in their own colour, and the current row (a state of exactly selected and/or
 // focused) orange, bold when tinted.
-CoresCelulaLista CoresGridLista(int posicao, const QString& chave, EstadosCelula estado);
+CoresCelula CoresGridLista(int posicao, const QString& chave, EstadosCelula estado);
 
 // Cell painting of the list's grid.
 class PintaGridLista : public QStyledItemDelegate {
@@ -63,7 +61,7 @@ class PintaGridLista : public QStyledItemDelegate {
 public:
     PintaGridLista(const platform::ClientDataSet& lista, QObject* parent = nullptr);
 
-    CoresCelulaLista cores(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    CoresCelula cores(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 

@@ -218,8 +218,8 @@ PintaGridRelacionamento::PintaGridRelacionamento(const EditorRelacionamento& edi
                                                  QObject* parent)
     : QStyledItemDelegate(parent), editor_(editor) {}
 
-CoresCelulaRelacionamento PintaGridRelacionamento::cores(const QStyleOptionViewItem& option,
-                                                         const QModelIndex& index) const {
+CoresCelula PintaGridRelacionamento::cores(const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) const {
     const auto* modelo = qobject_cast<const platform::DataSetModel*>(index.model());
     const bool colunaCodigo = index.column() == 0;
     platform::Value codigo;
@@ -232,7 +232,7 @@ CoresCelulaRelacionamento PintaGridRelacionamento::cores(const QStyleOptionViewI
 
 void PintaGridRelacionamento::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
-    const CoresCelulaRelacionamento c = cores(option, index);
+    const CoresCelula c = cores(option, index);
     platform::ui::paintCellOver(*this, painter, option, index, c.fundo, c.fonte, c.negrito);
 }
 

@@ -43,8 +43,7 @@ class PintaGridRelacionamento : public QStyledItemDelegate {
 public:
     PintaGridRelacionamento(const EditorRelacionamento& editor, QObject* parent);
 
-    CoresCelulaRelacionamento cores(const QStyleOptionViewItem& option,
-                                    const QModelIndex& index) const;
+    CoresCelula cores(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 

@@ -347,26 +347,36 @@ struct CasoImportacao {
     QStringList mudancas;                              // rows of the sheet that change
 };
 
+// The installation an import runs in: one more empty category under 3.3.90.3, beside 3.3.90.39;
+// the sheet of the page as it stands before the import; where the file to import goes.
+struct AntesDaImportacao {
+    explicit AntesDaImportacao(PaginaRelacionamento pagina) {
+        testsupport::executeSql(
+            inst.banco2025, "UPDATE TABCATEC SET CONTA_SIOPS = NULL WHERE CATEC = '3.3.90.30.01'");
+        folha = std::make_unique<Folha>(inst.banco2025, pagina);
+        antes = folha->linhas();
+    }
+    Instalacao inst;
+    std::unique_ptr<Folha> folha;
+    QStringList antes;
+    const QString caminho = inst.dir.path() + "/importar.xml";
+};
+
 class Import : public ::testing::TestWithParam<CasoImportacao> {};
 
 TEST_P(Import, applies_the_file_to_the_sheet) {
     const CasoImportacao& c = GetParam();
-    Instalacao inst;
-    // One more empty category under 3.3.90.3, beside 3.3.90.39.
-    testsupport::executeSql(inst.banco2025,
-                            "UPDATE TABCATEC SET CONTA_SIOPS = NULL WHERE CATEC = '3.3.90.30.01'");
-    Folha folha(inst.banco2025, c.pagina);
-    const QStringList antes = folha.linhas();
-    const QString caminho = inst.dir.path() + "/importar.xml";
-    arquivoRelacao(caminho, c.linhas);
+    AntesDaImportacao inicio(c.pagina);
+    Folha& folha = *inicio.folha;
+    arquivoRelacao(inicio.caminho, c.linhas);
     platform::ui::ScriptedResponder respostas;
-    respostas.answerFile(caminho);
+    respostas.answerFile(inicio.caminho);
     ClientDataSet dados;
     AvisosGravados avisos;
     folha.cds.last();
 
     EXPECT_TRUE(BotaoImportarRelacionamento(folha.cds, c.pagina, dados, avisos));
-    EXPECT_EQ(mudancas(antes, folha.linhas()), c.mudancas);
+    EXPECT_EQ(mudancas(inicio.antes, folha.linhas()), c.mudancas);
     EXPECT_EQ(avisos.mensagens, QStringList{MsgImportado});
     EXPECT_EQ(avisos.esperas, 1);
     EXPECT_EQ(avisos.abertas, 0);
@@ -448,16 +458,12 @@ class ImportKeepsCodes : public ::testing::TestWithParam<CasoCodigoIntacto> {};
 // the file holds it, or its row is left out and reported.
 TEST_P(ImportKeepsCodes, stores_each_code_as_the_file_holds_it_or_leaves_the_row_out) {
     const CasoCodigoIntacto& c = GetParam();
-    Instalacao inst;
-    testsupport::executeSql(inst.banco2025,
-                            "UPDATE TABCATEC SET CONTA_SIOPS = NULL WHERE CATEC = '3.3.90.30.01'");
-    auto folha = std::make_unique<Folha>(inst.banco2025, c.pagina);
-    const QStringList antes = folha->linhas();
-    const QString caminho = inst.dir.path() + "/importar.xml";
-    gravaArquivo(caminho, arquivoBruto(c.utf8, c.linhas));
+    AntesDaImportacao inicio(c.pagina);
+    std::unique_ptr<Folha>& folha = inicio.folha;
+    gravaArquivo(inicio.caminho, arquivoBruto(c.utf8, c.linhas));
 
     platform::ui::ScriptedResponder respostas;
-    respostas.answerFile(caminho);
+    respostas.answerFile(inicio.caminho);
     ClientDataSet dados;
     InteracaoPadrao avisos;
     EXPECT_TRUE(BotaoImportarRelacionamento(folha->cds, c.pagina, dados, avisos));
@@ -475,8 +481,8 @@ TEST_P(ImportKeepsCodes, stores_each_code_as_the_file_holds_it_or_leaves_the_row
     transacao.start();
     EXPECT_EQ(folha->dsp.applyUpdates(folha->cds, transacao).refused, 0);
     transacao.commit();
-    folha = std::make_unique<Folha>(inst.banco2025, c.pagina);
-    EXPECT_EQ(mudancas(antes, folha->linhas()), c.gravadas);
+    folha = std::make_unique<Folha>(inicio.inst.banco2025, c.pagina);
+    EXPECT_EQ(mudancas(inicio.antes, folha->linhas()), c.gravadas);
 }
 
 INSTANTIATE_TEST_SUITE_P(

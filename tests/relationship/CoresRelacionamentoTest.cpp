@@ -52,8 +52,8 @@ TEST_P(CoresGrid, cell_colour_follows_row_code_list_and_state) {
         preencheLista(lista);
     const platform::Value codigo =
         c.codigo ? platform::Value(QString::fromLatin1(c.codigo)) : platform::Value();
-    const CoresCelulaRelacionamento r = CoresGridRelacionamento(
-        c.recNo, c.colunaCodigo, codigo, &lista, c.lista == Carregada, c.estado);
+    const CoresCelula r = CoresGridRelacionamento(c.recNo, c.colunaCodigo, codigo, &lista,
+                                                  c.lista == Carregada, c.estado);
     EXPECT_EQ(r.fundo, c.fundo) << r.fundo.name().toStdString();
     EXPECT_EQ(r.fonte, QColor(Qt::black));
     EXPECT_EQ(r.negrito, c.negrito);

@@ -243,7 +243,7 @@ TEST(PinturaLista, colours_of_a_cell) {
         {2, "", E::Fixa, tingida, false},
     };
     for (const Caso& c : casos) {
-        const CoresCelulaLista cores = CoresGridLista(c.posicao, c.chave, c.estado);
+        const CoresCelula cores = CoresGridLista(c.posicao, c.chave, c.estado);
         SCOPED_TRACE(testing::Message() << c.posicao << " '" << c.chave << "' " << int(c.estado));
         EXPECT_EQ(cores.fundo, c.fundo);
         EXPECT_EQ(cores.fonte, QColor(Qt::black));

@@ -9,7 +9,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -162,31 +161,6 @@ TEST(FileDialogs, without_a_responder_the_real_save_dialog_runs) {
             dialog.reject();
         });
     EXPECT_EQ(chosen, QString());
-}
-
-TEST(MessageBoxes, without_a_responder_the_real_box_shows_portuguese_buttons) {
-    Button answer = Button::None;
-    testsupport::driveRealModal<QMessageBox>(
-        [&] {
-            answer =
-                messageBox("Deseja Gravar?", "Atenção", Icon::Question, Button::Yes | Button::No);
-        },
-        [](QMessageBox& box) {
-            EXPECT_EQ(box.windowTitle(), "Atenção");
-            EXPECT_EQ(box.text(), "Deseja Gravar?");
-            EXPECT_EQ(box.icon(), QMessageBox::Question);
-            QStringList texts;
-            for (QAbstractButton* b : box.buttons())
-                texts << b->text();
-            texts.sort();
-            EXPECT_EQ(texts, (QStringList{"Não", "Sim"}));
-            EXPECT_EQ(box.defaultButton()->text(), "Sim");
-            for (QAbstractButton* b : box.buttons()) {
-                if (b->text() == "Não")
-                    b->click();
-            }
-        });
-    EXPECT_EQ(answer, Button::No);
 }
 
 } // namespace

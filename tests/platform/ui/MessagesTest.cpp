@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace platform::ui;
@@ -206,21 +207,46 @@ TEST(RealBox, esc_answers_cancel_close_or_ok_and_leaves_a_question_open) {
     }
 }
 
-// Through the module with real boxes: Esc leaves the question open, and the button pressed
-// after it is the answer.
-TEST(RealBox, question_answers_the_button_pressed_after_esc) {
+// Asks "Deseja Gravar?" (Yes/No) through the module with the real box, which `act` answers.
+Button askWithRealBox(const std::function<void(QMessageBox&)>& act) {
     Button answer = Button::None;
     testsupport::driveRealModal<QMessageBox>(
         [&] {
             answer =
                 messageBox("Deseja Gravar?", "Atenção", Icon::Question, Button::Yes | Button::No);
         },
-        [](QMessageBox& box) {
-            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(&box, &esc);
-            EXPECT_TRUE(box.isVisible());
-            box.button(QMessageBox::Yes)->click();
-        });
+        act);
+    return answer;
+}
+
+TEST(RealBox, without_a_responder_the_real_box_shows_portuguese_buttons) {
+    const Button answer = askWithRealBox([](QMessageBox& box) {
+        EXPECT_EQ(box.windowTitle(), "Atenção");
+        EXPECT_EQ(box.text(), "Deseja Gravar?");
+        EXPECT_EQ(box.icon(), QMessageBox::Question);
+        QStringList texts;
+        for (QAbstractButton* b : box.buttons())
+            texts << b->text();
+        texts.sort();
+        EXPECT_EQ(texts, (QStringList{"Não", "Sim"}));
+        EXPECT_EQ(box.defaultButton()->text(), "Sim");
+        for (QAbstractButton* b : box.buttons()) {
+            if (b->text() == "Não")
+                b->click();
+        }
+    });
+    EXPECT_EQ(answer, Button::No);
+}
+
+// Through the module with real boxes: Esc leaves the question open, and the button pressed
+// after it is the answer.
+TEST(RealBox, question_answers_the_button_pressed_after_esc) {
+    const Button answer = askWithRealBox([](QMessageBox& box) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&box, &esc);
+        EXPECT_TRUE(box.isVisible());
+        box.button(QMessageBox::Yes)->click();
+    });
     EXPECT_EQ(answer, Button::Yes);
 }
 
