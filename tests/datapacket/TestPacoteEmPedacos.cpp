@@ -140,7 +140,8 @@ TEST(PacoteEmPedacos, ChangedBytesReadInPiecesAsWhole) {
     std::mt19937 gerador(20250101);
     for (int i = 0; i < 3000; ++i) {
         QByteArray b = base;
-        for (int k = 0; k < 1 + int(gerador() % 4); ++k) {
+        const int trocas = 1 + int(gerador() % 4);
+        for (int k = 0; k < trocas; ++k) {
             const auto pos = qsizetype(gerador() % b.size());
             if (gerador() % 2)
                 b[pos] = especiais[gerador() % (sizeof especiais - 1)];

@@ -524,9 +524,11 @@ TEST_F(FirebirdTest, check_constraint_refuses_an_update_with_firebird_text) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT V FROM T")).toLongLong(), 5);
 }
 
+// The exception's text is the database's own, Windows-1252 as stored; the operating system's
+// part of a message is read in the system's encoding (see the program's start-up tests).
 TEST_F(FirebirdTest, trigger_exception_refuses_an_update_with_its_text) {
     run({"CREATE TABLE T (ID INTEGER, V INTEGER)", "INSERT INTO T VALUES (1, 5)",
-         "CREATE EXCEPTION E_RECUSADO 'Conta bloqueada para alteracao'",
+         "CREATE EXCEPTION E_RECUSADO 'Conta bloqueada para alteração'",
          "CREATE TRIGGER T_BU FOR T BEFORE UPDATE AS BEGIN IF (NEW.V = 13) THEN EXCEPTION "
          "E_RECUSADO; END"});
     Query q(connection);
@@ -535,29 +537,12 @@ TEST_F(FirebirdTest, trigger_exception_refuses_an_update_with_its_text) {
         q.execute();
         FAIL() << "update accepted";
     } catch (const DatabaseError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("Conta bloqueada para alteracao")))
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Conta bloqueada para alteração")))
             << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(QStringLiteral("E_RECUSADO")))
             << e.message().toStdString();
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT V FROM T")).toLongLong(), 5);
-}
-
-// The database's own text in a message is Windows-1252, as stored; the operating system's part
-// of a message is read in the system's encoding (see the program's start-up tests).
-TEST_F(FirebirdTest, database_text_in_an_error_reads_as_win1252) {
-    run({"CREATE TABLE T (ID INTEGER, V INTEGER)", "INSERT INTO T VALUES (1, 5)",
-         "CREATE EXCEPTION E_RECUSADO 'Conta bloqueada para alteração'",
-         "CREATE TRIGGER T_BU FOR T BEFORE UPDATE AS BEGIN EXCEPTION E_RECUSADO; END"});
-    Query q(connection);
-    q.setSql(QStringLiteral("UPDATE T SET V = 1"));
-    try {
-        q.execute();
-        FAIL() << "update accepted";
-    } catch (const DatabaseError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("Conta bloqueada para alteração")))
-            << e.message().toStdString();
-    }
 }
 
 // ---- errors
