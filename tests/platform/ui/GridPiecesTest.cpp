@@ -32,12 +32,6 @@ TEST_P(IndicadorLinhas, has_a_fixed_narrow_width_and_an_arrow_at_the_current_row
     grid.resize(200, 150);
     grid.show();
     EXPECT_EQ(indicador->sectionResizeMode(0), QHeaderView::Fixed);
-    // A column for the arrow, narrower than the row numbers a grid shows by default.
-    QTableView numerada;
-    numerada.setModel(&modelo);
-    numerada.resize(200, 150);
-    numerada.show();
-    EXPECT_LT(indicador->width(), numerada.verticalHeader()->width());
 
     const QImage semAtual = indicador->viewport()->grab().toImage();
     for (int linha = 0; linha < 3; ++linha)
@@ -55,6 +49,15 @@ TEST_P(IndicadorLinhas, has_a_fixed_narrow_width_and_an_arrow_at_the_current_row
     grid.resize(300, 400);
     QCoreApplication::processEvents();
     EXPECT_EQ(indicador->width(), largura);
+
+    // A column for the arrow only: narrower than the row numbers, in the font in use, that a grid
+    // shows by default.
+    EXPECT_LT(largura, indicador->fontMetrics().horizontalAdvance(QStringLiteral("10000")));
+    QTableView numerada;
+    numerada.setModel(&modelo);
+    numerada.resize(300, 400);
+    numerada.show();
+    EXPECT_LT(largura, numerada.verticalHeader()->width());
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, IndicadorLinhas,
