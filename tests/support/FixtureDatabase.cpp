@@ -7,7 +7,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -94,8 +98,7 @@ QString cachedDatabase(const QStringList& inputs) {
         hash.addData(file.readAll());
         inputPaths.append(inputPath);
     }
-    const QString cacheDir = QDir::tempPath() + QStringLiteral("/siops-fixture-cache");
-    QDir().mkpath(cacheDir);
+    const QString cacheDir = fixtureCacheDir();
     const QString cached = cacheDir + QLatin1Char('/') +
                            QString::fromLatin1(hash.result().toHex()) + QStringLiteral(".FDB");
     if (QFileInfo::exists(cached))
@@ -126,6 +129,23 @@ QString createDatabase(const QString& folder, const QString& fileName, const QSt
 }
 
 } // namespace
+
+QString fixtureCacheDir() {
+    const QString dir =
+        QDir::tempPath() + QStringLiteral("/siops-fixture-cache-%1").arg(::getuid());
+    const QByteArray path = QFile::encodeName(dir);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        fail(QStringLiteral("cannot create folder"), dir + QStringLiteral(": ") +
+                                                         QString::fromLocal8Bit(std::strerror(errno)));
+    // Never a folder (or a link) that someone else laid there in advance.
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::getuid())
+        fail(QStringLiteral("not a folder of this user"), dir);
+    if ((info.st_mode & 07777) != 0700)
+        ::chmod(path.constData(), 0700);
+    return dir;
+}
 
 QString fixturesDir() {
     const QString fromEnvironment = qEnvironmentVariable("SIOPS_FIXTURES");

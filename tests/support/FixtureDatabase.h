@@ -28,6 +28,10 @@ QString createProductDatabase(const QString& folder, int year, const QString& fi
 // The same, with the schema only: every table empty.
 QString createEmptyProductDatabase(const QString& folder, const QString& fileName);
 
+// The cache's folder: one per user (its name holds the user id), which only that user may enter,
+// so that the runs of two users on one machine never share or block each other's files.
+QString fixtureCacheDir();
+
 // Runs SQL statements (separated by ";") on a database and commits, e.g. to vary the data:
 //   executeSql(db, "DELETE FROM RECDIS; UPDATE CADCLI SET MEXER = '2013';");
 void executeSql(const QString& databasePath, const QString& sql);
