@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the data packet tests.
+#include "FixtureDatabase.h"
 #include "datapacket/PacoteDadosXML.h"
 #include "platform/Errors.h"
 
@@ -11,7 +12,7 @@
 
 // Bytes of a file under tests/fixtures/datapacket/.
 inline QByteArray LeFixturePacote(const QString& nome) {
-    QFile f(QStringLiteral(SIOPS_FIXTURES_DIR "/datapacket/") + nome);
+    QFile f(testsupport::fixturesDir() + QStringLiteral("/datapacket/") + nome);
     if (!f.open(QIODevice::ReadOnly))
         ADD_FAILURE() << "missing fixture " << nome.toStdString();
     return f.readAll();

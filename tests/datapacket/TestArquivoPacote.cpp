@@ -400,8 +400,8 @@ TEST_F(ArquivoPacote, LoadingAFileAndLoadingItsModelGiveTheSameTable) {
                  "<ROW A=\"abX\"/><ROW A=\"\"/><ROW/></ROWDATA>");
     for (const QString& arquivo :
          {Caminho("repetidos.xml"),
-          QString(SIOPS_FIXTURES_DIR "/datapacket/receita_anual_modificada.xml"),
-          QString(SIOPS_FIXTURES_DIR "/datapacket/parametro_utf8_indentado.xml")}) {
+          testsupport::fixturesDir() + QStringLiteral("/datapacket/receita_anual_modificada.xml"),
+          testsupport::fixturesDir() + QStringLiteral("/datapacket/parametro_utf8_indentado.xml")}) {
         ClientDataSet doArquivo, doModelo;
         CarregaPacoteDadosXML(doArquivo, arquivo);
         CarregaPacoteNaTabela(PacoteDadosXML::le(LeArquivo(arquivo)), doModelo);

@@ -1,6 +1,7 @@
 // The inputs the reader's fuzz target found interesting (tests/fixtures/datapacket/corpus, kept
 // by scripts/fuzz): each one loads or fails with a platform::Error, never crashes, and a table
 // that loads saves bytes that load again to the same bytes.
+#include "FixtureDatabase.h"
 #include "VerificaPacote.h"
 
 #include <QDir>
@@ -11,7 +12,7 @@
 namespace {
 
 QStringList ArquivosDoCorpus() {
-    const QDir pasta(QStringLiteral(SIOPS_FIXTURES_DIR "/datapacket/corpus"));
+    const QDir pasta(testsupport::fixturesDir() + QStringLiteral("/datapacket/corpus"));
     return pasta.entryList(QDir::Files, QDir::Name);
 }
 
@@ -20,7 +21,7 @@ TEST(CorpusDoLeitor, IsThere) {
 }
 
 TEST(CorpusDoLeitor, EveryInputLoadsOrFailsWithAnError) {
-    const QDir pasta(QStringLiteral(SIOPS_FIXTURES_DIR "/datapacket/corpus"));
+    const QDir pasta(testsupport::fixturesDir() + QStringLiteral("/datapacket/corpus"));
     for (const QString& nome : ArquivosDoCorpus()) {
         SCOPED_TRACE(nome.toStdString());
         QFile arquivo(pasta.filePath(nome));

@@ -1,6 +1,7 @@
 // Collector import files: names, amount texts, lines, and whole files compared byte for byte.
 #include "generation/ArquivoImpt.h"
 
+#include "FixtureDatabase.h"
 #include "data/Utilitarios.h"
 #include "datapacket/ArquivoPacote.h"
 #include "generation/AreasGeracao.h"
@@ -55,7 +56,7 @@ QByteArray lerArquivo(const QString& caminho) {
 }
 
 QByteArray esperado(const char* nome) {
-    return lerArquivo(QStringLiteral(SIOPS_FIXTURES_DIR "/generation/") + QLatin1String(nome));
+    return lerArquivo(testsupport::fixturesDir() + QStringLiteral("/generation/") + QLatin1String(nome));
 }
 
 // A work table with the fields the window gives the area.
