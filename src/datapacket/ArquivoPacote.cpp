@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <charconv>
+#include <new>
 #include <optional>
 #include <type_traits>
 
@@ -536,5 +538,11 @@ void CarregaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& camin
         PacoteDadosXML::le(bytes.emplace(arquivo, caminho), receptor);
     };
     // The file's size only sizes the table's first allocation: 0 where it is not known.
-    leNaTabela(tabela, qsizetype(QFileInfo(caminho).size()), le, [&] { bytes.reset(); });
+    try {
+        leNaTabela(tabela, qsizetype(QFileInfo(caminho).size()), le, [&] { bytes.reset(); });
+    } catch (const std::bad_alloc&) {
+        // The file needs more memory than the system gives: its load fails as an unreadable
+        // file's does, with the system's reason.
+        throw platform::Error(MensagemArquivoIlegivel(caminho, ENOMEM));
+    }
 }

@@ -47,10 +47,11 @@ void SalvaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho
 // the file's own.
 void CarregaBytesPacote(platform::ClientDataSet& tabela, QByteArray dados);
 
-// Reads `caminho` to its end, a piece at a time (BytesDoArquivo), and loads it into the table as
-// CarregaBytesPacote loads the same bytes. Raises platform::Error "Cannot open file "%s". %s"
-// (it cannot be opened or read), a reader's message or a binding message; every failure leaves
-// the table closed.
+// Reads `caminho` a piece at a time (BytesDoArquivo), up to its end or to a fault, and loads it
+// into the table as CarregaBytesPacote loads the same bytes. Raises platform::Error "Cannot open file "%s". %s"
+// (it cannot be opened or read, or its load needs more memory than the system gives: the reason
+// is then the system's text for ENOMEM), a reader's message or a binding message; every failure
+// leaves the table closed.
 void CarregaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho);
 
 // The packet type name under which a field definition is written ("string", "r8" ...).

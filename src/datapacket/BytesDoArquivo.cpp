@@ -24,8 +24,20 @@ BufferDoProcesso& bufferDoProcesso() {
 
 } // namespace
 
+namespace {
+
+QString mensagemArquivoIlegivel(const QString& caminho, const QString& motivo) {
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(caminho, motivo);
+}
+
+} // namespace
+
 QString MensagemArquivoIlegivel(const QString& caminho, const QFile& arquivo) {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(caminho, arquivo.errorString());
+    return mensagemArquivoIlegivel(caminho, arquivo.errorString());
+}
+
+QString MensagemArquivoIlegivel(const QString& caminho, int erro) {
+    return mensagemArquivoIlegivel(caminho, qt_error_string(erro));
 }
 
 BytesDoArquivo::BytesDoArquivo(QFile& arquivo, const QString& caminho, qsizetype pedaco)

@@ -44,5 +44,7 @@ private:
     bool fim_ = false;
 };
 
-// The message of a file that cannot be opened or read: "Cannot open file "%s". %s".
+// The message of a file that cannot be opened or read: "Cannot open file "%s". %s", with the
+// system's reason (the file's error, or the text the system gives to `erro`, an errno value).
 QString MensagemArquivoIlegivel(const QString& caminho, const QFile& arquivo);
+QString MensagemArquivoIlegivel(const QString& caminho, int erro);

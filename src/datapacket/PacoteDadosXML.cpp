@@ -378,7 +378,8 @@ struct FaltamBytes {};
 // the one piece: a part the piece ends in is read again with more bytes after it, in a larger
 // piece if need be, so that the outcome is the whole bytes' wherever a piece ends. Whatever
 // depends on bytes not yet seen (the end of a piece that may still hold the start of a literal
-// or of an element, a failure) waits for them.
+// or of an element, a failure at that end) waits for them; a failure the bytes already read
+// decide is raised at once, so a spoiled file is never read further than its fault.
 class LeitorPacote {
 public:
     explicit LeitorPacote(const QByteArray& dados, ReceptorPacote& receptor)
@@ -402,8 +403,12 @@ private:
         QVarLengthArray<Atributo, 16> atributos;
     };
 
-    // A failure of the reader; in a piece that is not the last, it waits for more bytes.
+    // A failure that the bytes read so far decide: what follows cannot mend it, so it is the
+    // whole bytes' failure too.
     [[noreturn]] Q_DECL_COLD_FUNCTION void falha(const QString& mensagem = MsgMismatch) const;
+    // The bytes end inside the part being read: in a piece that is not the last, the part is
+    // read again with more bytes; at the end of the bytes, a failure.
+    [[noreturn]] Q_DECL_COLD_FUNCTION void faltam() const;
     // The end of the bytes at p_: in a piece that is not the last, more bytes come first.
     Q_ALWAYS_INLINE bool noFim() const {
         if (p_ < fim_) [[likely]]
@@ -516,12 +521,12 @@ void LeitorPacote::pulaExtras() {
         if (em("<?")) {
             const char* q = acha(p_ + 2, "?>");
             if (!q)
-                falha();
+                faltam();
             p_ = q + 2;
         } else if (em("<!--")) {
             const char* q = acha(p_ + 4, "-->");
             if (!q)
-                falha();
+                faltam();
             p_ = q + 3;
         } else {
             return;
@@ -540,7 +545,7 @@ void LeitorPacote::leTag(Tag& tag) {
     while (p < fim && !branco(*p) && *p != '/' && *p != '>' && *p != '\0')
         ++p;
     if (p == s)
-        falha();
+        p < fim ? falha() : faltam();
     tag.nome = QByteArrayView(s, p - s);
     tag.atributos.clear();
     tag.vazia = false;
@@ -551,7 +556,7 @@ void LeitorPacote::leTag(Tag& tag) {
     for (;;) {
         pulaBrancosAqui();
         if (p >= fim)
-            falha();
+            faltam();
         if (*p == '>') {
             p_ = p + 1;
             return;
@@ -562,7 +567,7 @@ void LeitorPacote::leTag(Tag& tag) {
                 tag.vazia = true;
                 return;
             }
-            falha();
+            p + 1 < fim ? falha() : faltam();
         }
         s = p;
         while (p < fim && !FimDeNome[static_cast<unsigned char>(*p)])
@@ -576,7 +581,7 @@ void LeitorPacote::leTag(Tag& tag) {
                 ++p;
                 const char* q = proximaAspa(p, fim);
                 if (!q)
-                    falha();
+                    faltam();
                 tag.atributos.append({nome, QByteArrayView(p, q - p)});
                 p = q + 1;
                 continue;
@@ -595,7 +600,7 @@ void LeitorPacote::terminaTag(Tag& tag, const char* inicio) {
         if (*p_ == '"') {
             const auto* q = static_cast<const char*>(std::memchr(p_ + 1, '"', fim_ - p_ - 1));
             if (!q)
-                falha();
+                faltam();
             p_ = q + 1;
             continue;
         }
@@ -606,7 +611,7 @@ void LeitorPacote::terminaTag(Tag& tag, const char* inicio) {
         }
         ++p_;
     }
-    falha();
+    faltam();
 }
 
 void LeitorPacote::leFechamento(QByteArrayView nome) {
@@ -618,7 +623,9 @@ void LeitorPacote::leFechamento(QByteArrayView nome) {
         falha();
     p_ += nome.size();
     pulaBrancos();
-    if (p_ >= fim_ || *p_ != '>')
+    if (p_ >= fim_)
+        faltam();
+    if (*p_ != '>')
         falha();
     ++p_;
 }
@@ -631,7 +638,7 @@ void LeitorPacote::pulaConteudo(QByteArrayView nome) {
     while (!abertos.isEmpty()) {
         const auto* q = static_cast<const char*>(std::memchr(p_, '<', fim_ - p_));
         if (!q)
-            falha();
+            faltam();
         p_ = q;
         if (em("</")) {
             p_ += 2;
@@ -640,7 +647,9 @@ void LeitorPacote::pulaConteudo(QByteArrayView nome) {
                 ++p_;
             const QByteArrayView fechado(s, p_ - s);
             pulaBrancos();
-            if (p_ >= fim_ || *p_ != '>' || fechado != abertos.last())
+            if (p_ >= fim_)
+                faltam();
+            if (*p_ != '>' || fechado != abertos.last())
                 falha();
             ++p_;
             abertos.removeLast();
@@ -649,7 +658,7 @@ void LeitorPacote::pulaConteudo(QByteArrayView nome) {
         } else if (em("<![CDATA[")) {
             const char* f = acha(p_, "]]>");
             if (!f)
-                falha();
+                faltam();
             p_ = f + 3;
         } else if (em("<!")) {
             falha();
@@ -845,9 +854,13 @@ QString decodificaValor(QByteArrayView valor, bool utf8_, bool umByte) {
 } // namespace
 
 void LeitorPacote::falha(const QString& mensagem) const {
+    throw platform::Error(mensagem);
+}
+
+void LeitorPacote::faltam() const {
     if (!ultimo_)
         throw FaltamBytes{};
-    throw platform::Error(mensagem);
+    throw platform::Error(MsgMismatch);
 }
 
 bool LeitorPacote::emFimDoPedaco(QByteArrayView literal) const {
@@ -878,7 +891,9 @@ bool LeitorPacote::leCabeca() {
         }
     }
     pulaExtras();
-    if (p_ >= fim_ || *p_ != '<')
+    if (p_ >= fim_)
+        faltam();
+    if (*p_ != '<')
         falha();
     Tag tag;
     leElemento(tag);

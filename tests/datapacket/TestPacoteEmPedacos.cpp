@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -334,5 +335,121 @@ TEST_F(CargaEmPedacos, LoadsOnTwoThreadsAtOnceReadTheirOwnFiles) {
     for (int k = 0; k < 2; ++k)
         EsperaIguais(t[k], bytes[k]);
 }
+
+// ---------------------------------------------------------------- spoiled files
+
+// The file's pieces, counting the bytes taken from it; reading on past `limite` fails the test's
+// load instead of taking the memory a reader that reads on would take.
+class BytesContados : public FontePacote {
+public:
+    BytesContados(FontePacote& fonte, qsizetype limite) : fonte_(fonte), limite_(limite) {}
+    Pedaco continua(qsizetype mantidos) override {
+        const Pedaco p = fonte_.continua(mantidos);
+        lidos += p.bytes.size() - std::min(mantidos, anterior_);
+        anterior_ = p.bytes.size();
+        if (lidos > limite_)
+            throw platform::Error(QStringLiteral("read on past the limit"));
+        return p;
+    }
+    qsizetype lidos = 0;
+
+private:
+    FontePacote& fonte_;
+    qsizetype limite_;
+    qsizetype anterior_ = 0;
+};
+
+struct CasoEstragado {
+    const char* descricao;
+    QByteArray inicio;
+    qint64 tamanho; // the file is made this long with zeros, holes on disk
+};
+
+class ArquivoEstragado : public ::testing::TestWithParam<CasoEstragado> {};
+
+// A fault in what was read ends the read: the rest of the file is not taken in.
+TEST_P(ArquivoEstragado, IsRefusedWithoutReadingOnPastTheFault) {
+    const auto& c = GetParam();
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath("p.xml");
+    Grava(caminho, c.inicio, QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::resize(caminho, c.tamanho));
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    BytesDoArquivo bytes(arquivo, caminho);
+    BytesContados contados(bytes, 4 * BytesDoArquivo::PedacoPadrao);
+    Contador receptor;
+    EXPECT_EQ(MensagemDeErro([&] { PacoteDadosXML::le(contados, receptor); }),
+              "Mismatch in datapacket.");
+    EXPECT_LE(contados.lidos, BytesDoArquivo::PedacoPadrao);
+    arquivo.close();
+    ClientDataSet t;
+    EXPECT_EQ(MensagemDeErro([&] { CarregaPacoteDadosXML(t, caminho); }),
+              "Mismatch in datapacket.");
+}
+
+QByteArray LinhasAte(qsizetype tamanho) {
+    QByteArray linhas;
+    for (int i = 0; linhas.size() < tamanho; ++i)
+        linhas += "<ROW A=\"valor " + QByteArray::number(i) + "\" N=\"" + QByteArray::number(i) +
+                  "\"/>";
+    return linhas;
+}
+
+constexpr qint64 DoisGB = qint64(2) << 30;
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ArquivoEstragado,
+    ::testing::Values(
+        CasoEstragado{"table cut before the end of ROWDATA, then zeros",
+                      Pacote("<ROW A=\"1\"/><ROW A=\"2\"/>").chopped(23), DoisGB},
+        CasoEstragado{"zeros only", "", DoisGB},
+        CasoEstragado{"a spoiled first row in a table larger than the buffer",
+                      Pacote("<ROW A=\"1\"/ >" + LinhasAte(3 * BytesDoArquivo::PedacoPadrao)),
+                      4 * BytesDoArquivo::PedacoPadrao},
+        CasoEstragado{"a head that breaks off into zeros",
+                      "<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>" +
+                          Campos,
+                      DoisGB}));
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The address space the process may still take is bounded while it lives.
+class LimiteDeMemoria {
+public:
+    explicit LimiteDeMemoria(qsizetype folga) {
+        getrlimit(RLIMIT_AS, &antes_);
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        const bool aberto = statm.open(QIODevice::ReadOnly);
+        const qint64 paginas = aberto ? statm.readLine().split(' ').value(0).toLongLong() : 0;
+        rlimit novo = antes_;
+        novo.rlim_cur = rlim_t(paginas * sysconf(_SC_PAGESIZE) + folga);
+        ativo_ = paginas > 0 && setrlimit(RLIMIT_AS, &novo) == 0;
+    }
+    ~LimiteDeMemoria() { setrlimit(RLIMIT_AS, &antes_); }
+    bool ativo() const { return ativo_; }
+
+private:
+    rlimit antes_{};
+    bool ativo_ = false;
+};
+
+// A load that needs more memory than the system gives (a row that may still go on for 2 GB) fails
+// with the file's message and the system's reason, and leaves the table closed.
+TEST_F(CargaEmPedacos, LoadBeyondTheMemoryGivenFailsWithTheFilesMessage) {
+    const QString caminho = Caminho("longa.xml");
+    Grava(caminho, Pacote("").chopped(23) + "<ROW A=\"", QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::resize(caminho, DoisGB));
+    ClientDataSet t;
+    CriaTabelaReceita(t);
+    QString m;
+    {
+        LimiteDeMemoria limite(qsizetype(64) << 20);
+        ASSERT_TRUE(limite.ativo());
+        m = MensagemDeErro([&] { CarregaPacoteDadosXML(t, caminho); });
+    }
+    EXPECT_EQ(m, QStringLiteral("Cannot open file \"%1\". %2").arg(caminho, qt_error_string(ENOMEM)));
+    EXPECT_FALSE(t.active());
+}
+#endif
 
 } // namespace
