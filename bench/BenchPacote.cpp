@@ -338,6 +338,60 @@ void BM_PugixmlReceita(benchmark::State& state, bool latin1, bool distintos, Est
         });
 }
 
+// The load from the file over the load from the same bytes in memory, at a size: both loads in
+// every iteration (their order alternating), each timed alone by the clock on the wall; the
+// iteration's time is the file's load. Counters: the median of each (bytes_ms, arquivo_ms) and
+// arquivo_sobre_bytes, the ratio of the medians; the peaks of one untimed load of each.
+// `fora_do_cache` drops the file from the system's cache before each load of the file.
+void BM_ArquivoSobreBytes(benchmark::State& state, int linhas, Estado e) {
+    using Relogio = std::chrono::steady_clock;
+    const QByteArray& dados = bytesDaReceita(false, linhas);
+    const QString& caminho = arquivoDaReceita(false, linhas);
+    bool completo = true;
+    const auto carrega = [&](bool doArquivo) {
+        auto t = std::make_unique<platform::ClientDataSet>();
+        const auto inicio = Relogio::now();
+        if (doArquivo)
+            CarregaPacoteDadosXML(*t, caminho);
+        else
+            CarregaBytesPacote(*t, dados);
+        const std::chrono::duration<double> tempo = Relogio::now() - inicio;
+        completo = completo && t->recordCount() == linhas;
+        return tempo.count();
+    };
+    const double picoBytes = pico([&] { carrega(false); });
+    const double picoArquivo = pico([&] { carrega(true); });
+    std::vector<double> doArquivo, deBytes;
+    double maiorNoCache = 0;
+    for (auto _ : state) {
+        const bool arquivoPrimeiro = doArquivo.size() % 2 != 0;
+        if (!arquivoPrimeiro)
+            deBytes.push_back(carrega(false));
+        maiorNoCache = std::max(maiorNoCache, prepara(e, caminho));
+        doArquivo.push_back(carrega(true));
+        if (arquivoPrimeiro)
+            deBytes.push_back(carrega(false));
+        state.SetIterationTime(doArquivo.back());
+    }
+    if (!completo)
+        state.SkipWithError("rows missing");
+    const auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    const double bytes = mediana(deBytes), arquivo = mediana(doArquivo);
+    state.SetBytesProcessed(int64_t(dados.size()) * state.iterations());
+    state.counters["arquivo_MB"] = double(dados.size()) / 1e6;
+    state.counters["bytes_ms"] = bytes * 1e3;
+    state.counters["arquivo_ms"] = arquivo * 1e3;
+    state.counters["arquivo_sobre_bytes"] = bytes > 0 ? arquivo / bytes : 0;
+    state.counters["pico_bytes_MB"] = picoBytes / 1e6;
+    state.counters["pico_arquivo_MB"] = picoArquivo / 1e6;
+    if (e == Estado::ForaDoCache)
+        state.counters["no_cache_antes"] = maiorNoCache;
+}
+
 // Names read as the cases: BM_CarregaReceita/arquivo/distintos:0/fora_do_cache ...
 [[maybe_unused]] const bool registrados = [] {
     const auto ms = [](benchmark::internal::Benchmark* b) {
@@ -363,6 +417,18 @@ void BM_PugixmlReceita(benchmark::State& state, bool latin1, bool distintos, Est
                                                     .c_str(),
                                                 BM_PugixmlReceita, latin1, distintos, e));
     }
+    for (const int linhas : {10000, 100000, 1000000})
+        for (const Estado e : {Estado::Quente, Estado::ForaDoCache}) {
+            auto* b = benchmark::RegisterBenchmark(("BM_ArquivoSobreBytes/linhas:" +
+                                                    std::to_string(linhas) + "/" + nomeDoEstado(e))
+                                                       .c_str(),
+                                                   BM_ArquivoSobreBytes, linhas, e);
+            b->UseManualTime()->Unit(benchmark::kMillisecond);
+            if (linhas < 1000000)
+                b->MinTime(1.0);
+            else
+                b->Iterations(3); // a second or more per iteration: three give a median
+        }
     return true;
 }();
 
