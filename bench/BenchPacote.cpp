@@ -1,10 +1,21 @@
-// Data packet files: save and load of a 100,000-row work table of the revenue shape, each beside
-// its anchor measured in the same run:
-//   load  - pugixml parsing the same bytes and reading one r8 attribute of every ROW;
+// Data packet files: save and load of a work table of the revenue shape, each beside its anchor
+// measured in the same run and timed the same way:
+//   load  - pugixml parsing the same bytes and reading one r8 attribute of every ROW, in its
+//           default mode (the bytes taken as UTF-8, not converted) and in latin1 mode (the code
+//           page converted, as the product's load does);
 //   save  - a plain write() of the same number of bytes to a file in the same folder.
-// Each comes in two tables: the revenue shape (codes, keys and tags repeat, as in the system's
-// files) and one whose texts are all distinct. Counters: bytes per second, and the peak memory the
-// operation adds over the resident set it started from, as a multiple of the file's size.
+// What each figure compares, what is timed and how to run: bench/README.md.
+//
+// The state before each load is the case's last name:
+//   quente            - nothing between loads: the process's freed memory and the file's pages in
+//                       the system's cache are there from the load before;
+//   memoria_devolvida - malloc_trim(0) before each load: the memory freed by the load before goes
+//                       back to the system, so the load meets its memory for the first time (page
+//                       faults). The file stays in the system's cache;
+//   fora_do_cache     - the file's pages dropped from the system's cache before each load
+//                       (posix_fadvise DONTNEED on a file written and flushed once): the load reads
+//                       the disk. The process's memory stays as in `quente`.
+// The preparation is never timed. Peaks (pico_*) come from one untimed load before the timed ones.
 #include "datapacket/ArquivoPacote.h"
 #include "platform/dataset/ClientDataSet.h"
 
@@ -17,12 +28,19 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <iterator>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,15 +57,17 @@ FieldDef campo(const char* nome, FieldType tipo, int largura = 0) {
     return d;
 }
 
-// Revenue work table; with `distintos` every text of every row differs from all others.
-void preencheReceita(platform::ClientDataSet& t, bool distintos) {
+// Revenue work table of `linhas` rows, every one appended (so the change log holds one entry per
+// row, as a freshly built work table does); with `distintos` every text of every row differs
+// from all others.
+void preencheReceita(platform::ClientDataSet& t, bool distintos, int linhas = Linhas) {
     t.setFieldDefs({campo("TIPO", FieldType::String, 30), campo("CODIGO", FieldType::String, 30),
                     campo("VALOR1", FieldType::Float), campo("VALOR2", FieldType::Float),
                     campo("VALOR3", FieldType::Float), campo("CHAVE", FieldType::String, 30),
                     campo("TAG", FieldType::String, 30)});
     t.createDataSet();
     t.disableControls();
-    for (int i = 0; i < Linhas; ++i) {
+    for (int i = 0; i < linhas; ++i) {
         t.append();
         const int r = distintos ? i : i % 1000;
         t.field(0).setAsString(distintos ? QStringLiteral("R%1").arg(i) : QStringLiteral("R"));
@@ -62,17 +82,95 @@ void preencheReceita(platform::ClientDataSet& t, bool distintos) {
     t.enableControls();
 }
 
-// The saved table's bytes, built once per shape.
-const QByteArray& bytesDaReceita(bool distintos) {
-    static std::map<bool, QByteArray> feitos;
-    auto it = feitos.find(distintos);
+// The saved table's bytes, built once per shape and size.
+const QByteArray& bytesDaReceita(bool distintos, int linhas = Linhas) {
+    static std::map<std::pair<bool, int>, QByteArray> feitos;
+    auto it = feitos.find({distintos, linhas});
     if (it == feitos.end()) {
         platform::ClientDataSet t;
-        preencheReceita(t, distintos);
-        it = feitos.emplace(distintos, BytesDaTabela(t)).first;
+        preencheReceita(t, distintos, linhas);
+        it = feitos.emplace(std::pair{distintos, linhas}, BytesDaTabela(t)).first;
     }
     return it->second;
 }
+
+// The same bytes as a file, written and flushed to the disk once per process (so that its pages
+// in the system's cache are clean and can be dropped), in a folder removed at exit.
+const QString& arquivoDaReceita(bool distintos, int linhas = Linhas) {
+    static QTemporaryDir pasta;
+    static std::map<std::pair<bool, int>, QString> feitos;
+    auto it = feitos.find({distintos, linhas});
+    if (it == feitos.end()) {
+        const QString caminho =
+            pasta.filePath(QStringLiteral("RECEITA_%1_%2.XML").arg(linhas).arg(int(distintos)));
+        const QByteArray& dados = bytesDaReceita(distintos, linhas);
+        QFile f(caminho);
+        if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.flush() ||
+            ::fsync(f.handle()) != 0)
+            throw std::runtime_error("cannot write the packet file");
+        it = feitos.emplace(std::pair{distintos, linhas}, caminho).first;
+    }
+    return it->second;
+}
+
+// ---- the state before a load
+
+enum class Estado { Quente, MemoriaDevolvida, ForaDoCache };
+
+const char* nomeDoEstado(Estado e) {
+    switch (e) {
+    case Estado::Quente:
+        return "quente";
+    case Estado::MemoriaDevolvida:
+        return "memoria_devolvida";
+    case Estado::ForaDoCache:
+        return "fora_do_cache";
+    }
+    return "";
+}
+
+// Drops the file's pages from the system's cache (only clean pages that no process maps go).
+void tiraDoCache(const QString& caminho) {
+    const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY);
+    if (fd >= 0) {
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+// The part of the file's pages that is in the system's cache, 0 to 1 (mincore; nothing is read).
+double parteNoCache(const QString& caminho) {
+    const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY);
+    if (fd < 0)
+        return -1;
+    const size_t tamanho = size_t(QFileInfo(caminho).size());
+    void* p = tamanho ? ::mmap(nullptr, tamanho, PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    if (p == MAP_FAILED)
+        return -1;
+    const size_t pagina = size_t(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> residentes((tamanho + pagina - 1) / pagina);
+    double parte = -1;
+    if (::mincore(p, tamanho, residentes.data()) == 0)
+        parte = double(std::count_if(residentes.begin(), residentes.end(),
+                                     [](unsigned char c) { return c & 1; })) /
+                double(residentes.size());
+    ::munmap(p, tamanho);
+    return parte;
+}
+
+// Puts the process and the file (where there is one) in the state `e`; returns the part of the
+// file then in the system's cache (1 where it is not dropped).
+double prepara(Estado e, const QString& caminho = {}) {
+    if (e == Estado::MemoriaDevolvida)
+        malloc_trim(0);
+    if (e != Estado::ForaDoCache)
+        return 1;
+    tiraDoCache(caminho);
+    return parteNoCache(caminho);
+}
+
+// ---- peak memory, measured apart from the timed runs
 
 // A value of /proc/self/status in kB.
 long statusKb(const char* chave) {
@@ -85,15 +183,11 @@ long statusKb(const char* chave) {
     return 0;
 }
 
-// Resets the peak resident set to the current one (Linux).
-void zeraPico() {
-    malloc_trim(0); // hand freed heap back, so that the resident set is what is in use
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// Peak memory added by `f`, in bytes.
+// Peak memory added by `f`, in bytes: the highest resident set while it runs (VmHWM) over the
+// resident set it starts from, freed heap first handed back so that that is what is in use.
 template <typename F> double pico(F&& f) {
-    zeraPico();
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5"; // the peak restarts at the current resident set
     const long antes = statusKb("VmRSS");
     f();
     return double(statusKb("VmHWM") - antes) * 1024;
@@ -102,11 +196,12 @@ template <typename F> double pico(F&& f) {
 void contadores(benchmark::State& state, double tamanho, double maiorPico) {
     state.SetBytesProcessed(int64_t(tamanho) * state.iterations());
     state.counters["arquivo_MB"] = tamanho / 1e6;
-    state.counters["pico_sobre_arquivo"] = maiorPico / tamanho;
+    if (maiorPico > 0)
+        state.counters["pico_sobre_arquivo"] = maiorPico / tamanho;
 }
 
-// Each benchmark runs on both tables, timed by the clock on the wall (a write waits for the disk
-// cache, not only for the processor).
+// Each save benchmark runs on both tables, timed by the clock on the wall (a write waits for the
+// disk cache, not only for the processor).
 void nasDuasTabelas(benchmark::internal::Benchmark* b) {
     b->ArgName("distintos")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
@@ -118,9 +213,9 @@ void BM_SalvaReceita(benchmark::State& state) {
     const QString caminho = pasta.filePath(QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML"));
     platform::ClientDataSet t;
     preencheReceita(t, state.range(0) != 0);
-    double maior = 0;
+    const double maior = pico([&] { SalvaPacoteDadosXML(t, caminho); });
     for (auto _ : state)
-        maior = std::max(maior, pico([&] { SalvaPacoteDadosXML(t, caminho); }));
+        SalvaPacoteDadosXML(t, caminho);
     contadores(state, double(QFileInfo(caminho).size()), maior);
 }
 BENCHMARK(BM_SalvaReceita)->Apply(nasDuasTabelas);
@@ -158,57 +253,49 @@ BENCHMARK(BM_EscritaSimples)->Apply(nasDuasTabelas);
 
 // ---- load
 
-// The same packet loaded from its bytes in memory (the parser and the building of the table)
-// and from its file (its reading included), side by side:
-//   warm - the process loaded it before, as the program does each time a sheet or a run opens
-//          the same table again;
-//   cold - every block the process has freed goes back to the system before each load, so
-//          that the load's memory is met for the first time, as in a fresh process.
-// The file stays in the system's cache in both. The peak counts the file's bytes when they are
-// read, not the bytes a load from memory is given.
-void BM_CarregaReceita(benchmark::State& state) {
-    const bool doArquivo = state.range(0) != 0;
-    const bool frio = state.range(2) != 0;
-    const QByteArray& dados = bytesDaReceita(state.range(1) != 0);
-    QTemporaryDir pasta;
-    const QString caminho = pasta.filePath(QStringLiteral("IMPORTAR_RECEITA_SIOPS.XML"));
-    if (doArquivo) {
-        QFile f(caminho);
-        if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size())
-            state.SkipWithError("cannot write");
-    }
-    const auto carrega = [&](platform::ClientDataSet& t) {
-        if (doArquivo)
-            CarregaPacoteDadosXML(t, caminho);
-        else
-            CarregaBytesPacote(t, dados);
-    };
-    double maior = 0;
-    {
-        platform::ClientDataSet t;
-        maior = pico([&] { carrega(t); });
-        if (t.recordCount() != Linhas)
-            state.SkipWithError("rows missing");
-    }
+// Loads with `carrega` after putting the process (and the file) in the state `e`: the state's
+// preparation and the freeing of the result are untimed, and so is one load before the timed
+// ones that gives the peak. `carrega` builds its result and hands it back; `completo` checks it.
+template <typename Carrega, typename Completo>
+void medeCargas(benchmark::State& state, Estado e, const QString& caminho, double tamanho,
+                Carrega&& carrega, Completo&& completo) {
+    bool tudo = true;
+    const double maior = pico([&] { tudo = completo(*carrega()); });
+    if (!tudo)
+        state.SkipWithError("rows missing");
+    double maiorNoCache = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto t = std::make_unique<platform::ClientDataSet>();
-        if (frio)
-            malloc_trim(0);
+        maiorNoCache = std::max(maiorNoCache, prepara(e, caminho));
         state.ResumeTiming();
-        carrega(*t);
-        benchmark::DoNotOptimize(t->recordCount());
+        auto resultado = carrega();
         state.PauseTiming();
-        t.reset();
+        resultado.reset();
         state.ResumeTiming();
     }
-    contadores(state, double(dados.size()), maior);
+    contadores(state, tamanho, maior);
+    if (e == Estado::ForaDoCache)
+        state.counters["no_cache_antes"] = maiorNoCache; // 0 when the drop took every page
 }
-BENCHMARK(BM_CarregaReceita)
-    ->ArgNames({"arquivo", "distintos", "frio"})
-    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+
+// The packet loaded from its bytes in memory (the parser and the building of the table) or from
+// its file (its reading included). The peak counts the file's bytes when they are read, not the
+// bytes a load from memory is given.
+void BM_CarregaReceita(benchmark::State& state, bool doArquivo, bool distintos, Estado e) {
+    const QByteArray& dados = bytesDaReceita(distintos);
+    const QString caminho = doArquivo ? arquivoDaReceita(distintos) : QString();
+    medeCargas(
+        state, e, caminho, double(dados.size()),
+        [&] {
+            auto t = std::make_unique<platform::ClientDataSet>();
+            if (doArquivo)
+                CarregaPacoteDadosXML(*t, caminho);
+            else
+                CarregaBytesPacote(*t, dados);
+            return t;
+        },
+        [](platform::ClientDataSet& t) { return t.recordCount() == Linhas; });
+}
 
 // The reader alone, its rows handed to a receiver that keeps nothing: what of the load is the
 // parser's.
@@ -224,25 +311,125 @@ void BM_LeitorReceita(benchmark::State& state) {
 }
 BENCHMARK(BM_LeitorReceita)->Apply(nasDuasTabelas);
 
-// Anchor of the load: pugixml (a general-purpose DOM parser, default options) parses the same
-// bytes, then every ROW's VALOR1 is read as a number.
-void BM_PugixmlReceita(benchmark::State& state) {
-    const QByteArray& dados = bytesDaReceita(state.range(0) != 0);
-    double maior = 0;
-    for (auto _ : state) {
-        double soma = 0;
-        maior = std::max(maior, pico([&] {
-                             pugi::xml_document doc;
-                             if (!doc.load_buffer(dados.constData(), size_t(dados.size())))
-                                 state.SkipWithError("pugixml refused the packet");
-                             for (const pugi::xml_node linha :
-                                  doc.child("DATAPACKET").child("ROWDATA").children("ROW"))
-                                 soma += linha.attribute("VALOR1").as_double();
-                         }));
-        benchmark::DoNotOptimize(soma);
-    }
-    contadores(state, double(dados.size()), maior);
+// Anchor of the load: pugixml (a general-purpose DOM parser) parses the same bytes, then every
+// ROW's VALOR1 is read as a number; the document is freed untimed, as the loaded table is.
+// `latin1`: the bytes are converted from latin1 to UTF-8 as they are parsed (the product converts
+// from Windows-1252); otherwise pugixml's default, which takes them as UTF-8 unconverted.
+void BM_PugixmlReceita(benchmark::State& state, bool latin1, bool distintos, Estado e) {
+    const QByteArray& dados = bytesDaReceita(distintos);
+    const pugi::xml_encoding codificacao = latin1 ? pugi::encoding_latin1 : pugi::encoding_auto;
+    medeCargas(
+        state, e, {}, double(dados.size()),
+        [&] {
+            auto doc = std::make_unique<pugi::xml_document>();
+            if (!doc->load_buffer(dados.constData(), size_t(dados.size()), pugi::parse_default,
+                                  codificacao))
+                state.SkipWithError("pugixml refused the packet");
+            double soma = 0;
+            for (const pugi::xml_node linha :
+                 doc->child("DATAPACKET").child("ROWDATA").children("ROW"))
+                soma += linha.attribute("VALOR1").as_double();
+            benchmark::DoNotOptimize(soma);
+            return doc;
+        },
+        [](pugi::xml_document& doc) {
+            const auto linhas = doc.child("DATAPACKET").child("ROWDATA").children("ROW");
+            return std::distance(linhas.begin(), linhas.end()) == Linhas;
+        });
 }
-BENCHMARK(BM_PugixmlReceita)->Apply(nasDuasTabelas);
+
+// The load from the file over the load from the same bytes in memory, at a size: both loads in
+// every iteration (their order alternating), each timed alone by the clock on the wall; the
+// iteration's time is the file's load. Counters: the median of each (bytes_ms, arquivo_ms) and
+// arquivo_sobre_bytes, the ratio of the medians; the peaks of one untimed load of each.
+// `fora_do_cache` drops the file from the system's cache before each load of the file.
+void BM_ArquivoSobreBytes(benchmark::State& state, int linhas, Estado e) {
+    using Relogio = std::chrono::steady_clock;
+    const QByteArray& dados = bytesDaReceita(false, linhas);
+    const QString& caminho = arquivoDaReceita(false, linhas);
+    bool completo = true;
+    const auto carrega = [&](bool doArquivo) {
+        auto t = std::make_unique<platform::ClientDataSet>();
+        const auto inicio = Relogio::now();
+        if (doArquivo)
+            CarregaPacoteDadosXML(*t, caminho);
+        else
+            CarregaBytesPacote(*t, dados);
+        const std::chrono::duration<double> tempo = Relogio::now() - inicio;
+        completo = completo && t->recordCount() == linhas;
+        return tempo.count();
+    };
+    const double picoBytes = pico([&] { carrega(false); });
+    const double picoArquivo = pico([&] { carrega(true); });
+    std::vector<double> doArquivo, deBytes;
+    double maiorNoCache = 0;
+    for (auto _ : state) {
+        const bool arquivoPrimeiro = doArquivo.size() % 2 != 0;
+        if (!arquivoPrimeiro)
+            deBytes.push_back(carrega(false));
+        maiorNoCache = std::max(maiorNoCache, prepara(e, caminho));
+        doArquivo.push_back(carrega(true));
+        if (arquivoPrimeiro)
+            deBytes.push_back(carrega(false));
+        state.SetIterationTime(doArquivo.back());
+    }
+    if (!completo)
+        state.SkipWithError("rows missing");
+    const auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    const double bytes = mediana(deBytes), arquivo = mediana(doArquivo);
+    state.SetBytesProcessed(int64_t(dados.size()) * state.iterations());
+    state.counters["arquivo_MB"] = double(dados.size()) / 1e6;
+    state.counters["bytes_ms"] = bytes * 1e3;
+    state.counters["arquivo_ms"] = arquivo * 1e3;
+    state.counters["arquivo_sobre_bytes"] = bytes > 0 ? arquivo / bytes : 0;
+    state.counters["pico_bytes_MB"] = picoBytes / 1e6;
+    state.counters["pico_arquivo_MB"] = picoArquivo / 1e6;
+    if (e == Estado::ForaDoCache)
+        state.counters["no_cache_antes"] = maiorNoCache;
+}
+
+// Names read as the cases: BM_CarregaReceita/arquivo/distintos:0/fora_do_cache ...
+[[maybe_unused]] const bool registrados = [] {
+    const auto ms = [](benchmark::internal::Benchmark* b) {
+        b->UseRealTime()->Unit(benchmark::kMillisecond);
+    };
+    for (const bool distintos : {false, true}) {
+        const std::string tabela = distintos ? "/distintos:1/" : "/distintos:0/";
+        for (const bool doArquivo : {false, true})
+            for (const Estado e : {Estado::Quente, Estado::MemoriaDevolvida, Estado::ForaDoCache}) {
+                if (!doArquivo && e == Estado::ForaDoCache)
+                    continue;
+                ms(benchmark::RegisterBenchmark(
+                    ("BM_CarregaReceita/" + std::string(doArquivo ? "arquivo" : "bytes") + tabela +
+                     nomeDoEstado(e))
+                        .c_str(),
+                    BM_CarregaReceita, doArquivo, distintos, e));
+            }
+        for (const bool latin1 : {false, true})
+            for (const Estado e : {Estado::Quente, Estado::MemoriaDevolvida})
+                ms(benchmark::RegisterBenchmark(("BM_PugixmlReceita/" +
+                                                 std::string(latin1 ? "latin1" : "padrao") +
+                                                 tabela + nomeDoEstado(e))
+                                                    .c_str(),
+                                                BM_PugixmlReceita, latin1, distintos, e));
+    }
+    for (const int linhas : {10000, 100000, 1000000})
+        for (const Estado e : {Estado::Quente, Estado::ForaDoCache}) {
+            auto* b = benchmark::RegisterBenchmark(("BM_ArquivoSobreBytes/linhas:" +
+                                                    std::to_string(linhas) + "/" + nomeDoEstado(e))
+                                                       .c_str(),
+                                                   BM_ArquivoSobreBytes, linhas, e);
+            b->UseManualTime()->Unit(benchmark::kMillisecond);
+            if (linhas < 1000000)
+                b->MinTime(1.0);
+            else
+                b->Iterations(3); // a second or more per iteration: three give a median
+        }
+    return true;
+}();
 
 } // namespace
