@@ -4,6 +4,7 @@
 // codes. The window builds and names its widgets and wires them to EditorRelacionamento, which
 // holds the rules.
 #include "relationship/EditorRelacionamento.h"
+#include "relationship/InteracaoPadrao.h"
 
 #include <QDialog>
 #include <QStyledItemDelegate>

@@ -9,6 +9,7 @@
 #include "platform/firebird/Transaction.h"
 #include "platform/ui/ErrorHandler.h"
 #include "platform/ui/Messages.h"
+#include "relationship/InteracaoPadrao.h"
 
 #include <QApplication>
 #include <QDir>
