@@ -65,7 +65,9 @@ public:
     explicit TFRelacionar(QWidget* owner = nullptr);
     ~TFRelacionar() override;
 
-    // Steps 2 to 5 of opening a mode: title, hidden page tabs, active page, buttons.
+    // Sets the mode before the window is shown: the title names it, the page tabs are hidden
+    // with the mode's page made current, the editor takes the mode, and the automatic relation,
+    // export and import buttons show except in the deduction mode.
     void DefineModo(PaginaRelacionamento modo);
 
     EditorRelacionamento& editor() { return editor_; }

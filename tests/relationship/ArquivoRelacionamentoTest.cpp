@@ -92,14 +92,21 @@ INSTANTIATE_TEST_SUITE_P(Casos, ExportName,
 // Exports the sheet in a process of its own (ExportaRelacaoFilho.cpp), which loads it from a
 // packet saved in `pasta`: the user and the file size limit it takes on stay there. Its exit
 // code: 0 exported, 1 the writer's "Cannot create file" error, 2 another error, 3 the user or the
-// limit not set; -1 when it did not end normally.
+// limit not set; -1 when it did not end normally. A child that has not ended within a minute
+// fails the test and is killed.
 int exportaEmOutroProcesso(ClientDataSet& folha, const QString& pasta, const QString& destino,
                            const QStringList& opcoes) {
     const QString arquivoFolha = pasta + "/folha_exportada.xml";
     SalvaPacoteDadosXML(folha, arquivoFolha);
     QProcess filho;
     filho.start(QStringLiteral(SIOPS_EXPORTA_RELACAO), QStringList{arquivoFolha, destino} + opcoes);
-    if (!filho.waitForFinished(-1) || filho.exitStatus() != QProcess::NormalExit)
+    if (!filho.waitForFinished(60'000)) {
+        ADD_FAILURE() << "the export's process has not ended within a minute";
+        filho.kill();
+        filho.waitForFinished();
+        return -1;
+    }
+    if (filho.exitStatus() != QProcess::NormalExit)
         return -1;
     return filho.exitCode();
 }
