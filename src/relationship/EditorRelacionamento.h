@@ -25,10 +25,6 @@ inline constexpr const char* MsgSalvoAtual =
     "Alteração Salva Com Sucesso [Bimestral/Anual - Exercicio Atual]";
 inline constexpr const char* MsgSalvoSeguinte =
     "Alteração Salva Com Sucesso [Anual - Exercicio Seguinte]";
-inline constexpr const char* MsgDadosSemGravar =
-    "Existem Dados Sem Gravar, Deseja Gravar Antes de Fechar?";
-// A save the database refused: how many rows and the reason for the first.
-QString MsgGravacaoRecusada(int recusadas, const QString& motivo);
 
 // What a sheet means: the one answer every operation of the editor asks for.
 struct FolhaContas {

@@ -3,14 +3,16 @@
 // record count and years of the sheets, plain messages, the unsaved-changes question, the save's
 // success and refusal, the lookup's pick list and refusals, the import's warning, the export's
 // refusal of a name. The rules take this one interface, so tests drive them without a window;
-// the editor's window passes the program's own (InteracaoPadrao).
+// the editor's window passes the program's own (InteracaoPadrao.h).
 #include <QString>
-#include <memory>
 #include <optional>
 #include <utility>
 
-class AguardeVista;
-class QWidget;
+// The unsaved-changes question.
+inline constexpr const char* MsgDadosSemGravar =
+    "Existem Dados Sem Gravar, Deseja Gravar Antes de Fechar?";
+// A save the database refused: how many rows and the reason for the first.
+QString MsgGravacaoRecusada(int recusadas, const QString& motivo);
 
 // What the lookup asks of the pick list.
 struct PedidoLista {
@@ -78,29 +80,4 @@ public:
 private:
     InteracaoRelacionamento& interacao_;
     bool ativa_ = true;
-};
-
-// The program's own: the wait panel, the platform's boxes and the real pick list, owned by
-// `dono` where the box has no owner of its own (the question: none; the save's texts and the
-// lookup's refusals: the application window). The editor's window overrides what it shows
-// itself (count, years).
-class InteracaoPadrao : public InteracaoRelacionamento {
-public:
-    explicit InteracaoPadrao(QWidget* dono = nullptr);
-    ~InteracaoPadrao() override;
-    void mostraEspera() override;
-    void liberaEspera() override;
-    void mensagem(const QString& texto) override;
-    void avisaListaAusente() override;
-    bool perguntaGravar() override;
-    void informaGravacao(const QString& texto) override;
-    void avisaRecusa(int recusadas, const QString& motivo) override;
-    void avisa(const QString& texto) override;
-    void adverte(const QString& texto) override;
-    void recusaNome(const QString& texto) override;
-    std::optional<EscolhaLista> escolhe(const PedidoLista& pedido) override;
-
-private:
-    QWidget* dono_;
-    std::unique_ptr<AguardeVista> espera_;
 };

@@ -223,7 +223,9 @@ void TFLista::montaTela() {
     DBGrid1->horizontalHeader()->setHighlightSections(false);
     DBGrid1->setVerticalHeader(new platform::ui::RowIndicator(DBGrid1));
     DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 4);
-    platform::ui::fitColumnWidths(*DBGrid1, {96, 615}, platform::ui::verdana(11));
+    // A tinted row is painted bold while current.
+    platform::ui::fitColumnWidths(*DBGrid1, {96, 615}, platform::ui::verdana(11),
+                                  platform::ui::CellFonts::SomeRowsBold);
     DBGrid1->setStyleSheet(
         QStringLiteral("QHeaderView::section:horizontal { color: white; font-weight: bold;"
                        " background: %1; border: 1px solid rgb(48,96,96); padding: 2px; }")
@@ -269,6 +271,8 @@ void TFLista::montaTela() {
     // Layout: title, search boxes, grid, status strip, buttons.
     auto* busca = new QGridLayout;
     busca->setContentsMargins(8, 4, 8, 4);
+    // The outer layout keeps no spacing; the boxes and the button keep a gap between them.
+    busca->setHorizontalSpacing(6);
     busca->addWidget(rotuloCodigo, 0, 0);
     busca->addWidget(rotuloPesquisa, 0, 1);
     busca->addWidget(edCodigo, 1, 0);

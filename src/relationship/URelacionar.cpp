@@ -450,7 +450,9 @@ QTableView* TFRelacionar::criaGrid(const char* nome, platform::ClientDataSet& cd
     QList<int> larguras;
     for (const Coluna& c : colunas)
         larguras << c.largura;
-    platform::ui::fitColumnWidths(*g, larguras, platform::ui::dialogFont8pt);
+    // The current row is painted bold.
+    platform::ui::fitColumnWidths(*g, larguras, platform::ui::dialogFont8pt,
+                                  platform::ui::CellFonts::SomeRowsBold);
     // The description, last, takes the width the others leave.
     g->horizontalHeader()->setSectionResizeMode(larguras.size() - 1, QHeaderView::Stretch);
     g->setItemDelegate(new PintaGridRelacionamento(editor_, g));

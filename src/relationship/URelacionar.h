@@ -4,6 +4,7 @@
 // codes. The window builds and names its widgets and wires them to EditorRelacionamento, which
 // holds the rules.
 #include "relationship/EditorRelacionamento.h"
+#include "relationship/InteracaoPadrao.h"
 
 #include <QDialog>
 #include <QStyledItemDelegate>
@@ -64,7 +65,9 @@ public:
     explicit TFRelacionar(QWidget* owner = nullptr);
     ~TFRelacionar() override;
 
-    // Steps 2 to 5 of opening a mode: title, hidden page tabs, active page, buttons.
+    // Sets the mode before the window is shown: the title names it, the page tabs are hidden
+    // with the mode's page made current, the editor takes the mode, and the automatic relation,
+    // export and import buttons show except in the deduction mode.
     void DefineModo(PaginaRelacionamento modo);
 
     EditorRelacionamento& editor() { return editor_; }

@@ -2,15 +2,21 @@
 // sheets of the fixture database, the dialogs, the messages and the failures.
 #include "relationship/ArquivoRelacionamento.h"
 #include "FolhasTeste.h"
+#include "RealModal.h"
 #include "datapacket/ArquivoPacote.h"
 #include "platform/Errors.h"
 #include "platform/files/SystemError.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/ui/ErrorHandler.h"
 #include "platform/ui/Messages.h"
+#include "relationship/InteracaoPadrao.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QProcess>
 #include <csignal>
 #include <fcntl.h>
@@ -86,14 +92,21 @@ INSTANTIATE_TEST_SUITE_P(Casos, ExportName,
 // Exports the sheet in a process of its own (ExportaRelacaoFilho.cpp), which loads it from a
 // packet saved in `pasta`: the user and the file size limit it takes on stay there. Its exit
 // code: 0 exported, 1 the writer's "Cannot create file" error, 2 another error, 3 the user or the
-// limit not set; -1 when it did not end normally.
+// limit not set; -1 when it did not end normally. A child that has not ended within a minute
+// fails the test and is killed.
 int exportaEmOutroProcesso(ClientDataSet& folha, const QString& pasta, const QString& destino,
                            const QStringList& opcoes) {
     const QString arquivoFolha = pasta + "/folha_exportada.xml";
     SalvaPacoteDadosXML(folha, arquivoFolha);
     QProcess filho;
     filho.start(QStringLiteral(SIOPS_EXPORTA_RELACAO), QStringList{arquivoFolha, destino} + opcoes);
-    if (!filho.waitForFinished(-1) || filho.exitStatus() != QProcess::NormalExit)
+    if (!filho.waitForFinished(60'000)) {
+        ADD_FAILURE() << "the export's process has not ended within a minute";
+        filho.kill();
+        filho.waitForFinished();
+        return -1;
+    }
+    if (filho.exitStatus() != QProcess::NormalExit)
         return -1;
     return filho.exitCode();
 }
@@ -129,6 +142,33 @@ TEST_F(Exportacao, writes_related_accounts_in_code_order_byte_for_byte) {
     EXPECT_EQ(respostas.shown()[0].kind, ShownKind::SaveFile);
     EXPECT_EQ(respostas.shown()[0].caption, QString::fromUtf8(TituloExportarRelacionamento));
     EXPECT_EQ(respostas.shown()[0].filter, QString::fromUtf8("Arquivos de Exportação (*.xml)"));
+}
+
+// The name typed into the real save dialog is the file written, quotes and all: Qt's dialog
+// reads a name with double quotes as a list of quoted names.
+TEST_F(Exportacao, the_name_typed_into_the_real_dialog_is_the_file_written) {
+    const QString nome = QString::fromUtf8("rel 'x' \"y\" ; %_.xml");
+    bool exportou = false;
+    testsupport::driveRealModal<QFileDialog>(
+        [&] {
+            exportou = BotaoExportarRelacionamento(folha->cds, PaginaRelacionamento::Receita, dados,
+                                                   avisos);
+        },
+        [&](QFileDialog& dialogo) {
+            dialogo.setDirectory(inst.dir.path());
+            auto* caixa = dialogo.findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(caixa, nullptr);
+            dialogo.activateWindow();
+            caixa->setFocus();
+            QCoreApplication::processEvents();
+            caixa->setText(nome);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(caixa, &enter);
+        });
+    EXPECT_TRUE(exportou);
+    EXPECT_EQ(QDir(inst.dir.path()).entryList({"*.xml"}, QDir::Files), QStringList{nome});
+    EXPECT_EQ(leArquivo(inst.dir.path() + "/" + nome), esperado("exportacao_receita.xml"));
+    EXPECT_EQ(avisos.mensagens, QStringList{MsgExportado});
 }
 
 TEST(ExportacaoDespesa, writes_categories_with_codes_and_leaves_empty_ones_out) {

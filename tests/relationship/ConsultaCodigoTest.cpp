@@ -2,6 +2,7 @@
 // with a scripted pick list, and once through the real pick list on the real code lists.
 #include "relationship/ConsultaCodigo.h"
 #include "InteracaoGravada.h"
+#include "relationship/InteracaoPadrao.h"
 #include "relationship/ULista.h"
 
 #include "FixtureDatabase.h"

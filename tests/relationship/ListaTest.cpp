@@ -278,6 +278,26 @@ protected:
     TFLista dialogo_;
 };
 
+// A tinted row is painted bold while current, and bold digits may be wider: the code column
+// holds an 11-digit deduction code in the font of each row it paints.
+TEST_F(ListaDialogoTest, the_longest_code_shows_whole_in_every_rows_font) {
+    QCoreApplication::processEvents();
+    const QString codigo(11, u'9');
+    auto* pinta = qobject_cast<PintaGridLista*>(grid()->itemDelegate());
+    ASSERT_NE(pinta, nullptr);
+    for (int linha = 0; linha < grid()->model()->rowCount(); ++linha) {
+        const QModelIndex celula = grid()->model()->index(linha, 0);
+        for (const QStyle::State estado :
+             {QStyle::State(QStyle::State_None), QStyle::State_Selected | QStyle::State_HasFocus}) {
+            QStyleOptionViewItem opcao;
+            opcao.state = estado;
+            QFont fonte = grid()->font();
+            fonte.setBold(pinta->cores(opcao, celula).negrito);
+            EXPECT_TRUE(testsupport::cabeNaColuna(*grid(), 0, codigo, fonte)) << "row " << linha;
+        }
+    }
+}
+
 TEST_F(ListaDialogoTest, window_as_the_users_know_it) {
     TFLista& l = dialogo_;
     EXPECT_EQ(l.windowTitle(), QStringLiteral("LISTA"));
@@ -310,6 +330,7 @@ TEST_F(ListaDialogoTest, window_as_the_users_know_it) {
     EXPECT_TRUE(acima(*rotulos[0], *l.edCodigo));
     EXPECT_TRUE(acima(*rotulos[1], *l.edPesquisa));
     EXPECT_TRUE(aEsquerda(*l.edCodigo, *l.edPesquisa));
+    EXPECT_TRUE(testsupport::separados(*l.edCodigo, *l.edPesquisa));
     EXPECT_TRUE(aEsquerda(*l.edPesquisa, *l.BitPesquisar));
     EXPECT_GT(l.edPesquisa->width(), l.edCodigo->width());
     EXPECT_TRUE(acima(*l.edCodigo, *l.DBGrid1));

@@ -7,6 +7,7 @@
 #include "datapacket/TabelaParametroSIOPS.h"
 #include "dialogs/UAguardeVista.h"
 #include "platform/Errors.h"
+#include "relationship/InteracaoPadrao.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

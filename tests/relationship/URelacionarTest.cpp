@@ -1,6 +1,7 @@
 // The relationship editor's window offscreen on the fixture databases: its modes, the opening's
 // captions, tabs and counts, the grids, and the wiring of its buttons, keys, tabs and popup to
 // the editor's rules, with every box answered through the message responder.
+#include "CampoJanela.h"
 #include "InstalacaoRelacionamento.h"
 #include "TextoVisivel.h"
 #include "app/UPrincipalSIOPS.h"
@@ -122,6 +123,80 @@ const CasoModo modos[] = {
 
 INSTANTIATE_TEST_SUITE_P(Modos, URelacionarModos, ::testing::ValuesIn(modos),
                          [](const auto& info) { return std::string(info.param.nome); });
+
+// ---- every code whole on the current row
+
+// A code column of a mode's two grids and the longest code it holds.
+struct CasoColunaCodigo {
+    const char* nome;
+    PaginaRelacionamento modo;
+    const char* grids[2]; // current year, next year
+    int coluna;
+    int digitos;
+};
+void PrintTo(const CasoColunaCodigo& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class CodigosInteiros : public URelacionarTest,
+                        public ::testing::WithParamInterface<CasoColunaCodigo> {};
+
+// The current row is painted bold, and bold digits may be wider: each column holds its longest
+// code in the font its cells are painted with, on the current row and on the others, in both
+// years' grids.
+TEST_P(CodigosInteiros, the_longest_code_shows_whole_in_the_current_rows_font) {
+    const CasoColunaCodigo& c = GetParam();
+    monta();
+    TFRelacionar& j = abreJanela(c.modo);
+    QCoreApplication::processEvents();
+    const QString codigo(c.digitos, u'9');
+    for (const char* nome : c.grids) {
+        auto* grid = testsupport::campo<QTableView>(j, nome);
+        auto* pinta = qobject_cast<PintaGridRelacionamento*>(grid->itemDelegate());
+        ASSERT_NE(pinta, nullptr) << nome;
+        const QModelIndex celula = grid->model()->index(0, c.coluna);
+        for (const QStyle::State estado :
+             {QStyle::State(QStyle::State_None), QStyle::State_Selected | QStyle::State_HasFocus}) {
+            QStyleOptionViewItem opcao;
+            opcao.state = estado;
+            QFont fonte = grid->font();
+            fonte.setBold(pinta->cores(opcao, celula).negrito);
+            EXPECT_TRUE(testsupport::cabeNaColuna(*grid, c.coluna, codigo, fonte))
+                << nome << (estado == QStyle::State_None ? "" : ", current row");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colunas, CodigosInteiros,
+    ::testing::Values(
+        // SIOPS codes: 11 characters; FICHA: 5 digits; revenue codes and CATEC: 14
+        CasoColunaCodigo{
+            "revenue_siops", PaginaRelacionamento::Receita, {"DBGridR_BIM", "DBGridR_ANU"}, 0, 11},
+        CasoColunaCodigo{
+            "revenue_ficha", PaginaRelacionamento::Receita, {"DBGridR_BIM", "DBGridR_ANU"}, 1, 5},
+        CasoColunaCodigo{
+            "revenue_code", PaginaRelacionamento::Receita, {"DBGridR_BIM", "DBGridR_ANU"}, 2, 14},
+        CasoColunaCodigo{
+            "expense_siops", PaginaRelacionamento::Despesa, {"DBGridD_BIM", "DBGridD_ANU"}, 0, 11},
+        CasoColunaCodigo{
+            "expense_code", PaginaRelacionamento::Despesa, {"DBGridD_BIM", "DBGridD_ANU"}, 1, 14},
+        CasoColunaCodigo{"deduction_siops",
+                         PaginaRelacionamento::Deducao,
+                         {"DBGridDEDUZ", "DBGridDEDUZ_ANU"},
+                         0,
+                         11},
+        CasoColunaCodigo{"deduction_ficha",
+                         PaginaRelacionamento::Deducao,
+                         {"DBGridDEDUZ", "DBGridDEDUZ_ANU"},
+                         1,
+                         5},
+        CasoColunaCodigo{"deduction_code",
+                         PaginaRelacionamento::Deducao,
+                         {"DBGridDEDUZ", "DBGridDEDUZ_ANU"},
+                         2,
+                         14}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 // The window as designed: component names, texts, sizes and colours.
 class DelegadoExposto : public PintaGridRelacionamento {

@@ -3,12 +3,15 @@
 // widget, and where one widget lies against another on the window.
 #include <QAbstractButton>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRect>
 #include <QString>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -77,6 +80,41 @@ inline ::testing::AssertionResult textoCabe(const QWidget& w) {
     if (const auto* botao = qobject_cast<const QAbstractButton*>(&w))
         return cabeNoWidget(w, botao->text());
     return ::testing::AssertionFailure() << w.objectName().toStdString() << " has no text";
+}
+
+// Whether `texto` shows whole in a cell of column `coluna` of `grid` painted in `fonte`: the style
+// elides a cell's text to the item's text rectangle less the focus frame's margin and one pixel
+// on each side.
+inline ::testing::AssertionResult cabeNaColuna(const QTableView& grid, int coluna,
+                                               const QString& texto, const QFont& fonte) {
+    QStyleOptionViewItem opcao;
+    opcao.initFrom(&grid);
+    opcao.widget = &grid;
+    opcao.rect = QRect(0, 0, grid.columnWidth(coluna), grid.verticalHeader()->defaultSectionSize());
+    opcao.font = fonte;
+    opcao.fontMetrics = QFontMetrics(fonte);
+    opcao.text = texto;
+    opcao.features = QStyleOptionViewItem::HasDisplay;
+    opcao.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const QRect area = grid.style()->subElementRect(QStyle::SE_ItemViewItemText, &opcao, &grid);
+    const int margem = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    const QString mostrado =
+        opcao.fontMetrics.elidedText(texto, Qt::ElideRight, area.width() - 2 * margem);
+    if (mostrado == texto)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << grid.objectName().toStdString() << " column " << coluna << " ("
+           << grid.columnWidth(coluna) << " px) shows \"" << mostrado.toStdString() << "\" of \""
+           << texto.toStdString() << "\" in " << fonte.family().toStdString()
+           << (fonte.bold() ? " bold" : "");
+}
+
+// Whether `a` and `b` lie apart on their window, with at least one pixel between them.
+inline ::testing::AssertionResult separados(const QWidget& a, const QWidget& b) {
+    if (!naJanela(a).adjusted(-1, -1, 1, 1).intersects(naJanela(b)))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << a.objectName().toStdString() << " touches " << b.objectName().toStdString();
 }
 
 // Whether `a` lies wholly above `b` (left of `b`) on their window.

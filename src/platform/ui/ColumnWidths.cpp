@@ -67,12 +67,23 @@ private:
 
 } // namespace
 
-void fitColumnWidths(QAbstractItemView& view, const QList<int>& drawn, DrawnFont drawnFor) {
+void fitColumnWidths(QAbstractItemView& view, const QList<int>& drawn, DrawnFont drawnFor,
+                     CellFonts cells) {
     delete view.findChild<QObject*>(QStringLiteral("fitColumnWidths"), Qt::FindDirectChildrenOnly);
     const int margens = cellTextMargins(view);
+    QList<QFont> fontes{view.font()};
+    if (cells == CellFonts::SomeRowsBold) {
+        fontes << view.font();
+        fontes.last().setBold(true);
+    }
     QList<int> larguras;
-    for (int largura : drawn)
-        larguras << (largura < 0 ? -1 : fittedColumnWidth(largura, drawnFor, view.font(), margens));
+    for (int largura : drawn) {
+        int maior = -1;
+        if (largura >= 0)
+            for (const QFont& fonte : fontes)
+                maior = std::max(maior, fittedColumnWidth(largura, drawnFor, fonte, margens));
+        larguras << maior;
+    }
     new Larguras(view, larguras);
 }
 

@@ -38,10 +38,15 @@ int cellTextMargins(const QWidget& view);
 // below 1), rounded up, plus the margins.
 int fittedColumnWidth(int drawn, DrawnFont drawnFor, const QFont& font, int margins);
 
-// Sizes a table or tree view's columns from their drawn widths, in the view's font with its
-// style's margins; a negative width leaves that column as it is. The widths are given again after
-// every reset of the view's model (a reset that drops the columns forgets them). A second call
-// replaces the first.
-void fitColumnWidths(QAbstractItemView& view, const QList<int>& drawn, DrawnFont drawnFor);
+// The fonts a view paints its cells' text in: the view's font alone, or also its bold variant
+// for some rows (a delegate that paints the current row bold). Bold digits are wider.
+enum class CellFonts { Regular, SomeRowsBold };
+
+// Sizes a table or tree view's columns from their drawn widths, in the widest font its cells are
+// painted with and with its style's margins; a negative width leaves that column as it is. The
+// widths are given again after every reset of the view's model (a reset that drops the columns
+// forgets them). A second call replaces the first.
+void fitColumnWidths(QAbstractItemView& view, const QList<int>& drawn, DrawnFont drawnFor,
+                     CellFonts cells = CellFonts::Regular);
 
 } // namespace platform::ui

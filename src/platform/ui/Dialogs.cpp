@@ -6,9 +6,25 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 
 namespace platform::ui {
 namespace {
+
+// Qt's own file dialog reads a typed name that holds a double quote as a list of quoted names
+// ("a" "b") and hands over the first of them. This one keeps the name as typed when it is
+// accepted, before the dialog puts the name it read into its box.
+class FileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    QString typed;
+
+    void accept() override {
+        if (const auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            typed = box->text();
+        QFileDialog::accept();
+    }
+};
 
 QString chooseFile(Shown shown, QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode,
                    QFileDialog::Options options) {
@@ -19,12 +35,14 @@ QString chooseFile(Shown shown, QFileDialog::AcceptMode mode, QFileDialog::FileM
     }
     if (shown.endRequested)
         return {};
-    QFileDialog dialog(shown.owner, shown.caption, shown.directory, shown.filter);
+    FileDialog dialog(shown.owner, shown.caption, shown.directory, shown.filter);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(fileMode);
     dialog.setOptions(options);
     if (dialog.exec() != QDialog::Accepted)
         return {};
+    if (fileMode != QFileDialog::Directory && dialog.typed.contains(u'"'))
+        return QDir::cleanPath(dialog.directory().absoluteFilePath(dialog.typed));
     const QStringList files = dialog.selectedFiles();
     return files.isEmpty() ? QString() : files.first();
 }

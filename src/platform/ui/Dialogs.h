@@ -12,6 +12,10 @@ namespace platform::ui {
 // keeps ownership and frees the dialog after the call.
 int execModal(QDialog& dialog);
 
+// A name typed into a file dialog is the name returned, whole, double quotes included. Qt's
+// dialog makes its own checks (the file exists, the overwrite question) on the name it reads out
+// of the quotes, so with a quote in the name they may concern another file.
+
 // Chooses a file to open. `filter` in Qt's notation ("Descrição (*.xml)"). With mustExist false
 // a name of a file that does not exist is accepted too. Empty when cancelled.
 QString openFileName(QWidget* owner, const QString& title, const QString& directory = {},

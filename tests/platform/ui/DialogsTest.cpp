@@ -6,10 +6,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -162,5 +166,60 @@ TEST(FileDialogs, without_a_responder_the_real_save_dialog_runs) {
         });
     EXPECT_EQ(chosen, QString());
 }
+
+// What the user types into the real dialog's name box and presses Enter on is the name handed
+// over, whole: Qt's dialog reads double quotes as a list of quoted names.
+struct TypedName {
+    const char* name;
+    const char* typed;    // into the name box, seen from the dialog's folder
+    const char* returned; // relative to that folder
+};
+
+class TypedNames : public ::testing::TestWithParam<TypedName> {};
+
+TEST_P(TypedNames, the_real_dialog_hands_over_the_typed_name_whole) {
+    const TypedName& c = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir("sub"));
+    // A file of the name Qt would read out of the quotes, so that its reading would be accepted.
+    QFile y(folder.filePath("y"));
+    ASSERT_TRUE(y.open(QIODevice::WriteOnly));
+    y.close();
+    for (const bool save : {true, false}) {
+        QString chosen = "not run";
+        testsupport::driveRealModal<QFileDialog>(
+            [&] {
+                chosen = save ? saveFileName(nullptr, "Exportar", folder.path())
+                              : openFileName(nullptr, "Importar", folder.path(), {}, false);
+            },
+            [&](QFileDialog& dialog) {
+                auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_NE(edit, nullptr);
+                // Typed as a user types: into the focused box, which the list's selection of
+                // the names it reads then leaves alone.
+                dialog.activateWindow();
+                edit->setFocus();
+                QCoreApplication::processEvents();
+                ASSERT_TRUE(edit->hasFocus());
+                edit->setText(QString::fromUtf8(c.typed));
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(edit, &enter);
+            });
+        EXPECT_EQ(chosen.toStdString(),
+                  folder.filePath(QString::fromUtf8(c.returned)).toStdString())
+            << (save ? "save" : "open");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TypedNames,
+                         ::testing::Values(TypedName{"plain", "rel.xml", "rel.xml"},
+                                           TypedName{"quotes_and_signs", "rel 'x' \"y\" ; %_.xml",
+                                                     "rel 'x' \"y\" ; %_.xml"},
+                                           TypedName{"one_quote", "a\"y", "a\"y"},
+                                           TypedName{"only_a_quoted_name", "\"y\"", "\"y\""},
+                                           TypedName{"in_a_sub_folder", "sub/\"y\".xml",
+                                                     "sub/\"y\".xml"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
