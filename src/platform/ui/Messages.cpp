@@ -3,12 +3,18 @@
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Responder.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -61,8 +67,29 @@ QMessageBox::Icon qtIcon(Icon icon) {
     return QMessageBox::NoIcon;
 }
 
-// A box whose Esc key and close box do nothing when it has no escape key button. (QMessageBox
-// would pick one itself: the No of a Yes/No question.)
+// The width a window needs for its caption to stand whole in its title bar. That title bar is the
+// window manager's, whose font and buttons are not the program's to ask for (and on the offscreen
+// platform there is none), so the measure is the title bar Qt draws itself for a window inside a
+// window (QMdiSubWindow): its font, in bold as window managers commonly draw a title, and the room
+// the style leaves beside the title for the icon and buttons of a window with these flags.
+int captionWidth(const QWidget& window) {
+    QStyleOptionTitleBar bar;
+    bar.initFrom(&window);
+    bar.text = window.windowTitle();
+    bar.titleBarFlags = window.windowFlags();
+    bar.titleBarState = Qt::WindowNoState;
+    const QStyle* style = window.style();
+    const int wide = 1000;
+    bar.rect = QRect(0, 0, wide, style->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &window));
+    const int titleRoom =
+        style->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, &window).width();
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(bar.text) + (wide - titleRoom);
+}
+
+// A box whose Esc key and close box do nothing when it has no escape key button (QMessageBox
+// would pick one itself: the No of a Yes/No question), and that is wide enough for its caption.
 class Box : public QMessageBox {
 public:
     Box(ui::Icon icon, const QString& caption, const QString& text, bool escapes, QWidget* owner)
@@ -70,6 +97,24 @@ public:
           escapes_(escapes) {}
 
 protected:
+    // QMessageBox sizes itself to its text when shown and whenever its layout, font or style
+    // changes, allowing its caption only 50 px beside the title's text: the window manager then
+    // elides the caption of a box with a short text ("Gerador... - SIOPS").
+    bool event(QEvent* event) override {
+        const bool handled = QMessageBox::event(event);
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::LayoutRequest:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::WindowTitleChange:
+            fitCaption();
+            break;
+        default:
+            break;
+        }
+        return handled;
+    }
     void keyPressEvent(QKeyEvent* event) override {
         if (!escapes_ && event->matches(QKeySequence::Cancel)) {
             event->accept();
@@ -86,6 +131,18 @@ protected:
     }
 
 private:
+    void fitCaption() {
+        const int needed = std::min(captionWidth(*this), screen()->availableGeometry().width());
+        if (!isVisible() || width() >= needed)
+            return;
+        layout()->activate();
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(needed)
+                                                         : layout()->totalMinimumSize().height();
+        setFixedSize(needed, height);
+        // As QMessageBox does after sizing itself: the resize must not size the box again.
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+
     bool escapes_;
 };
 

@@ -4,10 +4,14 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -203,6 +207,57 @@ TEST(RealBox, esc_answers_cancel_close_or_ok_and_leaves_a_question_open) {
             EXPECT_FALSE(box->isVisible());
             ASSERT_NE(box->clickedButton(), nullptr);
             EXPECT_EQ(box->clickedButton()->text(), buttonText(c.esc));
+        }
+    }
+}
+
+// The room the title bar of a window as wide as `window` leaves for its caption, beside the
+// window's icon and buttons, as the style lays out the title bar Qt draws itself.
+int titleRoom(const QWidget& window) {
+    QStyleOptionTitleBar bar;
+    bar.initFrom(&window);
+    bar.text = window.windowTitle();
+    bar.titleBarFlags = window.windowFlags();
+    const QStyle* style = window.style();
+    bar.rect =
+        QRect(0, 0, window.width(), style->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &window));
+    return style->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, &window)
+        .width();
+}
+
+// A box is at least as wide as its caption: the program's captions on boxes whose text is
+// shorter, measured in the title font in use (bold, as window managers draw a title), so that
+// no title bar shows "Gerador... - SIOPS".
+TEST(RealBox, is_wide_enough_for_its_caption_whatever_its_text) {
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const QFontMetrics title(titleFont);
+    const char* const captions[] = {"Gerador de Arquivos - SIOPS", "Atenção", "Aviso",
+                                    "Informações", "Erro na Base de Dados"};
+    const struct {
+        const char* text;
+        Icon icon;
+        Buttons buttons;
+    } boxes[] = {
+        {"x", Icon::None, Button::Ok},
+        {"Gravar?", Icon::Question, Button::Yes | Button::No},
+        {"Erro!", Icon::Error, Button::Ok},
+        {"Operação Cancelada!", Icon::Information, Button::Ok},
+    };
+    for (const char* caption : captions) {
+        for (const auto& b : boxes) {
+            SCOPED_TRACE(std::string(caption) + " / " + b.text);
+            const auto box = createMessageBox(QString::fromUtf8(b.text), QString::fromUtf8(caption),
+                                              b.icon, b.buttons);
+            box->show();
+            QCoreApplication::processEvents();
+            EXPECT_GE(titleRoom(*box), title.horizontalAdvance(QString::fromUtf8(caption)))
+                << "box " << box->width() << " px wide";
+            // The text still whole inside it.
+            const QLabel* label = box->findChild<QLabel*>("qt_msgbox_label");
+            ASSERT_NE(label, nullptr);
+            EXPECT_GE(label->width(), label->sizeHint().width());
+            EXPECT_GE(label->height(), label->sizeHint().height());
         }
     }
 }
