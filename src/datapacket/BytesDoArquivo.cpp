@@ -41,7 +41,8 @@ QString MensagemArquivoIlegivel(const QString& caminho, int erro) {
 }
 
 BytesDoArquivo::BytesDoArquivo(QFile& arquivo, const QString& caminho, qsizetype pedaco)
-    : arquivo_(arquivo), caminho_(caminho), capacidade_(std::max<qsizetype>(pedaco, 1)) {
+    : arquivo_(arquivo), caminho_(caminho), comeco_(arquivo.pos()),
+      capacidade_(std::max<qsizetype>(pedaco, 1)) {
     if (pedaco == PedacoPadrao) {
         BufferDoProcesso& b = bufferDoProcesso();
         if (!b.tomado.exchange(true, std::memory_order_acquire)) {
@@ -64,6 +65,17 @@ void BytesDoArquivo::soltaBufferDoProcesso() {
     if (doProcesso_)
         bufferDoProcesso().tomado.store(false, std::memory_order_release);
     doProcesso_ = false;
+}
+
+bool BytesDoArquivo::reiniciavel() const {
+    return !arquivo_.isSequential();
+}
+
+void BytesDoArquivo::recomeca() {
+    if (!arquivo_.seek(comeco_))
+        throw platform::Error(MensagemArquivoIlegivel(caminho_, arquivo_));
+    usados_ = 0;
+    fim_ = false;
 }
 
 FontePacote::Pedaco BytesDoArquivo::continua(qsizetype mantidos) {

@@ -30,10 +30,14 @@ public:
     // The piece is followed by a NUL. A read error raises platform::Error "Cannot open file
     // "%s". %s" with the path and the system's reason.
     Pedaco continua(qsizetype mantidos) override;
+    // A file that is not sequential is read again from where it stood when this began.
+    bool reiniciavel() const override;
+    void recomeca() override;
 
 private:
     QFile& arquivo_;
     QString caminho_;
+    qint64 comeco_ = 0; // where the file stood
     void soltaBufferDoProcesso();
 
     bool doProcesso_ = false;         // buffer_ is the process's, taken by this load
