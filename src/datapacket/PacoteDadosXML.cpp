@@ -270,7 +270,8 @@ class TextosLidos {
 public:
     explicit TextosLidos(qsizetype campos) : campos_(size_t(campos)) {}
 
-    QString texto(qsizetype campo, QByteArrayView bruto, bool umByte);
+    // The text of a value of a single-byte file, or of a UTF-8 file (`utf8`).
+    QString texto(qsizetype campo, QByteArrayView bruto, bool umByte, bool utf8);
 
 private:
     struct Entrada {
@@ -363,9 +364,9 @@ QString TextosLidos::confirma(char16_t* inicio, qsizetype n) {
     return QString(std::move(fatia));
 }
 
-QString TextosLidos::texto(qsizetype campo, QByteArrayView bruto, bool umByte) {
+QString TextosLidos::texto(qsizetype campo, QByteArrayView bruto, bool umByte, bool utf8) {
     if (bruto.size() > MaiorNoBloco)
-        return decodificaValor(bruto, false, umByte);
+        return decodificaValor(bruto, utf8, umByte);
     Campo& c = campos_[size_t(campo)];
     quint64 h = 0;
     Entrada* e = nullptr;
@@ -380,7 +381,15 @@ QString TextosLidos::texto(qsizetype campo, QByteArrayView bruto, bool umByte) {
         }
     }
     char16_t* destino = reserva(bruto.size());
-    QString t = confirma(destino, decodifica1252(bruto, umByte, destino));
+    qsizetype n = 0;
+    if (!utf8) {
+        n = decodifica1252(bruto, umByte, destino);
+    } else { // never longer than its bytes
+        const QString decodificado = decodificaValor(bruto, true, umByte);
+        n = decodificado.size();
+        std::memcpy(destino, decodificado.utf16(), size_t(n) * sizeof(char16_t));
+    }
+    QString t = confirma(destino, n);
     if (!e)
         return t;
     if (c.usadas < MaximoDeTextos) {
@@ -1515,9 +1524,9 @@ QByteArray PacoteDadosXML::escreve() const {
 }
 
 QString LinhaPacoteLida::texto(qsizetype campo) const {
-    if (utf8_ || brutos_[campo].data() == nullptr)
+    if (brutos_[campo].data() == nullptr)
         return decodificaValor(brutos_[campo], utf8_, (*umByte_)[campo]);
-    return textos_->texto(campo, brutos_[campo], (*umByte_)[campo]);
+    return textos_->texto(campo, brutos_[campo], (*umByte_)[campo], utf8_);
 }
 
 QString LinhaPacoteLida::textoCompleto(qsizetype campo) const {
