@@ -553,12 +553,15 @@ private:
         }
     }
     // Reads a part with `le` from p_; it is read again from there while it needs more bytes.
-    template <typename F> auto parte(F&& le) {
+    // A part known to end at `fim` says so to the source, which may then give it all at once.
+    template <typename F> auto parte(F&& le, QByteArrayView fim = {}) {
         for (;;) {
             const char* const marca = p_;
             try {
                 return le();
             } catch (const FaltamBytes&) {
+                if (!fim.isEmpty())
+                    fonte_->ateProximo(fim);
                 continua(marca); // the part starts the new piece
             }
         }
@@ -1012,7 +1015,7 @@ void LeitorPacote::le() {
 }
 
 void LeitorPacote::leUmaVez() {
-    const bool raiz = parte([this] { return leCabeca(); });
+    const bool raiz = parte([this] { return leCabeca(); }, "</METADATA");
     aoReceptor([this] { receptor_.metadados(pacote_); });
     const bool comLinhas = parte([this] {
         pulaExtras();

@@ -140,6 +140,11 @@ public:
     virtual bool reiniciavel() const { return false; }
     // The next continua(0) hands the first piece again.
     virtual void recomeca() {}
+    // Said before a continua() whose part is known to reach at least through the next
+    // `literal` after the bytes handed so far: a source that can look ahead without keeping
+    // what it looks at (a file of known size) makes the next piece reach past it at once,
+    // instead of growing piece by piece.
+    virtual void ateProximo(QByteArrayView literal) { Q_UNUSED(literal); }
 };
 
 // Builds a packet's bytes step by step: the writer behind PacoteDadosXML::escreve, also used

@@ -260,6 +260,39 @@ TEST(ArquivoEmPedacos, APieceThatKeepsItAllGrows) {
     EXPECT_EQ(p.bytes.toByteArray(), conteudo);
 }
 
+// The file's pieces, counting the bytes taken from it; reading on past `limite` fails the test's
+// load instead of taking the memory a reader that reads on would take.
+class BytesContados : public FontePacote {
+public:
+    BytesContados(FontePacote& fonte, qsizetype limite) : fonte_(fonte), limite_(limite) {}
+    Pedaco continua(qsizetype mantidos) override {
+        const Pedaco p = fonte_.continua(mantidos);
+        lidos += p.bytes.size() - std::min(mantidos, anterior_);
+        anterior_ = p.bytes.size();
+        maiorPedaco = std::max(maiorPedaco, p.bytes.size());
+        ++pedidos;
+        if (lidos > limite_)
+            throw platform::Error(QStringLiteral("read on past the limit"));
+        return p;
+    }
+    bool reiniciavel() const override { return fonte_.reiniciavel(); }
+    void ateProximo(QByteArrayView literal) override { fonte_.ateProximo(literal); }
+    void recomeca() override {
+        fonte_.recomeca();
+        anterior_ = 0;
+        ++recomecos;
+    }
+    qsizetype lidos = 0;
+    qsizetype maiorPedaco = 0;
+    int pedidos = 0;
+    int recomecos = 0;
+
+private:
+    FontePacote& fonte_;
+    qsizetype limite_;
+    qsizetype anterior_ = 0;
+};
+
 class CargaEmPedacos : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(pasta_.isValid()); }
@@ -296,6 +329,35 @@ TEST_F(CargaEmPedacos, FilesLargerThanTheBufferLoadAsTheirBytes) {
         CarregaPacoteDadosXML(t, Caminho("grande.xml"));
         EsperaIguais(t, bytes);
     }
+}
+
+// A head longer than the buffer (a long change log) is read again once, in a piece of the size
+// it needs, not in pieces that double until it fits.
+TEST_F(CargaEmPedacos, AHeadLongerThanTheBufferGrowsThePieceOnceToItsEnd) {
+    QByteArray log, linhas;
+    for (int i = 1; log.size() < 3 * BytesDoArquivo::PedacoPadrao; ++i) {
+        log += QByteArray::number(i) + " 0 4 ";
+        linhas += "<ROW RowState=\"4\" A=\"" + QByteArray::number(i) + "\"/>";
+    }
+    const QByteArray bytes = Pacote(linhas, {}, "<PARAMS CHANGE_LOG=\"" + log.trimmed() + "\"/>");
+    const qsizetype cabeca = bytes.indexOf("</METADATA>") + 11;
+    Grava(Caminho("p.xml"), bytes, QIODevice::WriteOnly);
+    QFile arquivo(Caminho("p.xml"));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    BytesDoArquivo doArquivo(arquivo, Caminho("p.xml"));
+    BytesContados contados(doArquivo, 2 * bytes.size());
+    struct PedidosNaCabeca : ReceptorPacote {
+        const BytesContados& fonte;
+        int pedidos = 0;
+        explicit PedidosNaCabeca(const BytesContados& f) : fonte(f) {}
+        void metadados(const PacoteDadosXML&) override { pedidos = fonte.pedidos; }
+        void linha(const LinhaPacoteLida&) override {}
+    } receptor(contados);
+    PacoteDadosXML::le(contados, receptor);
+    EXPECT_EQ(receptor.pedidos, 2);
+    EXPECT_GE(contados.maiorPedaco, cabeca);
+    EXPECT_LE(contados.maiorPedaco, cabeca + 8192);
+    EXPECT_LE(contados.lidos, bytes.size());
 }
 
 // A pipe has no size: it is read to its end, in whatever parts the writer sends.
@@ -358,36 +420,6 @@ TEST_F(CargaEmPedacos, LoadsOnTwoThreadsAtOnceReadTheirOwnFiles) {
     for (int k = 0; k < 2; ++k)
         EsperaIguais(t[k], bytes[k]);
 }
-
-// The file's pieces, counting the bytes taken from it; reading on past `limite` fails the test's
-// load instead of taking the memory a reader that reads on would take.
-class BytesContados : public FontePacote {
-public:
-    BytesContados(FontePacote& fonte, qsizetype limite) : fonte_(fonte), limite_(limite) {}
-    Pedaco continua(qsizetype mantidos) override {
-        const Pedaco p = fonte_.continua(mantidos);
-        lidos += p.bytes.size() - std::min(mantidos, anterior_);
-        anterior_ = p.bytes.size();
-        maiorPedaco = std::max(maiorPedaco, p.bytes.size());
-        if (lidos > limite_)
-            throw platform::Error(QStringLiteral("read on past the limit"));
-        return p;
-    }
-    bool reiniciavel() const override { return fonte_.reiniciavel(); }
-    void recomeca() override {
-        fonte_.recomeca();
-        anterior_ = 0;
-        ++recomecos;
-    }
-    qsizetype lidos = 0;
-    qsizetype maiorPedaco = 0;
-    int recomecos = 0;
-
-private:
-    FontePacote& fonte_;
-    qsizetype limite_;
-    qsizetype anterior_ = 0;
-};
 
 struct CasoUtf8 {
     const char* descricao;
