@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace {
 
 // The buffer the loads of the process take turns at; a load that finds it taken (another thread
@@ -41,7 +43,8 @@ QString MensagemArquivoIlegivel(const QString& caminho, int erro) {
 }
 
 BytesDoArquivo::BytesDoArquivo(QFile& arquivo, const QString& caminho, qsizetype pedaco)
-    : arquivo_(arquivo), caminho_(caminho), capacidade_(std::max<qsizetype>(pedaco, 1)) {
+    : arquivo_(arquivo), caminho_(caminho), comeco_(arquivo.pos()),
+      capacidade_(std::max<qsizetype>(pedaco, 1)) {
     if (pedaco == PedacoPadrao) {
         BufferDoProcesso& b = bufferDoProcesso();
         if (!b.tomado.exchange(true, std::memory_order_acquire)) {
@@ -66,14 +69,55 @@ void BytesDoArquivo::soltaBufferDoProcesso() {
     doProcesso_ = false;
 }
 
+bool BytesDoArquivo::reiniciavel() const {
+    return !arquivo_.isSequential();
+}
+
+void BytesDoArquivo::recomeca() {
+    if (!arquivo_.seek(comeco_))
+        throw platform::Error(MensagemArquivoIlegivel(caminho_, arquivo_));
+    usados_ = 0;
+    adiante_ = 0;
+    fim_ = false;
+}
+
+void BytesDoArquivo::ateProximo(QByteArrayView literal) {
+    const int fd = arquivo_.handle();
+    if (fim_ || literal.isEmpty() || arquivo_.isSequential() || fd < 0)
+        return;
+    // Read ahead from where the file stands, without moving it; each read begins with the end
+    // of the one before, where the literal may have begun.
+    constexpr qsizetype Trecho = qsizetype(64) << 10;
+    std::unique_ptr<char[]> trecho(new char[size_t(Trecho)]);
+    const qint64 de = arquivo_.pos();
+    qint64 lido = 0;
+    qsizetype guardados = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, trecho.get() + guardados, size_t(Trecho - guardados),
+                                  off_t(de + lido));
+        if (n <= 0)
+            return; // not found, or the read fails: the piece grows as usual
+        const QByteArrayView visto(trecho.get(), guardados + n);
+        if (const qsizetype i = visto.indexOf(literal); i >= 0) {
+            adiante_ = qsizetype(lido) - guardados + i + literal.size();
+            return;
+        }
+        lido += n;
+        guardados = std::min<qsizetype>(literal.size() - 1, visto.size());
+        std::memmove(trecho.get(), visto.data() + visto.size() - guardados, size_t(guardados));
+    }
+}
+
 FontePacote::Pedaco BytesDoArquivo::continua(qsizetype mantidos) {
     mantidos = std::clamp<qsizetype>(mantidos, 0, usados_);
     const char* const guardados = buffer_ + usados_ - mantidos;
-    // Room for at least as many new bytes as kept ones, but not for more than the file still
-    // holds where its size is known.
+    // Room for at least as many new bytes as kept ones, or for what the part was said to need
+    // (with room for what closes it), but not for more than the file still holds where its size
+    // is known.
     qsizetype nova = capacidade_;
-    if (mantidos * 2 > capacidade_ && !fim_) {
-        nova = mantidos * 2;
+    const qsizetype adiante = std::exchange(adiante_, 0);
+    if (!fim_ && (adiante > 0 || mantidos * 2 > capacidade_)) {
+        nova = adiante > 0 ? std::max(capacidade_, mantidos + adiante + 4096) : mantidos * 2;
         if (!arquivo_.isSequential()) {
             const qint64 restante = arquivo_.size() - arquivo_.pos();
             if (restante >= 0 && restante < nova - mantidos)

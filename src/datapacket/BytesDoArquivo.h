@@ -12,7 +12,8 @@ class QFile;
 // and keeps: a load after the first touches no new memory (no page faults, which on a virtual
 // machine cost more than the parse), and the file and the table it becomes are never held whole
 // at the same time. A piece that must hold more (a row longer than half the buffer, a head that
-// needs the whole file) goes to a larger buffer of its own, given back when the load ends. The
+// needs the whole file) goes to a larger buffer of its own, given back when the load ends: of the
+// size the part needs where the reader says where it ends, otherwise twice the part. The
 // bytes are read, not mapped, up to the end the system reports when it is met: a file that
 // shrinks or grows while it is read, or whose size is not known in advance (a pipe), is read as
 // it then is, and a share that goes away gives a read error, never a crash.
@@ -30,10 +31,16 @@ public:
     // The piece is followed by a NUL. A read error raises platform::Error "Cannot open file
     // "%s". %s" with the path and the system's reason.
     Pedaco continua(qsizetype mantidos) override;
+    // A file that is not sequential is read again from where it stood when this began.
+    bool reiniciavel() const override;
+    void recomeca() override;
+    // Looks ahead in a file that is not sequential, reading through a small buffer of its own.
+    void ateProximo(QByteArrayView literal) override;
 
 private:
     QFile& arquivo_;
     QString caminho_;
+    qint64 comeco_ = 0; // where the file stood
     void soltaBufferDoProcesso();
 
     bool doProcesso_ = false;         // buffer_ is the process's, taken by this load
@@ -41,6 +48,7 @@ private:
     char* buffer_ = nullptr;
     qsizetype capacidade_ = 0; // bytes of buffer_ that a piece may take (one more holds the NUL)
     qsizetype usados_ = 0;     // bytes of the current piece
+    qsizetype adiante_ = 0;    // new bytes the next piece must take at least
     bool fim_ = false;
 };
 

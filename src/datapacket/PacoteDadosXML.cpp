@@ -189,42 +189,69 @@ inline const char* proximaAspa(const char* p, const char* fim) {
     return nullptr;
 }
 
-bool validoUtf8(QByteArrayView d) {
-    const auto* s = reinterpret_cast<const unsigned char*>(d.data());
-    const auto* fim = s + d.size();
+// Tells whether bytes handed in runs are UTF-8, a character possibly split between two runs:
+// no overlong form, no surrogate, nothing above U+10FFFF, and the last character whole.
+class ValidaUtf8 {
+public:
+    // False at the first byte that cannot go on a UTF-8 text.
+    bool continua(QByteArrayView bytes);
+    // The bytes so far end where a character ends.
+    bool completo() const { return faltam_ == 0; }
+
+private:
+    int faltam_ = 0; // bytes the character begun still needs
+    unsigned char menor_ = 0x80;
+    unsigned char maior_ = 0xBF; // the range of its next byte
+};
+
+bool ValidaUtf8::continua(QByteArrayView bytes) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const fim = s + bytes.size();
     while (s < fim) {
-        const unsigned char c = *s;
-        if (c < 0x80) {
-            ++s;
+        if (faltam_ > 0) {
+            const unsigned char c = *s++;
+            if (c < menor_ || c > maior_)
+                return false;
+            menor_ = 0x80;
+            maior_ = 0xBF;
+            --faltam_;
             continue;
         }
-        int n;
-        char32_t cp;
+        // Plain ASCII, eight bytes at a time.
+        for (quint64 w; fim - s >= 8; s += 8) {
+            std::memcpy(&w, s, 8);
+            if (w & 0x8080808080808080ull)
+                break;
+        }
+        if (s == fim)
+            break;
+        const unsigned char c = *s++;
+        if (c < 0x80)
+            continue;
         if (c >= 0xC2 && c <= 0xDF) {
-            n = 1;
-            cp = c & 0x1F;
+            faltam_ = 1;
         } else if (c >= 0xE0 && c <= 0xEF) {
-            n = 2;
-            cp = c & 0x0F;
+            faltam_ = 2;
+            if (c == 0xE0)
+                menor_ = 0xA0; // shorter forms
+            else if (c == 0xED)
+                maior_ = 0x9F; // surrogates
         } else if (c >= 0xF0 && c <= 0xF4) {
-            n = 3;
-            cp = c & 0x07;
+            faltam_ = 3;
+            if (c == 0xF0)
+                menor_ = 0x90;
+            else if (c == 0xF4)
+                maior_ = 0x8F; // above U+10FFFF
         } else {
             return false;
         }
-        if (fim - s <= n)
-            return false;
-        for (int i = 1; i <= n; ++i) {
-            if ((s[i] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (s[i] & 0x3F);
-        }
-        if ((n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        s += n + 1;
     }
     return true;
+}
+
+bool validoUtf8(QByteArrayView bytes) {
+    ValidaUtf8 v;
+    return v.continua(bytes) && v.completo();
 }
 
 QString decodificaValor(QByteArrayView valor, bool utf8, bool umByte);
@@ -243,7 +270,8 @@ class TextosLidos {
 public:
     explicit TextosLidos(qsizetype campos) : campos_(size_t(campos)) {}
 
-    QString texto(qsizetype campo, QByteArrayView bruto, bool umByte);
+    // The text of a value of a single-byte file, or of a UTF-8 file (`utf8`).
+    QString texto(qsizetype campo, QByteArrayView bruto, bool umByte, bool utf8);
 
 private:
     struct Entrada {
@@ -336,9 +364,9 @@ QString TextosLidos::confirma(char16_t* inicio, qsizetype n) {
     return QString(std::move(fatia));
 }
 
-QString TextosLidos::texto(qsizetype campo, QByteArrayView bruto, bool umByte) {
+QString TextosLidos::texto(qsizetype campo, QByteArrayView bruto, bool umByte, bool utf8) {
     if (bruto.size() > MaiorNoBloco)
-        return decodificaValor(bruto, false, umByte);
+        return decodificaValor(bruto, utf8, umByte);
     Campo& c = campos_[size_t(campo)];
     quint64 h = 0;
     Entrada* e = nullptr;
@@ -353,7 +381,15 @@ QString TextosLidos::texto(qsizetype campo, QByteArrayView bruto, bool umByte) {
         }
     }
     char16_t* destino = reserva(bruto.size());
-    QString t = confirma(destino, decodifica1252(bruto, umByte, destino));
+    qsizetype n = 0;
+    if (!utf8) {
+        n = decodifica1252(bruto, umByte, destino);
+    } else { // never longer than its bytes
+        const QString decodificado = decodificaValor(bruto, true, umByte);
+        n = decodificado.size();
+        std::memcpy(destino, decodificado.utf16(), size_t(n) * sizeof(char16_t));
+    }
+    QString t = confirma(destino, n);
     if (!e)
         return t;
     if (c.usadas < MaximoDeTextos) {
@@ -373,6 +409,10 @@ QString TextosLidos::texto(qsizetype campo, QByteArrayView bruto, bool umByte) {
 // its start once more bytes follow it.
 struct FaltamBytes {};
 
+// A byte that is not UTF-8 turns up in a packet read as UTF-8: it is read again from its start
+// in the code page.
+struct NaoEUtf8 {};
+
 // Reads the whole bytes at once, or a source's pieces. In pieces the packet is read in parts
 // (the head up to the end of METADATA, the ROWDATA tag, each row, the closing tags), each from
 // the one piece: a part the piece ends in is read again with more bytes after it, in a larger
@@ -380,6 +420,9 @@ struct FaltamBytes {};
 // depends on bytes not yet seen (the end of a piece that may still hold the start of a literal
 // or of an element, a failure at that end) waits for them; a failure the bytes already read
 // decide is raised at once, so a spoiled file is never read further than its fault.
+// A declaration of UTF-8 holds only where the whole bytes are UTF-8. A source that can start
+// again has its bytes checked as they come and the packet read again in the code page if one is
+// not; from any other source the bytes are read whole before the head.
 class LeitorPacote {
 public:
     explicit LeitorPacote(const QByteArray& dados, ReceptorPacote& receptor)
@@ -393,6 +436,7 @@ public:
     void le();
 
 private:
+    void leUmaVez();
     struct Atributo {
         QByteArrayView nome;
         QByteArrayView valor;
@@ -409,6 +453,9 @@ private:
     // The bytes end inside the part being read: in a piece that is not the last, the part is
     // read again with more bytes; at the end of the bytes, a failure.
     [[noreturn]] Q_DECL_COLD_FUNCTION void faltam() const;
+    // A failure that depends on how the text is read: raised once the declaration of UTF-8 is
+    // known to hold.
+    [[noreturn]] Q_DECL_COLD_FUNCTION void falhaNoTexto(const QString& mensagem = MsgMismatch);
     // The end of the bytes at p_: in a piece that is not the last, more bytes come first.
     Q_ALWAYS_INLINE bool noFim() const {
         if (p_ < fim_) [[likely]]
@@ -480,14 +527,41 @@ private:
         ultimo_ = pedaco.ultimo;
     }
     // The next piece, beginning at `de` of this one.
-    void continua(const char* de) { toma(fonte_->continua(fim_ - de)); }
+    void continua(const char* de) {
+        const qsizetype mantidos = fim_ - de;
+        toma(fonte_->continua(mantidos));
+        if (conferindo_)
+            confere(QByteArrayView(inicio_ + std::min<qsizetype>(mantidos, fim_ - inicio_), fim_));
+    }
+    // New bytes of a packet read as UTF-8 before the whole bytes were seen.
+    void confere(QByteArrayView novos) {
+        if (!utf8Visto_.continua(novos) || (ultimo_ && !utf8Visto_.completo()))
+            throw NaoEUtf8{};
+        conferindo_ = !ultimo_;
+    }
+    // Reads the rest of the bytes where the declaration of UTF-8 is not yet known to hold.
+    void confirmaUtf8() {
+        while (conferindo_)
+            continua(fim_);
+    }
+    template <typename F> void aoReceptor(F&& entrega) {
+        try {
+            entrega();
+        } catch (const platform::Error&) {
+            confirmaUtf8(); // the receiver may have failed on how the text was read
+            throw;
+        }
+    }
     // Reads a part with `le` from p_; it is read again from there while it needs more bytes.
-    template <typename F> auto parte(F&& le) {
+    // A part known to end at `fim` says so to the source, which may then give it all at once.
+    template <typename F> auto parte(F&& le, QByteArrayView fim = {}) {
         for (;;) {
             const char* const marca = p_;
             try {
                 return le();
             } catch (const FaltamBytes&) {
+                if (!fim.isEmpty())
+                    fonte_->ateProximo(fim);
                 continua(marca); // the part starts the new piece
             }
         }
@@ -506,6 +580,9 @@ private:
     const char* fim_ = nullptr;
     bool ultimo_ = true;
     bool utf8_ = false;
+    bool emUmByte_ = false;   // read again in the code page: the declaration of UTF-8 fails
+    bool conferindo_ = false; // read as UTF-8, the bytes are checked as they come
+    ValidaUtf8 utf8Visto_;
     PacoteDadosXML pacote_;
     QList<QByteArray> chaves_; // attribute name of each field's values in a ROW
     QList<bool> umByte_;       // single-byte text field: its values go through the code page
@@ -857,6 +934,11 @@ void LeitorPacote::falha(const QString& mensagem) const {
     throw platform::Error(mensagem);
 }
 
+void LeitorPacote::falhaNoTexto(const QString& mensagem) {
+    confirmaUtf8();
+    falha(mensagem);
+}
+
 void LeitorPacote::faltam() const {
     if (!ultimo_)
         throw FaltamBytes{};
@@ -876,6 +958,8 @@ bool LeitorPacote::leCabeca() {
     chaves_.clear();
     umByte_.clear();
     numerico_.clear();
+    linhas_ = 0;
+    conferindo_ = false;
     // The platform's binary packet form is not read.
     if (em("\x96\x19\xE0\xBD"))
         falha();
@@ -883,8 +967,15 @@ bool LeitorPacote::leCabeca() {
         utf8_ = true;
         p_ += 3;
     } else {
-        utf8_ = declaracaoUtf8();
-        if (utf8_) {
+        utf8_ = declaracaoUtf8() && !emUmByte_;
+        if (utf8_ && fonte_ && fonte_->reiniciavel()) {
+            // The head's piece holds the first bytes: they are checked now, the others as they
+            // come.
+            utf8Visto_ = {};
+            utf8_ = utf8Visto_.continua(QByteArrayView(inicio_, fim_)) &&
+                    (!ultimo_ || utf8Visto_.completo());
+            conferindo_ = utf8_ && !ultimo_;
+        } else if (utf8_) {
             // Whether the declaration holds is known from the whole bytes only.
             leTudo();
             utf8_ = validoUtf8(QByteArrayView(p_, fim_ - p_));
@@ -912,8 +1003,20 @@ bool LeitorPacote::leCabeca() {
 }
 
 void LeitorPacote::le() {
-    const bool raiz = parte([this] { return leCabeca(); });
-    receptor_.metadados(pacote_);
+    try {
+        leUmaVez();
+    } catch (const NaoEUtf8&) {
+        emUmByte_ = true;
+        conferindo_ = false;
+        fonte_->recomeca();
+        toma(fonte_->continua(0));
+        leUmaVez();
+    }
+}
+
+void LeitorPacote::leUmaVez() {
+    const bool raiz = parte([this] { return leCabeca(); }, "</METADATA");
+    aoReceptor([this] { receptor_.metadados(pacote_); });
     const bool comLinhas = parte([this] {
         pulaExtras();
         if (!emInicioDeElemento())
@@ -928,6 +1031,7 @@ void LeitorPacote::le() {
         leLinhas();
     if (raiz)
         parte([this] { leFechamento("DATAPACKET"); });
+    confirmaUtf8();
 
     const int n = linhas_;
     for (const auto& e : pacote_.log) {
@@ -1002,13 +1106,13 @@ void LeitorPacote::leCampo(const Tag& tag) {
     const QString nomeChave = decodifica(*chave, false);
     campo.nome = fieldname ? *fieldname : nomeChave;
     if (campo.nome.isEmpty())
-        falha();
+        falhaNoTexto();
     campo.tipo = fieldtype ? TipoCampoPacote(decodifica(*fieldtype, false)) : QString();
     if (campo.tipo.isEmpty())
-        falha(MsgTipoInvalido);
+        falhaNoTexto(MsgTipoInvalido);
     for (const auto& outro : pacote_.campos)
         if (outro.nome.compare(campo.nome, Qt::CaseInsensitive) == 0)
-            falha();
+            falhaNoTexto();
     // Rows name a field by its attribute name as it stands in the file.
     chaves_.append(chave->contains('&')
                        ? (utf8_ ? nomeChave.toUtf8() : platform::toWin1252(nomeChave))
@@ -1159,7 +1263,7 @@ void LeitorPacote::leLinhas() {
     };
     while (parte(leLinha)) {
         ++linhas_;
-        receptor_.linha(linha);
+        aoReceptor([&] { receptor_.linha(linha); });
     }
 }
 
@@ -1423,9 +1527,9 @@ QByteArray PacoteDadosXML::escreve() const {
 }
 
 QString LinhaPacoteLida::texto(qsizetype campo) const {
-    if (utf8_ || brutos_[campo].data() == nullptr)
+    if (brutos_[campo].data() == nullptr)
         return decodificaValor(brutos_[campo], utf8_, (*umByte_)[campo]);
-    return textos_->texto(campo, brutos_[campo], (*umByte_)[campo]);
+    return textos_->texto(campo, brutos_[campo], (*umByte_)[campo], utf8_);
 }
 
 QString LinhaPacoteLida::textoCompleto(qsizetype campo) const {

@@ -115,8 +115,9 @@ private:
 class ReceptorPacote {
 public:
     virtual ~ReceptorPacote() = default;
-    // Once, before the first row: the field list, change log, attributes and parameters
-    // (without rows).
+    // Before the first row: the field list, change log, attributes and parameters (without
+    // rows). It comes again, after rows, when a packet declared UTF-8 turns out not to be and is
+    // read again from its start: what came before it is dropped.
     virtual void metadados(const PacoteDadosXML& pacote) = 0;
     virtual void linha(const LinhaPacoteLida& linha) = 0;
 };
@@ -134,6 +135,16 @@ public:
     // and more bytes after them unless it is the last. Raises platform::Error when the bytes
     // cannot be had.
     virtual Pedaco continua(qsizetype mantidos) = 0;
+    // Whether recomeca() can be called: the bytes can be had again from the first (a file, not
+    // a pipe).
+    virtual bool reiniciavel() const { return false; }
+    // The next continua(0) hands the first piece again.
+    virtual void recomeca() {}
+    // Said before a continua() whose part is known to reach at least through the next
+    // `literal` after the bytes handed so far: a source that can look ahead without keeping
+    // what it looks at (a file of known size) makes the next piece reach past it at once,
+    // instead of growing piece by piece.
+    virtual void ateProximo(QByteArrayView literal) { Q_UNUSED(literal); }
 };
 
 // Builds a packet's bytes step by step: the writer behind PacoteDadosXML::escreve, also used

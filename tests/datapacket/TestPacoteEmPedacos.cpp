@@ -48,12 +48,23 @@ TEST_P(PacoteEmPedacos, EveryPieceSizeReadsAsTheWholeBytes) {
     const auto inteiro = LidoPor([&] { return PacoteDadosXML::le(c.bytes); });
     ASSERT_EQ(inteiro.second, QString::fromUtf8(c.mensagem));
     for (qsizetype tamanho = 1; tamanho <= c.bytes.size() + 1; ++tamanho)
-        for (const bool fimTardio : {false, true}) {
-            PedacosDe pedacos(c.bytes, tamanho, fimTardio);
-            const auto lido = LidoPor([&] { return PacoteDadosXML::le(pedacos); });
-            ASSERT_EQ(lido.second, inteiro.second) << "pieces of " << tamanho;
-            ASSERT_TRUE(lido.first == inteiro.first) << "pieces of " << tamanho;
-        }
+        for (const bool fimTardio : {false, true})
+            for (const bool reiniciavel : {true, false}) {
+                PedacosDe pedacos(c.bytes, tamanho, fimTardio, reiniciavel);
+                const auto lido = LidoPor([&] { return PacoteDadosXML::le(pedacos); });
+                ASSERT_EQ(lido.second, inteiro.second) << "pieces of " << tamanho;
+                ASSERT_TRUE(lido.first == inteiro.first) << "pieces of " << tamanho;
+            }
+}
+
+// Two fields whose names are one name in UTF-8 ("\xC3\x87" and "\xC3\xA7", upper and lower c
+// cedilla) but two in the code page.
+QByteArray NomesUtf8(const QByteArray& linhas) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DATAPACKET><METADATA><FIELDS>"
+           "<FIELD attrname=\"\xC3\x87\" fieldtype=\"string\" WIDTH=\"9\"/>"
+           "<FIELD attrname=\"\xC3\xA7\" fieldtype=\"string\" WIDTH=\"9\"/>"
+           "</FIELDS></METADATA><ROWDATA>" +
+           linhas + "</ROWDATA></DATAPACKET>";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,6 +86,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Pacote("<ROW A=\"\xC3\xA7\"/><ROW A=\"\xE7\"/>",
                            "<?xml version=\"1.0\" encoding=\"utf-8\"?>"),
                     ""},
+        CasoPedacos{"UTF-8 declared, a byte that is not UTF-8 after the end of the packet",
+                    Pacote("<ROW A=\"\xC3\xA7\"/>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>") +
+                        "\n\xE7",
+                    ""},
+        CasoPedacos{"UTF-8 declared, the bytes end inside a character",
+                    Pacote("<ROW A=\"\xC3\xA7\"/>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>") +
+                        "\xC3",
+                    ""},
+        CasoPedacos{"UTF-8 declared, field names that are one in UTF-8", NomesUtf8("<ROW/>"),
+                    "Mismatch in datapacket."},
+        CasoPedacos{"UTF-8 declared, field names that are one in UTF-8, a byte on that is not",
+                    NomesUtf8("<ROW/><ROW \xC3\x87=\"\xE7\"/>"), ""},
         CasoPedacos{"comments, instructions, blanks and content inside rows",
                     Pacote("\n <!-- a > b --> <ROW A=\"1\"><X><![CDATA[<ROW/>]]></X><?p ?>"
                            "</ROW>\n<?q?><ROW A=\"2\" N=\"3\" ></ROW ><!---->"),
@@ -150,7 +173,7 @@ TEST(PacoteEmPedacos, ChangedBytesReadInPiecesAsWhole) {
                 b.remove(pos, 1 + qsizetype(gerador() % 8));
         }
         const auto inteiro = LidoPor([&] { return PacoteDadosXML::le(b); });
-        PedacosDe pedacos(b, 1 + qsizetype(gerador() % 40), gerador() % 2);
+        PedacosDe pedacos(b, 1 + qsizetype(gerador() % 40), gerador() % 2, gerador() % 2);
         const auto lido = LidoPor([&] { return PacoteDadosXML::le(pedacos); });
         ASSERT_EQ(lido.second, inteiro.second) << b.toStdString();
         ASSERT_TRUE(lido.first == inteiro.first) << b.toStdString();
@@ -237,6 +260,39 @@ TEST(ArquivoEmPedacos, APieceThatKeepsItAllGrows) {
     EXPECT_EQ(p.bytes.toByteArray(), conteudo);
 }
 
+// The file's pieces, counting the bytes taken from it; reading on past `limite` fails the test's
+// load instead of taking the memory a reader that reads on would take.
+class BytesContados : public FontePacote {
+public:
+    BytesContados(FontePacote& fonte, qsizetype limite) : fonte_(fonte), limite_(limite) {}
+    Pedaco continua(qsizetype mantidos) override {
+        const Pedaco p = fonte_.continua(mantidos);
+        lidos += p.bytes.size() - std::min(mantidos, anterior_);
+        anterior_ = p.bytes.size();
+        maiorPedaco = std::max(maiorPedaco, p.bytes.size());
+        ++pedidos;
+        if (lidos > limite_)
+            throw platform::Error(QStringLiteral("read on past the limit"));
+        return p;
+    }
+    bool reiniciavel() const override { return fonte_.reiniciavel(); }
+    void ateProximo(QByteArrayView literal) override { fonte_.ateProximo(literal); }
+    void recomeca() override {
+        fonte_.recomeca();
+        anterior_ = 0;
+        ++recomecos;
+    }
+    qsizetype lidos = 0;
+    qsizetype maiorPedaco = 0;
+    int pedidos = 0;
+    int recomecos = 0;
+
+private:
+    FontePacote& fonte_;
+    qsizetype limite_;
+    qsizetype anterior_ = 0;
+};
+
 class CargaEmPedacos : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(pasta_.isValid()); }
@@ -273,6 +329,35 @@ TEST_F(CargaEmPedacos, FilesLargerThanTheBufferLoadAsTheirBytes) {
         CarregaPacoteDadosXML(t, Caminho("grande.xml"));
         EsperaIguais(t, bytes);
     }
+}
+
+// A head longer than the buffer (a long change log) is read again once, in a piece of the size
+// it needs, not in pieces that double until it fits.
+TEST_F(CargaEmPedacos, AHeadLongerThanTheBufferGrowsThePieceOnceToItsEnd) {
+    QByteArray log, linhas;
+    for (int i = 1; log.size() < 3 * BytesDoArquivo::PedacoPadrao; ++i) {
+        log += QByteArray::number(i) + " 0 4 ";
+        linhas += "<ROW RowState=\"4\" A=\"" + QByteArray::number(i) + "\"/>";
+    }
+    const QByteArray bytes = Pacote(linhas, {}, "<PARAMS CHANGE_LOG=\"" + log.trimmed() + "\"/>");
+    const qsizetype cabeca = bytes.indexOf("</METADATA>") + 11;
+    Grava(Caminho("p.xml"), bytes, QIODevice::WriteOnly);
+    QFile arquivo(Caminho("p.xml"));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    BytesDoArquivo doArquivo(arquivo, Caminho("p.xml"));
+    BytesContados contados(doArquivo, 2 * bytes.size());
+    struct PedidosNaCabeca : ReceptorPacote {
+        const BytesContados& fonte;
+        int pedidos = 0;
+        explicit PedidosNaCabeca(const BytesContados& f) : fonte(f) {}
+        void metadados(const PacoteDadosXML&) override { pedidos = fonte.pedidos; }
+        void linha(const LinhaPacoteLida&) override {}
+    } receptor(contados);
+    PacoteDadosXML::le(contados, receptor);
+    EXPECT_EQ(receptor.pedidos, 2);
+    EXPECT_GE(contados.maiorPedaco, cabeca);
+    EXPECT_LE(contados.maiorPedaco, cabeca + 8192);
+    EXPECT_LE(contados.lidos, bytes.size());
 }
 
 // A pipe has no size: it is read to its end, in whatever parts the writer sends.
@@ -336,28 +421,90 @@ TEST_F(CargaEmPedacos, LoadsOnTwoThreadsAtOnceReadTheirOwnFiles) {
         EsperaIguais(t[k], bytes[k]);
 }
 
-// ---------------------------------------------------------------- spoiled files
-
-// The file's pieces, counting the bytes taken from it; reading on past `limite` fails the test's
-// load instead of taking the memory a reader that reads on would take.
-class BytesContados : public FontePacote {
-public:
-    BytesContados(FontePacote& fonte, qsizetype limite) : fonte_(fonte), limite_(limite) {}
-    Pedaco continua(qsizetype mantidos) override {
-        const Pedaco p = fonte_.continua(mantidos);
-        lidos += p.bytes.size() - std::min(mantidos, anterior_);
-        anterior_ = p.bytes.size();
-        if (lidos > limite_)
-            throw platform::Error(QStringLiteral("read on past the limit"));
-        return p;
-    }
-    qsizetype lidos = 0;
-
-private:
-    FontePacote& fonte_;
-    qsizetype limite_;
-    qsizetype anterior_ = 0;
+struct CasoUtf8 {
+    const char* descricao;
+    // Puts its bytes into a UTF-8 packet of several pieces; false when it could not.
+    std::function<bool(QByteArray&)> muda;
+    int recomecos; // how many times the file is read again from its start
 };
+
+class Utf8EmPedacos : public ::testing::TestWithParam<CasoUtf8> {};
+
+// A file declared UTF-8 is read through the process's buffer, checked as it comes and read
+// again in the code page only when a byte that is not UTF-8 turns up: the outcome is the whole
+// bytes', and no piece is larger than the buffer.
+TEST_P(Utf8EmPedacos, IsCheckedPieceByPieceAndReadAgainOnlyWhenItIsNot) {
+    const auto& c = GetParam();
+    QByteArray linhas;
+    for (int i = 0; linhas.size() < 3 * BytesDoArquivo::PedacoPadrao; ++i)
+        linhas += "<ROW A=\"" + QByteArray(40, 'x') + "\xC3\xA7\" N=\"" + QByteArray::number(i) +
+                  "\"/>";
+    QByteArray bytes;
+    for (int folga = 0; bytes.isEmpty() && folga < 64; ++folga) {
+        bytes = Pacote(linhas, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + QByteArray(folga, ' '));
+        if (!c.muda(bytes))
+            bytes.clear();
+    }
+    ASSERT_FALSE(bytes.isEmpty());
+    const auto inteiro = LidoPor([&] { return PacoteDadosXML::le(bytes); });
+    ASSERT_EQ(inteiro.second, QString());
+
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath("p.xml");
+    Grava(caminho, bytes, QIODevice::WriteOnly);
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    BytesDoArquivo doArquivo(arquivo, caminho);
+    BytesContados contados(doArquivo, 8 * BytesDoArquivo::PedacoPadrao);
+    const auto lido = LidoPor([&] { return PacoteDadosXML::le(contados); });
+    EXPECT_EQ(lido.second, QString());
+    EXPECT_TRUE(lido.first == inteiro.first);
+    EXPECT_LE(contados.maiorPedaco, BytesDoArquivo::PedacoPadrao);
+    EXPECT_EQ(contados.recomecos, c.recomecos);
+}
+
+// Puts `b` at the first "x" from `de` on.
+bool PoeEmX(QByteArray& bytes, qsizetype de, char b) {
+    const qsizetype i = bytes.indexOf('x', de);
+    if (i < 0)
+        return false;
+    bytes[i] = b;
+    return true;
+}
+
+// The first piece ends between `a` and `b`, where two "x" stood.
+bool PoeNoFimDoPrimeiro(QByteArray& bytes, char a, char b) {
+    const qsizetype i = BytesDoArquivo::PedacoPadrao;
+    if (bytes[i - 1] != 'x' || bytes[i] != 'x')
+        return false;
+    bytes[i - 1] = a;
+    bytes[i] = b;
+    return true;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Utf8EmPedacos,
+    ::testing::Values(
+        CasoUtf8{"all UTF-8", [](QByteArray&) { return true; }, 0},
+        CasoUtf8{"a byte that is not, in the first piece",
+                 [](QByteArray& b) { return PoeEmX(b, 2000, '\xE7'); }, 0},
+        CasoUtf8{"a byte that is not, after the first piece",
+                 [](QByteArray& b) { return PoeEmX(b, BytesDoArquivo::PedacoPadrao + 1000, '\xE7'); },
+                 1},
+        CasoUtf8{"a character begun at the end of the first piece that the next cannot go on",
+                 [](QByteArray& b) { return PoeNoFimDoPrimeiro(b, '\xC3', 'x'); }, 1},
+        CasoUtf8{"a character split by the end of the first piece",
+                 [](QByteArray& b) { return PoeNoFimDoPrimeiro(b, '\xC3', '\xA7'); }, 0},
+        CasoUtf8{"a byte that is not, in the last row",
+                 [](QByteArray& b) { return PoeEmX(b, b.lastIndexOf("<ROW "), '\xE7'); }, 1},
+        CasoUtf8{"a byte that is not, after the end of the packet",
+                 [](QByteArray& b) {
+                     b += "\n\xE7";
+                     return true;
+                 },
+                 1}));
+
+// ---------------------------------------------------------------- spoiled files
 
 struct CasoEstragado {
     const char* descricao;

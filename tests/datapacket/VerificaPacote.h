@@ -19,11 +19,13 @@
 // Hands `dados` to the reader `tamanho` new bytes at a time, each piece in memory of its own (a
 // view the reader kept of a piece before shows as a use after free under the sanitizer). With
 // `fimTardio` the last piece is not known as the last until one more is asked for, as when a
-// file is read up to the size of its buffer.
+// file is read up to the size of its buffer. Unless `reiniciavel` is false (as a pipe), the
+// reader may ask for the bytes again from the first.
 class PedacosDe : public FontePacote {
 public:
-    PedacosDe(const QByteArray& dados, qsizetype tamanho, bool fimTardio = false)
-        : dados_(dados), tamanho_(tamanho), fimTardio_(fimTardio) {}
+    PedacosDe(const QByteArray& dados, qsizetype tamanho, bool fimTardio = false,
+              bool reiniciavel = true)
+        : dados_(dados), tamanho_(tamanho), fimTardio_(fimTardio), reiniciavel_(reiniciavel) {}
 
     Pedaco continua(qsizetype mantidos) override {
         maiorMantido = std::max(maiorMantido, mantidos);
@@ -34,14 +36,22 @@ public:
         ++pedidos;
         return {pedaco_, ultimo};
     }
+    bool reiniciavel() const override { return reiniciavel_; }
+    void recomeca() override {
+        inicio_ = fim_ = 0;
+        chegou_ = false;
+        ++recomecos;
+    }
 
     int pedidos = 0;
+    int recomecos = 0;
     qsizetype maiorMantido = 0; // the most bytes the reader kept from one piece to the next
 
 private:
     QByteArray dados_;
     qsizetype tamanho_;
     bool fimTardio_;
+    bool reiniciavel_;
     bool chegou_ = false;
     qsizetype inicio_ = 0;
     qsizetype fim_ = 0;
@@ -104,12 +114,13 @@ inline QString VerificaPacote(const QByteArray& dados) {
     for (const qsizetype tamanho : {1, 7, 64, 4096}) {
         if (tamanho < 64 && dados.size() > 16384)
             continue; // each piece is read again from the head's start: slow in tiny pieces
-        for (const bool fimTardio : {false, true}) {
-            PedacosDe pedacos(dados, tamanho, fimTardio);
-            if (LidoPor([&] { return PacoteDadosXML::le(pedacos); }) != inteiro)
-                return QStringLiteral("pieces of %1 bytes read otherwise than the whole bytes")
-                    .arg(tamanho);
-        }
+        for (const bool fimTardio : {false, true})
+            for (const bool reiniciavel : {true, false}) {
+                PedacosDe pedacos(dados, tamanho, fimTardio, reiniciavel);
+                if (LidoPor([&] { return PacoteDadosXML::le(pedacos); }) != inteiro)
+                    return QStringLiteral("pieces of %1 bytes read otherwise than the whole bytes")
+                        .arg(tamanho);
+            }
     }
 
     // The model reader, and a load of the model.
