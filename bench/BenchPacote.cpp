@@ -7,8 +7,8 @@
 // What each figure compares, what is timed and how to run: bench/README.md.
 //
 // The state before each load is the case's last name:
-//   quente            - nothing between loads: the process's freed memory and the file's pages in
-//                       the system's cache are there from the load before;
+//   quente            - nothing between loads: the memory the load before freed (the process keeps
+//                       it, see memoriaRetida) and the file's pages in the system's cache;
 //   memoria_devolvida - malloc_trim(0) before each load: the memory freed by the load before goes
 //                       back to the system, so the load meets its memory for the first time (page
 //                       faults). The file stays in the system's cache;
@@ -114,6 +114,15 @@ const QString& arquivoDaReceita(bool distintos, int linhas = Linhas) {
 }
 
 // ---- the state before a load
+
+// glibc hands freed memory back by itself when the free top of the heap or a large block passes
+// thresholds that move with what the process did before, so a load that follows others meets
+// warm memory and the same load alone meets fresh memory. Fixed thresholds keep every freed block
+// in the process: `quente` is warm whatever ran before, on both sides, and malloc_trim(0) still
+// hands everything back for `memoria_devolvida`.
+[[maybe_unused]] const bool memoriaRetida = [] {
+    return mallopt(M_MMAP_THRESHOLD, 32 << 20) && mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}();
 
 enum class Estado { Quente, MemoriaDevolvida, ForaDoCache };
 
