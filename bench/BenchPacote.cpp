@@ -7,8 +7,8 @@
 // What each figure compares, what is timed and how to run: bench/README.md.
 //
 // The state before each load is the case's last name:
-//   quente            - nothing between loads: the process's freed memory and the file's pages in
-//                       the system's cache are there from the load before;
+//   quente            - nothing between loads: the memory the load before freed (the process keeps
+//                       it, see memoriaRetida) and the file's pages in the system's cache;
 //   memoria_devolvida - malloc_trim(0) before each load: the memory freed by the load before goes
 //                       back to the system, so the load meets its memory for the first time (page
 //                       faults). The file stays in the system's cache;
@@ -34,9 +34,9 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -114,6 +114,15 @@ const QString& arquivoDaReceita(bool distintos, int linhas = Linhas) {
 }
 
 // ---- the state before a load
+
+// glibc hands freed memory back by itself when the free top of the heap or a large block passes
+// thresholds that move with what the process did before, so a load that follows others meets
+// warm memory and the same load alone meets fresh memory. Fixed thresholds keep every freed block
+// in the process: `quente` is warm whatever ran before, on both sides, and malloc_trim(0) still
+// hands everything back for `memoria_devolvida`.
+[[maybe_unused]] const bool memoriaRetida = [] {
+    return mallopt(M_MMAP_THRESHOLD, 32 << 20) && mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}();
 
 enum class Estado { Quente, MemoriaDevolvida, ForaDoCache };
 
@@ -394,35 +403,31 @@ void BM_ArquivoSobreBytes(benchmark::State& state, int linhas, Estado e) {
 
 // Names read as the cases: BM_CarregaReceita/arquivo/distintos:0/fora_do_cache ...
 [[maybe_unused]] const bool registrados = [] {
-    const auto ms = [](benchmark::internal::Benchmark* b) {
+    const auto registra = [](const std::string& nome, auto&&... caso) {
+        auto* b = benchmark::RegisterBenchmark(nome.c_str(), caso...);
         b->UseRealTime()->Unit(benchmark::kMillisecond);
+        return b;
     };
     for (const bool distintos : {false, true}) {
         const std::string tabela = distintos ? "/distintos:1/" : "/distintos:0/";
-        for (const bool doArquivo : {false, true})
-            for (const Estado e : {Estado::Quente, Estado::MemoriaDevolvida, Estado::ForaDoCache}) {
-                if (!doArquivo && e == Estado::ForaDoCache)
-                    continue;
-                ms(benchmark::RegisterBenchmark(
-                    ("BM_CarregaReceita/" + std::string(doArquivo ? "arquivo" : "bytes") + tabela +
-                     nomeDoEstado(e))
-                        .c_str(),
-                    BM_CarregaReceita, doArquivo, distintos, e));
-            }
+        for (const Estado e : {Estado::Quente, Estado::MemoriaDevolvida, Estado::ForaDoCache}) {
+            if (e != Estado::ForaDoCache)
+                registra("BM_CarregaReceita/bytes" + tabela + nomeDoEstado(e), BM_CarregaReceita,
+                         false, distintos, e);
+            registra("BM_CarregaReceita/arquivo" + tabela + nomeDoEstado(e), BM_CarregaReceita,
+                     true, distintos, e);
+        }
         for (const bool latin1 : {false, true})
             for (const Estado e : {Estado::Quente, Estado::MemoriaDevolvida})
-                ms(benchmark::RegisterBenchmark(("BM_PugixmlReceita/" +
-                                                 std::string(latin1 ? "latin1" : "padrao") +
-                                                 tabela + nomeDoEstado(e))
-                                                    .c_str(),
-                                                BM_PugixmlReceita, latin1, distintos, e));
+                registra(std::string("BM_PugixmlReceita/") + (latin1 ? "latin1" : "padrao") +
+                             tabela + nomeDoEstado(e),
+                         BM_PugixmlReceita, latin1, distintos, e);
     }
     for (const int linhas : {10000, 100000, 1000000})
         for (const Estado e : {Estado::Quente, Estado::ForaDoCache}) {
-            auto* b = benchmark::RegisterBenchmark(("BM_ArquivoSobreBytes/linhas:" +
-                                                    std::to_string(linhas) + "/" + nomeDoEstado(e))
-                                                       .c_str(),
-                                                   BM_ArquivoSobreBytes, linhas, e);
+            const std::string nome =
+                "BM_ArquivoSobreBytes/linhas:" + std::to_string(linhas) + "/" + nomeDoEstado(e);
+            auto* b = benchmark::RegisterBenchmark(nome.c_str(), BM_ArquivoSobreBytes, linhas, e);
             b->UseManualTime()->Unit(benchmark::kMillisecond);
             if (linhas < 1000000)
                 b->MinTime(1.0);
