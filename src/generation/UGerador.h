@@ -24,6 +24,8 @@
 #include <QString>
 #include <QWidget>
 
+struct AreaGeracao;
+
 class QCheckBox;
 class QHBoxLayout;
 class QLabel;
@@ -43,6 +45,7 @@ struct PerfilGerador {
     QString versaoPadrao;   // version when that key is missing or empty
     QString tituloPasta;    // title of the folder dialog; empty for the dialog's standard one
     QString sufixoTrabalho; // put before ".XML" in the work file names
+    const char* AreaGeracao::*legenda = nullptr; // the status captions its run writes
 };
 
 class TfrmGerador : public QWidget, public JanelaGeracao {
