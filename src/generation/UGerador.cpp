@@ -306,43 +306,59 @@ void TfrmGerador::CRIA_XML_DESPESA_SUB() {
 
 // ---------------------------------------------------------------- status list
 
-void TfrmGerador::ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, int QuantasLin,
-                                  int Erros) {
-    if (CONDICAO == QLatin1String("2")) {
-        auto* item = new QTreeWidgetItem(lstStatus);
-        item->setText(0, ARQ);
-        item->setIcon(0, imgStatus.at(EstadoPreenchendo));
-        item->setData(0, PapelEstado, int(EstadoPreenchendo));
-        linhaAtual_ = item;
-        lstStatus->scrollToItem(item);
-        platform::ui::processMessages();
-        lstStatus->setFocus();
-        return;
-    }
+void TfrmGerador::iniciaLinhaStatus(const QString& legenda) {
+    auto* item = new QTreeWidgetItem(lstStatus);
+    item->setText(0, legenda);
+    item->setIcon(0, imgStatus.at(EstadoPreenchendo));
+    item->setData(0, PapelEstado, int(EstadoPreenchendo));
+    linhaAtual_ = item;
+    lstStatus->scrollToItem(item);
+    platform::ui::processMessages();
+    lstStatus->setFocus();
+}
 
+QTreeWidgetItem& TfrmGerador::linhaAtual() const {
     // The list may have been cleared since the row was added.
     if (!linhaAtual_ || lstStatus->indexOfTopLevelItem(linhaAtual_) < 0)
         throw platform::Error(QStringLiteral("No status row in progress"));
+    return *linhaAtual_;
+}
+
+void TfrmGerador::estadoLinhaAtual(EstadoStatus estado) {
+    QTreeWidgetItem& linha = linhaAtual();
+    linha.setIcon(0, imgStatus.at(estado));
+    linha.setData(0, PapelEstado, int(estado));
+}
+
+void TfrmGerador::completaLinha(int estado, int quantas, int erros) {
+    QTreeWidgetItem& linha = linhaAtual();
+    linha.setText(1, QString::number(quantas));
+    linha.setText(2, platform::Regional::formatShortDate(QDate::currentDate()));
+    linha.setText(3, QString::number(erros));
+    linha.setIcon(0, imgStatus.at(estado));
+    linha.setData(0, PapelEstado, estado);
+}
+
+void TfrmGerador::terminaLinhaStatus(EstadoStatus estado, int quantas) {
+    completaLinha(estado, quantas, 0);
+}
+
+void TfrmGerador::ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, int QuantasLin,
+                                  int Erros) {
+    if (CONDICAO == QLatin1String("2")) {
+        iniciaLinhaStatus(ARQ);
+        return;
+    }
+    linhaAtual(); // a row in progress comes first, before the state is read
     if (CONDICAO == QLatin1String("3")) {
-        linhaAtual_->setIcon(0, imgStatus.at(EstadoVazio));
-        linhaAtual_->setData(0, PapelEstado, int(EstadoVazio));
+        estadoLinhaAtual(EstadoVazio);
         return;
     }
     bool ok = false;
     const int estado = CONDICAO.toInt(&ok);
     if (!ok || estado < 0 || estado >= imgStatus.size())
         throw platform::Error(QStringLiteral("'%1' is not a valid integer value").arg(CONDICAO));
-    linhaAtual_->setText(1, QString::number(QuantasLin));
-    linhaAtual_->setText(2, platform::Regional::formatShortDate(QDate::currentDate()));
-    linhaAtual_->setText(3, QString::number(Erros));
-    estadoLinhaAtual(estado);
-}
-
-void TfrmGerador::estadoLinhaAtual(int estado) {
-    if (!linhaAtual_ || lstStatus->indexOfTopLevelItem(linhaAtual_) < 0)
-        throw platform::Error(QStringLiteral("No status row in progress"));
-    linhaAtual_->setIcon(0, imgStatus.at(estado));
-    linhaAtual_->setData(0, PapelEstado, estado);
+    completaLinha(estado, QuantasLin, Erros);
 }
 
 void TfrmGerador::limpaStatus() {
