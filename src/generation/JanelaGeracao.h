@@ -2,6 +2,7 @@
 // What a generation run reads from and shows on its window, and the state it works on. The runs
 // (ExecucaoAnual, ExecucaoBimestral, PassoGeracao) know the window only through these; the
 // generator windows implement JanelaGeracao and own an EstadoGeracao.
+#include "generation/IconesStatus.h"
 #include "platform/dataset/ClientDataSet.h"
 
 #include <QString>
@@ -66,18 +67,21 @@ public:
 
     // ---- status list and label
     virtual void limpaStatus() = 0; // the list emptied, no status row in progress
-    // CONDICAO "2" begins a status row with caption ARQ (the row in progress), "3" marks it empty,
-    // any other number ends it with the count, the date, the errors and that state; throws
-    // platform::Error without a row in progress.
-    virtual void ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, int QuantasLin,
-                                 int Erros) = 0;
-    virtual void estadoLinhaAtual(int estado) = 0;          // EstadoStatus of the row in progress
+    // A new status row with the caption in state EstadoPreenchendo becomes the row in progress;
+    // messages are let through.
+    virtual void iniciaLinhaStatus(const QString& legenda) = 0;
+    // The row in progress gets the state alone (EstadoVazio for a pass that found nothing,
+    // EstadoErro for a collector file that was not written); its columns stay as they are.
+    virtual void estadoLinhaAtual(EstadoStatus estado) = 0;
+    // The row in progress completed: the count, today's date, no errors, and the state.
+    virtual void terminaLinhaStatus(EstadoStatus estado, int quantas) = 0;
+    // These two throw platform::Error without a row in progress (the list may have been emptied
+    // since the row began).
     virtual void mostraProgresso(const QString& texto) = 0; // the status label
     virtual void repintaProgresso() = 0;
 
     // ---- error memo and buttons
     virtual void limpaErros() = 0;
-    virtual void ESCREVE_ERRO(const QString& MSG, const QString& TIPO) = 0;
     virtual void habilitaGerar(bool habilitado) = 0;
     virtual void mostraVisualizar(bool visivel) = 0;
     virtual void habilitaVisualizar(bool habilitado) = 0;

@@ -147,8 +147,7 @@ PassoGeracao::PassoGeracao(JanelaGeracao& janela, const QString& legenda)
     : janela_(janela), legenda_(legenda) {}
 
 void PassoGeracao::inicia() {
-    janela_.ESCREVE_ESTATUS(legenda_, QStringLiteral("2"), 0, 0);
-    condicao_ = QStringLiteral("1");
+    janela_.iniciaLinhaStatus(legenda_);
     janela_.mostraProgresso(legenda_);
     RepintaProgresso(janela_);
     contagem_ = 0;
@@ -173,11 +172,13 @@ void PassoGeracao::percorre(platform::ClientDataSet& consulta, const QString& co
 
 void PassoGeracao::termina(platform::ClientDataSet& trabalho, const QString& arquivo) {
     SalvaPacoteDadosXML(trabalho, arquivo);
-    if (trabalho.recordCount() < 1)
-        condicao_ = QStringLiteral("3");
+    const bool vazio = trabalho.recordCount() < 1;
     janela_.mudaMedidor(MedidorGeracao::Todos, janela_.valorMedidor(MedidorGeracao::Todos) + 1);
     RepintaProgresso(janela_);
-    janela_.ESCREVE_ESTATUS(legenda_, condicao_, contagem_, 0);
+    if (vazio)
+        janela_.estadoLinhaAtual(EstadoVazio);
+    else
+        janela_.terminaLinhaStatus(EstadoGerado, contagem_);
     platform::ui::processMessages();
 }
 

@@ -106,15 +106,16 @@ void PreparaConsulta(platform::Query& sql, platform::ClientDataSet& consulta,
                      const QString& sqlConsolidado, const QDate& inicio, const QDate& fim);
 
 // One pass over the parameter rows of QrAux1 against a prepared dataset.
-//   inicia():   status row "2" with the caption (messages let through), condition "1", status
-//               label := caption, repaint, count 0, GParte 0.
+//   inicia():   a status row begun with the caption (messages let through), status label :=
+//               caption, repaint, count 0, GParte 0.
 //   percorre(): from QrAux1's current row to its end: when the dataset holds a row whose key
 //               column equals the parameter row's CODIGO exactly (among the filtered rows, the
 //               first in its order), the dataset is left on it and `encontrado` is called; it
 //               returns whether the row counts. In every case GParte advances by 1. The
 //               dataset is left ordered by its key column (same first match, found faster).
-//   termina():  saves the work table to its file, condition "3" when the table has no rows,
-//               GTodos + 1, status row completed with the count, messages let through.
+//   termina():  saves the work table to its file, GTodos + 1, then the status row marked empty
+//               when the table has no rows, else completed with the count and the green flag;
+//               messages let through.
 // A failure leaves the status row with its gear, as the runs expect.
 class PassoGeracao {
 public:
@@ -128,6 +129,5 @@ public:
 private:
     JanelaGeracao& janela_;
     QString legenda_;
-    QString condicao_ = QStringLiteral("1");
     int contagem_ = 0;
 };

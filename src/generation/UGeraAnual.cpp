@@ -1,5 +1,6 @@
 #include "generation/UGeraAnual.h"
 
+#include "generation/AreasGeracao.h"
 #include "generation/ExecucaoAnual.h"
 
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@ PerfilGerador perfilAnual() {
     p.titulo = QStringLiteral("SIOPS - ANUAL");
     p.chaveVersao = QStringLiteral("VERSAO_ANUAL");
     p.versaoPadrao = QStringLiteral("1.3.0");
+    p.legenda = &AreaGeracao::legendaAnual;
     return p;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "generation/UGeraBimestral.h"
 
+#include "generation/AreasGeracao.h"
 #include "generation/ExecucaoBimestral.h"
 #include "platform/ui/SingleLine.h"
 
@@ -22,6 +23,7 @@ PerfilGerador perfilBimestral() {
     p.chaveVersao = QStringLiteral("VERSAO");
     p.tituloPasta = QStringLiteral("Selecione o Diretório");
     p.sufixoTrabalho = QStringLiteral("_BIM");
+    p.legenda = &AreaGeracao::legendaBimestral;
     return p;
 }
 

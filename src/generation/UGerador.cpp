@@ -37,10 +37,12 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -72,6 +74,41 @@ QLabel* rotuloCor(const QString& texto, const char* nome, const char* cor, QWidg
     l->setObjectName(QLatin1String(nome));
     l->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(QLatin1String(cor)));
     return l;
+}
+
+// The width a status row takes to show `legenda` whole beside its state icon, as the list's style
+// lays out a cell.
+int larguraLinhaStatus(const QTreeWidget& lista, const QString& legenda) {
+    QStyleOptionViewItem opcao;
+    opcao.initFrom(&lista);
+    opcao.font = lista.font();
+    opcao.fontMetrics = QFontMetrics(lista.font());
+    opcao.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    opcao.text = legenda;
+    opcao.decorationSize = lista.iconSize();
+    opcao.decorationPosition = QStyleOptionViewItem::Left;
+    opcao.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    return lista.style()
+        ->sizeFromContents(QStyle::CT_ItemViewItem, &opcao, QSize(), &lista)
+        .width();
+}
+
+// The first column: its drawn width, widened to the longest caption the window's run writes in
+// the list's font, followed by a year in the widest digits.
+int larguraLegendas(const QTreeWidget& lista, const char* AreaGeracao::*legenda,
+                    platform::ui::DrawnFont desenhada) {
+    const QFontMetrics medida(lista.font());
+    QChar digito = u'0';
+    for (char16_t c = u'1'; c <= u'9'; ++c)
+        if (medida.horizontalAdvance(QChar(c)) > medida.horizontalAdvance(digito))
+            digito = QChar(c);
+    int largura = platform::ui::fittedColumnWidth(440, desenhada, lista.font(),
+                                                  platform::ui::cellTextMargins(lista));
+    for (const AreaGeracao& area : AreasGeracao)
+        if (legenda)
+            largura = std::max(largura, larguraLinhaStatus(lista, QString::fromUtf8(area.*legenda) +
+                                                                      QString(4, digito)));
+    return largura;
 }
 
 } // namespace
@@ -182,8 +219,9 @@ TfrmGerador::TfrmGerador(const PerfilGerador& perfil, QWidget* parent)
     lstStatus->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstStatus->setIconSize(QSize(16, 16));
     lstStatus->setFont(QFont(QStringLiteral("Verdana"), 8));
-    platform::ui::fitColumnWidths(*lstStatus, {440, 80, 80, 45},
-                                  platform::ui::verdana(8 * 96 / 72.0));
+    const platform::ui::DrawnFont desenhada = platform::ui::verdana(8 * 96 / 72.0);
+    platform::ui::fitColumnWidths(*lstStatus, {-1, 80, 80, 45}, desenhada);
+    lstStatus->header()->resizeSection(0, larguraLegendas(*lstStatus, perfil.legenda, desenhada));
     corpo->addWidget(lstStatus, 1);
 
     // Legend of the state icons.
@@ -268,43 +306,59 @@ void TfrmGerador::CRIA_XML_DESPESA_SUB() {
 
 // ---------------------------------------------------------------- status list
 
-void TfrmGerador::ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, int QuantasLin,
-                                  int Erros) {
-    if (CONDICAO == QLatin1String("2")) {
-        auto* item = new QTreeWidgetItem(lstStatus);
-        item->setText(0, ARQ);
-        item->setIcon(0, imgStatus.at(EstadoPreenchendo));
-        item->setData(0, PapelEstado, int(EstadoPreenchendo));
-        linhaAtual_ = item;
-        lstStatus->scrollToItem(item);
-        platform::ui::processMessages();
-        lstStatus->setFocus();
-        return;
-    }
+void TfrmGerador::iniciaLinhaStatus(const QString& legenda) {
+    auto* item = new QTreeWidgetItem(lstStatus);
+    item->setText(0, legenda);
+    item->setIcon(0, imgStatus.at(EstadoPreenchendo));
+    item->setData(0, PapelEstado, int(EstadoPreenchendo));
+    linhaAtual_ = item;
+    lstStatus->scrollToItem(item);
+    platform::ui::processMessages();
+    lstStatus->setFocus();
+}
 
+QTreeWidgetItem& TfrmGerador::linhaAtual() const {
     // The list may have been cleared since the row was added.
     if (!linhaAtual_ || lstStatus->indexOfTopLevelItem(linhaAtual_) < 0)
         throw platform::Error(QStringLiteral("No status row in progress"));
+    return *linhaAtual_;
+}
+
+void TfrmGerador::estadoLinhaAtual(EstadoStatus estado) {
+    QTreeWidgetItem& linha = linhaAtual();
+    linha.setIcon(0, imgStatus.at(estado));
+    linha.setData(0, PapelEstado, int(estado));
+}
+
+void TfrmGerador::completaLinha(int estado, int quantas, int erros) {
+    QTreeWidgetItem& linha = linhaAtual();
+    linha.setText(1, QString::number(quantas));
+    linha.setText(2, platform::Regional::formatShortDate(QDate::currentDate()));
+    linha.setText(3, QString::number(erros));
+    linha.setIcon(0, imgStatus.at(estado));
+    linha.setData(0, PapelEstado, estado);
+}
+
+void TfrmGerador::terminaLinhaStatus(EstadoStatus estado, int quantas) {
+    completaLinha(estado, quantas, 0);
+}
+
+void TfrmGerador::ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, int QuantasLin,
+                                  int Erros) {
+    if (CONDICAO == QLatin1String("2")) {
+        iniciaLinhaStatus(ARQ);
+        return;
+    }
+    linhaAtual(); // a row in progress comes first, before the state is read
     if (CONDICAO == QLatin1String("3")) {
-        linhaAtual_->setIcon(0, imgStatus.at(EstadoVazio));
-        linhaAtual_->setData(0, PapelEstado, int(EstadoVazio));
+        estadoLinhaAtual(EstadoVazio);
         return;
     }
     bool ok = false;
     const int estado = CONDICAO.toInt(&ok);
     if (!ok || estado < 0 || estado >= imgStatus.size())
         throw platform::Error(QStringLiteral("'%1' is not a valid integer value").arg(CONDICAO));
-    linhaAtual_->setText(1, QString::number(QuantasLin));
-    linhaAtual_->setText(2, platform::Regional::formatShortDate(QDate::currentDate()));
-    linhaAtual_->setText(3, QString::number(Erros));
-    estadoLinhaAtual(estado);
-}
-
-void TfrmGerador::estadoLinhaAtual(int estado) {
-    if (!linhaAtual_ || lstStatus->indexOfTopLevelItem(linhaAtual_) < 0)
-        throw platform::Error(QStringLiteral("No status row in progress"));
-    linhaAtual_->setIcon(0, imgStatus.at(estado));
-    linhaAtual_->setData(0, PapelEstado, estado);
+    completaLinha(estado, QuantasLin, Erros);
 }
 
 void TfrmGerador::limpaStatus() {

@@ -24,6 +24,8 @@
 #include <QString>
 #include <QWidget>
 
+struct AreaGeracao;
+
 class QCheckBox;
 class QHBoxLayout;
 class QLabel;
@@ -43,6 +45,7 @@ struct PerfilGerador {
     QString versaoPadrao;   // version when that key is missing or empty
     QString tituloPasta;    // title of the folder dialog; empty for the dialog's standard one
     QString sufixoTrabalho; // put before ".XML" in the work file names
+    const char* AreaGeracao::*legenda = nullptr; // the status captions its run writes
 };
 
 class TfrmGerador : public QWidget, public JanelaGeracao {
@@ -63,18 +66,16 @@ public:
     void CRIA_XML_DESPESA();
     void CRIA_XML_DESPESA_SUB();
 
-    // CONDICAO "2": a new row with caption ARQ and the gear, brought into view; messages are let
-    // through and the list gets the focus. "3": the current row gets the white flag. Any other:
-    // the current row gets QuantasLin, today's date and Erros, and the state CONDICAO names.
-    // Throws platform::Error without a current row or for a CONDICAO that is not a number.
-    void ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, int QuantasLin,
-                         int Erros) override;
-    // The current row's state (EstadoStatus) and icon alone; throws as above without one.
-    void estadoLinhaAtual(int estado) override;
+    // The status call in its text form, over the typed calls the runs use: CONDICAO "2" begins
+    // a row with caption ARQ (iniciaLinhaStatus), "3" marks the current row empty (the white
+    // flag alone); any other is the number of a state: the current row gets QuantasLin, today's
+    // date, Erros and that state. Throws platform::Error without a current row or for a
+    // CONDICAO that is not a state's number.
+    void ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, int QuantasLin, int Erros);
 
     // Appends a problem ("P") or solution ("S") block to the error memo (LinhasErro); any other
-    // TIPO appends nothing.
-    void ESCREVE_ERRO(const QString& MSG, const QString& TIPO) override;
+    // TIPO appends nothing. No run writes errors.
+    void ESCREVE_ERRO(const QString& MSG, const QString& TIPO);
 
     // ---- handlers
     void FormShow();
@@ -121,6 +122,12 @@ private:
     void seguraPinturaMedidor(MedidorGeracao medidor, bool segura) override;
     void repintaMedidor(MedidorGeracao medidor) override;
     void limpaStatus() override;
+    // A new row with the caption and the gear, brought into view; messages are let through and
+    // the list gets the focus.
+    void iniciaLinhaStatus(const QString& legenda) override;
+    // The current row's state and icon alone.
+    void estadoLinhaAtual(EstadoStatus estado) override;
+    void terminaLinhaStatus(EstadoStatus estado, int quantas) override;
     void mostraProgresso(const QString& texto) override;
     void repintaProgresso() override;
     void limpaErros() override;
@@ -153,6 +160,8 @@ private:
 
     QLineEdit* caixa(EntradaGeracao campo) const;
     QProgressBar* medidor(MedidorGeracao medidor) const;
+    QTreeWidgetItem& linhaAtual() const; // throws platform::Error without one
+    void completaLinha(int estado, int quantas, int erros);
     void fechaJanela();
 
     PerfilGerador perfil_;

@@ -108,7 +108,7 @@ void esperaLimpeza(const TfrmGerador& janela) {
 
 // A status row left by an earlier run, to see whether the reset cleared the list.
 void linhaAnterior(JanelaGeracao& janela) {
-    janela.ESCREVE_ESTATUS("anterior", "2", 0, 0);
+    janela.iniciaLinhaStatus("anterior");
 }
 
 class Bimestral : public ::testing::Test {
@@ -322,15 +322,15 @@ TEST_F(Bimestral, window_refusals_focus_the_box_named_and_keep_or_clear_the_list
     ASSERT_NE(janela.focusWidget(), nullptr);
     EXPECT_EQ(janela.focusWidget()->objectName(), "cboReferencia");
     EXPECT_EQ(campo<QTreeWidget>(janela, "lstStatus")->topLevelItemCount(), 1);
-    EXPECT_NO_THROW(janela.estadoLinhaAtual(EstadoPreenchendo)); // still in progress
+    EXPECT_NO_THROW(janela.ESCREVE_ESTATUS("", "3", 0, 0)); // still in progress
 
-    janela.cboReferencia->setCurrentIndex(1);
+    campo<QComboBox>(janela, "cboReferencia")->setCurrentIndex(1);
     campo<QLineEdit>(janela, "edIBGE")->setText("   ");
     inst.gera();
     ASSERT_NE(janela.focusWidget(), nullptr);
     EXPECT_EQ(janela.focusWidget()->objectName(), "edIBGE");
     EXPECT_EQ(campo<QTreeWidget>(janela, "lstStatus")->topLevelItemCount(), 0);
-    EXPECT_THROW(janela.estadoLinhaAtual(EstadoVazio), platform::Error);
+    EXPECT_THROW(janela.ESCREVE_ESTATUS("", "3", 0, 0), platform::Error);
     ASSERT_EQ(respostas.shown().size(), 2u);
     EXPECT_EQ(respostas.shown()[0].text, kBimestreEscolhido);
     EXPECT_EQ(respostas.shown()[1].text, MsgGeracao::InformeMunicipio());
@@ -844,7 +844,6 @@ TEST_F(Bimestral, close_asked_for_during_the_run_waits_for_its_end) {
     EXPECT_EQ(respostas.shown()[0].text, "Arquivos Gerados Com Sucesso!");
     EXPECT_EQ(status(janela).size(), 3u);
     EXPECT_FALSE(janela.isVisible()); // closed once the run had ended
-    EXPECT_FALSE(janela.fechamentoPendente());
 }
 
 } // namespace

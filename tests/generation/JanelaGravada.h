@@ -1,12 +1,11 @@
 #pragma once
 // A generator window for the run tests that need only the run: the entries are set by the test,
 // and what the run shows is recorded (status rows, status label, gauges, error memo, buttons).
-// The status rows follow the window's rules (TfrmGerador::ESCREVE_ESTATUS): the same states,
-// columns and errors; the window's own tests check that it shows them.
+// The status rows follow the window's rules (the typed status calls of TfrmGerador): the same
+// states, columns and errors; the window's own tests check that it shows them.
 #include "generation/ExecucaoBimestral.h"
 #include "generation/IconesStatus.h"
 #include "generation/JanelaGeracao.h"
-#include "generation/RelatorioErros.h"
 #include "platform/Errors.h"
 #include "platform/text/Regional.h"
 
@@ -45,7 +44,7 @@ public:
     QString rotulo;           // the status label
     QStringList rotulosParte; // the label whenever the pass gauge moved, when it was another
     Medidor parte, todos;
-    QStringList memo;
+    int limpezasMemo = 0; // times the run emptied the error memo
     bool gerarHabilitado = true, visualizarVisivel = false, visualizarHabilitado = true;
     std::vector<EntradaGeracao> focos; // entries the run put the focus on, in order
     int execucoes = 0;                 // runs in progress
@@ -103,36 +102,22 @@ public:
         linhas.clear();
         linhaAtual = -1;
     }
-    void ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, int QuantasLin,
-                         int Erros) override {
-        if (CONDICAO == QLatin1String("2")) {
-            linhas.push_back({ARQ, {}, {}, {}, EstadoPreenchendo});
-            linhaAtual = int(linhas.size()) - 1;
-            return;
-        }
+    void iniciaLinhaStatus(const QString& legenda) override {
+        linhas.push_back({legenda, {}, {}, {}, EstadoPreenchendo});
+        linhaAtual = int(linhas.size()) - 1;
+    }
+    void estadoLinhaAtual(EstadoStatus estado) override { atual().estado = estado; }
+    void terminaLinhaStatus(EstadoStatus estado, int quantas) override {
         Linha& linha = atual();
-        if (CONDICAO == QLatin1String("3")) {
-            linha.estado = EstadoVazio;
-            return;
-        }
-        bool ok = false;
-        const int estado = CONDICAO.toInt(&ok);
-        if (!ok || estado < 0 || estado >= IconesStatus().size())
-            throw platform::Error(
-                QStringLiteral("'%1' is not a valid integer value").arg(CONDICAO));
-        linha.ocorrencia = QString::number(QuantasLin);
+        linha.ocorrencia = QString::number(quantas);
         linha.data = platform::Regional::formatShortDate(QDate::currentDate());
-        linha.erros = QString::number(Erros);
+        linha.erros = QStringLiteral("0");
         linha.estado = estado;
     }
-    void estadoLinhaAtual(int estado) override { atual().estado = estado; }
     void mostraProgresso(const QString& texto) override { rotulo = texto; }
     void repintaProgresso() override {}
 
-    void limpaErros() override { memo.clear(); }
-    void ESCREVE_ERRO(const QString& MSG, const QString& TIPO) override {
-        memo << LinhasErro(MSG, TIPO);
-    }
+    void limpaErros() override { ++limpezasMemo; }
     void habilitaGerar(bool habilitado) override { gerarHabilitado = habilitado; }
     void mostraVisualizar(bool visivel) override { visualizarVisivel = visivel; }
     void habilitaVisualizar(bool habilitado) override { visualizarHabilitado = habilitado; }

@@ -34,15 +34,16 @@ public:
     void seguraPinturaMedidor(MedidorGeracao m, bool segura) override { segurados[m] = segura; }
     void repintaMedidor(MedidorGeracao) override {}
     void limpaStatus() override { status.clear(); }
-    void ESCREVE_ESTATUS(const QString& ARQ, const QString& CONDICAO, int QuantasLin,
-                         int Erros) override {
-        status << QStringLiteral("%1|%2|%3|%4").arg(ARQ, CONDICAO).arg(QuantasLin).arg(Erros);
+    void iniciaLinhaStatus(const QString& legenda) override { status << "inicia " + legenda; }
+    void estadoLinhaAtual(EstadoStatus estado) override {
+        status << QStringLiteral("estado %1").arg(estado);
     }
-    void estadoLinhaAtual(int) override {}
+    void terminaLinhaStatus(EstadoStatus estado, int quantas) override {
+        status << QStringLiteral("termina %1 %2").arg(estado).arg(quantas);
+    }
     void mostraProgresso(const QString& texto) override { progresso = texto; }
     void repintaProgresso() override {}
     void limpaErros() override {}
-    void ESCREVE_ERRO(const QString&, const QString&) override {}
     void habilitaGerar(bool) override {}
     void mostraVisualizar(bool) override {}
     void habilitaVisualizar(bool) override {}
@@ -65,7 +66,7 @@ void criaTabela(platform::ClientDataSet& t, const char* coluna, const QStringLis
 struct CasoPasso {
     const char* nome;
     QStringList trabalho; // work rows at the end of the pass
-    const char* condicao; // of the finished status row
+    const char* fim;      // how the status row ends
 };
 
 void PrintTo(const CasoPasso& c, std::ostream* os) {
@@ -101,15 +102,14 @@ TEST_P(PassoSemJanela, counts_what_the_rule_counts_and_moves_the_gauges) {
     EXPECT_EQ(encontrados, QStringList({"A", "B", "C"}));
     EXPECT_EQ(janela.valorMedidor(MedidorGeracao::Parte), 4);
     EXPECT_EQ(janela.valorMedidor(MedidorGeracao::Todos), 3);
-    EXPECT_EQ(janela.status,
-              QStringList({"Receita - Exercicio 2025|2|0|0",
-                           QStringLiteral("Receita - Exercicio 2025|%1|2|0").arg(caso.condicao)}));
+    EXPECT_EQ(janela.status, QStringList({"inicia Receita - Exercicio 2025", caso.fim}));
     EXPECT_TRUE(QFileInfo::exists(arquivo));
 }
 
 INSTANTIATE_TEST_SUITE_P(Passo, PassoSemJanela,
-                         ::testing::Values(CasoPasso{"com_linhas", {"A", "B"}, "1"},
-                                           CasoPasso{"sem_linhas", {}, "3"}),
+                         // green flag with the count; white flag alone
+                         ::testing::Values(CasoPasso{"com_linhas", {"A", "B"}, "termina 1 2"},
+                                           CasoPasso{"sem_linhas", {}, "estado 3"}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

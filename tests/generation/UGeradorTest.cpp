@@ -15,6 +15,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/text/Regional.h"
+#include "platform/ui/ColumnWidths.h"
 #include "platform/ui/ErrorHandler.h"
 #include "platform/ui/Responder.h"
 #include "settings/Configuracao.h"
@@ -25,6 +26,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -33,11 +35,14 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 using testsupport::campo;
@@ -675,6 +680,81 @@ TEST_F(Gerador, status_completion_without_a_row_in_progress_is_an_error) {
     EXPECT_THROW(anual->ESCREVE_ESTATUS("", "1", 1, 0), platform::Error);
     anual->ESCREVE_ESTATUS("x", "2", 0, 0);
     EXPECT_THROW(anual->ESCREVE_ESTATUS("", "um", 1, 0), platform::Error);
+}
+
+// Whether the status row's caption shows whole in its cell: the room the list's style gives the
+// text of a cell with an icon, less the margins it keeps around the text, against the caption's
+// width in the list's font.
+::testing::AssertionResult legendaInteira(const QTreeWidget& lista, const QTreeWidgetItem& linha) {
+    QStyleOptionViewItem opcao;
+    opcao.initFrom(&lista);
+    opcao.font = lista.font();
+    opcao.fontMetrics = QFontMetrics(lista.font());
+    opcao.rect = lista.visualRect(lista.indexFromItem(&linha, 0));
+    opcao.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    opcao.text = linha.text(0);
+    opcao.icon = linha.icon(0);
+    opcao.decorationSize = lista.iconSize();
+    opcao.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    const QRect texto = lista.style()->subElementRect(QStyle::SE_ItemViewItemText, &opcao, &lista);
+    const int margem =
+        lista.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &lista) + 1;
+    const int cabe = texto.width() - 2 * margem;
+    const int precisa = int(std::ceil(QFontMetricsF(lista.font()).horizontalAdvance(opcao.text)));
+    if (precisa > cabe)
+        return ::testing::AssertionFailure()
+               << "\"" << opcao.text.toStdString() << "\" needs " << precisa << " px, has " << cabe;
+    if (!lista.viewport()->rect().contains(opcao.rect))
+        return ::testing::AssertionFailure()
+               << "\"" << opcao.text.toStdString() << "\" lies beyond the list's visible part";
+    return ::testing::AssertionSuccess();
+}
+
+// Every caption the runs write, each window its own, with the widest years they give.
+struct LegendaStatus {
+    bool bimestral;
+    const char* legenda;
+};
+const LegendaStatus kLegendas[] = {
+    {false, "Receita da Administração Direta - Exercicio 2025"},
+    {false, "Despeas da Administração Direta - Exercicio 2026"},
+    {false, "Despeas da Administração Direta - Por SubFunção - Exercicio 2026"},
+    {true, "Receita da Administração Direta - Bimestral - Exercicio 2025"},
+    {true, "Despeas da Administração Direta - Bimestral - Exercicio 2025"},
+    {true, "Despeas da Administração Direta - Por SubFunção - Bimestral - Exercicio 2025"},
+};
+
+TEST_F(Gerador, every_status_caption_shows_whole_and_the_other_columns_keep_their_widths) {
+    auto anual = abre<TfrmGerarAnual>();
+    auto bim = abre<TfrmGerarBimestral>();
+    for (TfrmGerador* janela :
+         {static_cast<TfrmGerador*>(anual.get()), static_cast<TfrmGerador*>(bim.get())}) {
+        QTreeWidget* lista = campo<QTreeWidget>(*janela, "lstStatus");
+        // Before and after a run's reset has emptied the list.
+        for (const bool limpa : {false, true}) {
+            if (limpa)
+                lista->clear();
+            for (const LegendaStatus& caso : kLegendas)
+                if (caso.bimestral == (janela == bim.get())) {
+                    janela->ESCREVE_ESTATUS(QString::fromUtf8(caso.legenda), "2", 0, 0);
+                    janela->ESCREVE_ESTATUS("", "1", 42, 0);
+                }
+            lista->scrollToTop();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(lista->topLevelItemCount(), 3);
+            for (int i = 0; i < lista->topLevelItemCount(); ++i)
+                EXPECT_TRUE(legendaInteira(*lista, *lista->topLevelItem(i)))
+                    << janela->objectName().toStdString();
+            const int margens = platform::ui::cellTextMargins(*lista);
+            const platform::ui::DrawnFont desenhada = platform::ui::verdana(8 * 96 / 72.0);
+            const int desenhadas[] = {80, 80, 45};
+            for (int c = 1; c < 4; ++c)
+                EXPECT_EQ(lista->columnWidth(c),
+                          platform::ui::fittedColumnWidth(desenhadas[c - 1], desenhada,
+                                                          lista->font(), margens))
+                    << c;
+        }
+    }
 }
 
 // What a run reads and asks through JanelaGeracao reaches the boxes of those names; the run
