@@ -144,11 +144,12 @@ void BM_PesquisaDescricaoNaLista(benchmark::State& state) {
     TFLista dialogo;
     carregaLista(dialogo.cdsDados);
     dialogo.show();
+    auto* pesquisa = dialogo.findChild<QLineEdit*>(QStringLiteral("edPesquisa"));
     for (auto _ : state) {
-        dialogo.edPesquisa->setText(QStringLiteral("saúde básica"));
-        QTest::keyClick(dialogo.edPesquisa, Qt::Key_Return);
-        dialogo.edPesquisa->setText(QStringLiteral("vigilância"));
-        QTest::keyClick(dialogo.edPesquisa, Qt::Key_Return);
+        pesquisa->setText(QStringLiteral("saúde básica"));
+        QTest::keyClick(pesquisa, Qt::Key_Return);
+        pesquisa->setText(QStringLiteral("vigilância"));
+        QTest::keyClick(pesquisa, Qt::Key_Return);
         QCoreApplication::processEvents();
     }
     state.counters["encontradas"] = dialogo.cdsDados.recordCount();

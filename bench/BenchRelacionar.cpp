@@ -156,7 +156,7 @@ void BM_PintaUmaTela(benchmark::State& state) {
     janela->DefineModo(PaginaRelacionamento::Receita);
     janela->resize(831, 643);
     janela->show();
-    QTableView* grid = janela->DBGridR_BIM;
+    auto* grid = janela->findChild<QTableView*>(QStringLiteral("DBGridR_BIM"));
     QImage imagem(grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter p(&imagem);
@@ -194,7 +194,7 @@ void BM_GravaPelaJanela(benchmark::State& state) {
         alteraRelacoes(janela->cdsRECEITA, kAlteracoes, ++rodada);
         respostas.clear();
         state.ResumeTiming();
-        janela->btnOK->click();
+        janela->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
         if (respostas.shown().size() != 1 ||
             respostas.shown()[0].text != QString::fromUtf8(MsgSalvoAtual)) {
             state.SkipWithError("the save did not commit");
@@ -258,7 +258,7 @@ void BM_RazaoGravacaoSobreUpdates(benchmark::State& state) {
         respostas.clear();
         state.ResumeTiming();
         relogio.start();
-        janela->btnOK->click();
+        janela->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
         gravacao += relogio.nsecsElapsed();
     }
     state.counters["updates_ms"] = double(updates) / 1e6 / double(state.iterations());

@@ -82,10 +82,6 @@ public:
     FolhaContas folha(FolhaRelacionamento folha);
     FolhaContas folhaAtual() { return folha(folha_); }
 
-    // The code list, loaded by the opening when its file exists.
-    platform::ClientDataSet& lista() { return cdsXML; }
-    bool listaCarregada() const { return cdsXML.active(); }
-
     // Creation: disconnects the current-year connection; the client record connects it again.
     void cria();
 
@@ -98,9 +94,6 @@ public:
     // test shown; the current-year sheet made active and loaded, its count shown; the code list
     // loaded, or the missing-list message. Errors pass on; the wait panel is freed in every case.
     Abertura abre();
-
-    // The client record read afresh; its year becomes Y of the sheets. Returns Y.
-    QString releAno();
 
     // Save of the active sheet. Returns whether it committed. PENDENTES is clear afterwards.
     bool grava();
@@ -132,6 +125,9 @@ public:
                       EstadosCelula estado) const;
 
 private:
+    // The client record read afresh; its year becomes Y of the sheets. Returns Y.
+    QString releAno();
+
     PaginaRelacionamento pagina_;
     FolhaRelacionamento folha_ = FolhaRelacionamento::Atual;
     platform::Connection& atual_;
@@ -142,7 +138,8 @@ private:
     QString arquivoLista_;
 
 public:
-    // The six sets and the code list, named as the window names them.
+    // The six sets and the code list (loaded by the opening when its file exists), named as the
+    // window names them.
     ConjuntoContas RECEITA, RECEITA_A, DESPESA, DESPESA_A, DEDUZ, DEDUZ_A;
     platform::ClientDataSet cdsXML;
 };

@@ -231,6 +231,7 @@ void TFLista::montaTela() {
                        " background: %1; border: 1px solid rgb(48,96,96); padding: 2px; }")
             .arg(platform::ui::titleGradientSheet(Qt::Vertical)));
     pintaGrid = new PintaGridLista(cdsDados, DBGrid1);
+    pintaGrid->setObjectName(QStringLiteral("pintaGrid"));
     DBGrid1->setItemDelegate(pintaGrid);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { DBGrid1->verticalHeader()->viewport()->update(); });

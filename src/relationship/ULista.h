@@ -79,18 +79,6 @@ public:
 
     // The list: TIPO, CODIGO, DESCRICAO, CHAVE, TAG, fixed-length text, in CODIGO order.
     platform::ClientDataSet cdsDados;
-    platform::DataSetModel* dsDados;
-
-    QLabel* pNome;
-    QLineEdit* edCodigo;
-    QLineEdit* edPesquisa;
-    QPushButton* BitPesquisar;
-    QTableView* DBGrid1;
-    PintaGridLista* pintaGrid;
-    QLabel* lblStatus;
-    QToolButton* spHelp;
-    QPushButton* btnOK;
-    QPushButton* btncancelar;
 
     void BitPesquisarClick();
     void edCodigoChange();
@@ -103,7 +91,21 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    friend std::optional<EscolhaLista> EscolheNaLista(const PedidoLista& pedido, QWidget* dono);
     void montaTela();
+
+    // The widgets, named as their objects are: tests find them by that name.
+    platform::DataSetModel* dsDados;
+    QLabel* pNome;
+    QLineEdit* edCodigo;
+    QLineEdit* edPesquisa;
+    QPushButton* BitPesquisar;
+    QTableView* DBGrid1;
+    PintaGridLista* pintaGrid;
+    QLabel* lblStatus;
+    QToolButton* spHelp;
+    QPushButton* btnOK;
+    QPushButton* btncancelar;
 };
 
 // The dialog while a lookup shows it; null otherwise.

@@ -481,10 +481,6 @@ QTableView* TFRelacionar::grid(PaginaRelacionamento pagina, FolhaRelacionamento 
     return sheet ? sheet->findChild<QTableView*>() : nullptr;
 }
 
-QString TFRelacionar::TextoStatus() const {
-    return painelStatus_->text();
-}
-
 void TFRelacionar::DefineModo(PaginaRelacionamento modo) {
     lblTitulo->setText(titulo(modo));
     RzPageControlTipo->tabBar()->hide();

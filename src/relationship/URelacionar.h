@@ -71,9 +71,45 @@ public:
     void DefineModo(PaginaRelacionamento modo);
 
     EditorRelacionamento& editor() { return editor_; }
-    // The status bar's one panel.
-    QString TextoStatus() const;
 
+    // The six account sets and the code list.
+    platform::ClientDataSet& cdsRECEITA;
+    platform::ClientDataSet& cdsRECEITA_A;
+    platform::ClientDataSet& cdsDESPESA;
+    platform::ClientDataSet& cdsDESPESA_A;
+    platform::ClientDataSet& cdsDEDUZ;
+    platform::ClientDataSet& cdsDEDUZ_A;
+    platform::ClientDataSet& cdsXML;
+    // The relation file being built or read by the export and the import.
+    platform::ClientDataSet cdsDADOS;
+
+    void FormShow();
+    void LimparaCampo1Click();
+    void btnOKClick();
+    void btncancelarClick();
+    void RzPageControlRChanging(int novaFolha, bool& permite);
+    void RzPageControlDChanging(int novaFolha, bool& permite);
+    void RzPageControlAChanging(int novaFolha, bool& permite);
+    void BitRelacionarClick();
+    void BntExportarClick();
+    void BntImportarClick();
+    void DBGridR_BIMKeyDown(QKeyEvent* evento);
+    void DBGridR_ANUKeyDown(QKeyEvent* evento);
+    void DBGridD_BIMKeyDown(QKeyEvent* evento);
+    void DBGridD_ANUKeyDown(QKeyEvent* evento);
+    void DBGridDEDUZKeyDown(QKeyEvent* evento);
+    void DBGridDEDUZ_ANUKeyDown(QKeyEvent* evento);
+
+    // "&Fechar", Esc and the title bar's close box all end here: the unsaved-changes check,
+    // then the close.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    // The widgets, named as their objects are: tests find them by that name.
     QWidget* PnTitulo;
     QLabel* lblTitulo;
     QPushButton* BitRelacionar;
@@ -105,47 +141,10 @@ public:
     QMenu* PopLimpar;
     QAction* LimparaCampo1;
 
-    // The six account sets and the code list.
-    platform::ClientDataSet& cdsRECEITA;
-    platform::ClientDataSet& cdsRECEITA_A;
-    platform::ClientDataSet& cdsDESPESA;
-    platform::ClientDataSet& cdsDESPESA_A;
-    platform::ClientDataSet& cdsDEDUZ;
-    platform::ClientDataSet& cdsDEDUZ_A;
-    platform::ClientDataSet& cdsXML;
-    // The relation file being built or read by the export and the import.
-    platform::ClientDataSet cdsDADOS;
-
     // The sub page control of a page and the grid of a sheet.
     PaginaFolhas* controleFolhas(PaginaRelacionamento pagina) const;
     QTableView* grid(PaginaRelacionamento pagina, FolhaRelacionamento folha) const;
 
-    void FormShow();
-    void LimparaCampo1Click();
-    void btnOKClick();
-    void btncancelarClick();
-    void RzPageControlRChanging(int novaFolha, bool& permite);
-    void RzPageControlDChanging(int novaFolha, bool& permite);
-    void RzPageControlAChanging(int novaFolha, bool& permite);
-    void BitRelacionarClick();
-    void BntExportarClick();
-    void BntImportarClick();
-    void DBGridR_BIMKeyDown(QKeyEvent* evento);
-    void DBGridR_ANUKeyDown(QKeyEvent* evento);
-    void DBGridD_BIMKeyDown(QKeyEvent* evento);
-    void DBGridD_ANUKeyDown(QKeyEvent* evento);
-    void DBGridDEDUZKeyDown(QKeyEvent* evento);
-    void DBGridDEDUZ_ANUKeyDown(QKeyEvent* evento);
-
-    // "&Fechar", Esc and the title bar's close box all end here: the unsaved-changes check,
-    // then the close.
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent* evento) override;
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-
-private:
     // InteracaoPadrao: the count goes to the status bar, the years to the sheet captions.
     void mostraContagem(int registros) override;
     void mostraAnos(const QString& ano, const QString& anoSeguinte, bool existeSeguinte) override;

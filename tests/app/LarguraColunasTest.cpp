@@ -53,7 +53,7 @@ QAbstractItemView* listaCodigos(Janelas& j) {
     auto tela = std::make_unique<TFLista>();
     CarregaPacoteDadosXML(tela->cdsDados, j.inst.tabdef + "SIOPS_RECEITA.XML");
     tela->show();
-    auto* g = tela->DBGrid1;
+    auto* g = campo<QTableView>(*tela, "DBGrid1");
     j.janela = std::move(tela);
     return g;
 }

@@ -1,6 +1,7 @@
 // The relation by code lookup on account sets shaped as the relationship editor declares them,
 // with a scripted pick list, and once through the real pick list on the real code lists.
 #include "relationship/ConsultaCodigo.h"
+#include "CampoJanela.h"
 #include "InteracaoGravada.h"
 #include "relationship/InteracaoPadrao.h"
 #include "relationship/ULista.h"
@@ -33,6 +34,8 @@ using platform::FieldDef;
 using platform::FieldType;
 using platform::StoredRecord;
 using platform::Value;
+
+using testsupport::campo;
 
 namespace {
 
@@ -557,8 +560,12 @@ protected:
     static TFLista& dialogo(QDialog& d) { return static_cast<TFLista&>(d); }
     static QStringList codigosVisiveis(TFLista& l) {
         QStringList out;
-        for (int r = 0; r < l.dsDados->rowCount(); ++r)
-            out << l.dsDados->index(r, 0).data().toString().trimmed();
+        for (int r = 0; r < campo<platform::DataSetModel>(l, "dsDados")->rowCount(); ++r)
+            out << campo<platform::DataSetModel>(l, "dsDados")
+                       ->index(r, 0)
+                       .data()
+                       .toString()
+                       .trimmed();
         return out;
     }
     ResultadoConsulta consultaPelaLista(ClientDataSet& contas, PaginaRelacionamento pagina) {
@@ -575,13 +582,14 @@ TEST_F(ConsultaPelaListaTest, dialog_opens_narrowed_and_the_pick_relates_the_acc
     respostas_.answerModal([](QDialog& d) {
         TFLista& l = dialogo(d);
         EXPECT_EQ(FLista, &l);
-        EXPECT_EQ(l.pNome->text(), QStringLiteral("Lista de Códigos da Receita do SIOPS"));
-        EXPECT_EQ(l.edCodigo->text(), QStringLiteral("41721"));
-        EXPECT_EQ(l.lblStatus->text(), QStringLiteral("1721330100 - SUS"));
+        EXPECT_EQ(campo<QLabel>(l, "pNome")->text(),
+                  QStringLiteral("Lista de Códigos da Receita do SIOPS"));
+        EXPECT_EQ(campo<QLineEdit>(l, "edCodigo")->text(), QStringLiteral("41721"));
+        EXPECT_EQ(campo<QLabel>(l, "lblStatus")->text(), QStringLiteral("1721330100 - SUS"));
         EXPECT_EQ(codigosVisiveis(l),
                   (QStringList{"417210102", "417213300", "417213301", "417213500"}));
         l.cdsDados.setRecNo(3);
-        l.btnOK->click();
+        campo<QPushButton>(l, "btnOK")->click();
         return d.result();
     });
     EXPECT_TRUE(TeclaConsultaCodigo(Qt::Key_F2, contas, PaginaRelacionamento::Receita,
@@ -597,9 +605,9 @@ TEST_F(ConsultaPelaListaTest, ok_on_an_empty_narrowed_list_gives_the_title_messa
             {{QString("411125001"), 1, "1112500100", "IPTU"}});
     respostas_.answerModal([](QDialog& d) {
         TFLista& l = dialogo(d);
-        l.edCodigo->setText(QStringLiteral("999"));
-        EXPECT_EQ(l.dsDados->rowCount(), 0);
-        l.btnOK->click();
+        campo<QLineEdit>(l, "edCodigo")->setText(QStringLiteral("999"));
+        EXPECT_EQ(campo<platform::DataSetModel>(l, "dsDados")->rowCount(), 0);
+        campo<QPushButton>(l, "btnOK")->click();
         return d.result();
     });
     respostas_.answerMessage(platform::ui::Button::Ok);
@@ -618,11 +626,11 @@ TEST_F(ConsultaPelaListaTest, deduction_refuses_a_revenue_code_found_by_changing
     carrega(contas, PaginaRelacionamento::Deducao, {{std::nullopt, 15, "95101112500100", "IPTU"}});
     respostas_.answerModal([](QDialog& d) {
         TFLista& l = dialogo(d);
-        EXPECT_EQ(l.edCodigo->text(), QStringLiteral("49"));
-        l.edCodigo->setText(QStringLiteral("4111"));
+        EXPECT_EQ(campo<QLineEdit>(l, "edCodigo")->text(), QStringLiteral("49"));
+        campo<QLineEdit>(l, "edCodigo")->setText(QStringLiteral("4111"));
         EXPECT_EQ(l.cdsDados.fieldByName(QStringLiteral("CODIGO")).asString().trimmed(),
                   QStringLiteral("411125001"));
-        l.btnOK->click();
+        campo<QPushButton>(l, "btnOK")->click();
         return d.result();
     });
     respostas_.answerMessage(platform::ui::Button::Ok);

@@ -170,7 +170,7 @@ TEST_F(EditorRelacionamentoTest, opening_reconnects_reads_the_year_and_loads_the
     EXPECT_EQ(a.anoSeguinte, "2026");
     EXPECT_TRUE(a.existeSeguinte);
     EXPECT_EQ(registro.contagens, QList<int>{8});
-    EXPECT_TRUE(e.listaCarregada());
+    EXPECT_TRUE(e.cdsXML.active());
     EXPECT_EQ(e.folhaAtual().arquivoLista, tabdef + "SIOPS_DESPESA.XML");
     // The code list: five fixed-length text fields, ordered by CODIGO.
     QStringList campos;
@@ -195,7 +195,7 @@ TEST_F(EditorRelacionamentoTest, missing_code_list_is_reported_and_left_unloaded
     const auto a = e.abre();
     EXPECT_FALSE(a.existeSeguinte);
     EXPECT_EQ(registro.mostrados, QStringList{"lista ausente"});
-    EXPECT_FALSE(e.listaCarregada());
+    EXPECT_FALSE(e.cdsXML.active());
     EXPECT_EQ(MsgListaAusente(),
               QString::fromUtf8("Tabdef está desatualizado! Atualize o Modulo \"Definição das "
                                 "Tabelas\"!\rO seguinte erro ocorreu: Arquivo XML não "

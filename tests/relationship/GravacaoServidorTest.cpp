@@ -1,12 +1,15 @@
 // Saving relations through the Firebird server on loopback ("host:path" locations from the
 // settings file), so that the save's transaction is proven on the server as on the embedded
 // engine. Runs only when SIOPS_FB_SERVER names the server's host.
+#include "CampoJanela.h"
 #include "InstalacaoRelacionamento.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/ui/Responder.h"
 
 #include <QPushButton>
 #include <QTabBar>
+
+using testsupport::campo;
 
 namespace {
 
@@ -44,9 +47,9 @@ TEST_F(GravacaoServidor, both_years_save_through_the_server_and_a_refusal_rolls_
 
     // Current year: one cleared relation, saved.
     ASSERT_TRUE(janela->cdsDEDUZ.locate("FICHA", 16));
-    janela->LimparaCampo1->trigger();
+    campo<QAction>(*janela, "LimparaCampo1")->trigger();
     respostas.answerMessage(Button::Ok);
-    janela->btnOK->click();
+    campo<QPushButton>(*janela, "btnOK")->click();
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].text, QString::fromUtf8(MsgSalvoAtual));
     EXPECT_EQ(consulta(remoto(baseAtual()),
@@ -55,19 +58,19 @@ TEST_F(GravacaoServidor, both_years_save_through_the_server_and_a_refusal_rolls_
               QStringList{"<null>"});
 
     // Next year: a refused row among two changes leaves the database as it was.
-    janela->RzPageControlA->mudaPara(1);
-    ASSERT_EQ(janela->RzPageControlA->currentIndex(), 1);
+    campo<PaginaFolhas>(*janela, "RzPageControlA")->mudaPara(1);
+    ASSERT_EQ(campo<PaginaFolhas>(*janela, "RzPageControlA")->currentIndex(), 1);
     ASSERT_TRUE(dm->ConexaoNext.settings().database.startsWith(host + ':'));
     executa(remoto(baseSeguinte()),
             "ALTER TABLE RECORC_DEDUCOES ADD CONSTRAINT CK_TESTE_RECUSA CHECK (FICHA <> 14 OR "
             "CONTA_SIOPS IS NOT NULL)");
     for (int ficha : {13, 14}) {
         ASSERT_TRUE(janela->cdsDEDUZ_A.locate("FICHA", ficha));
-        janela->LimparaCampo1->trigger();
+        campo<QAction>(*janela, "LimparaCampo1")->trigger();
     }
     respostas.clear();
     respostas.answerMessage(Button::Ok);
-    janela->btnOK->click();
+    campo<QPushButton>(*janela, "btnOK")->click();
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_TRUE(respostas.shown()[0].text.contains("CK_TESTE_RECUSA"));
     EXPECT_EQ(consulta(remoto(baseSeguinte()),
@@ -84,7 +87,7 @@ TEST_F(GravacaoServidor, both_years_save_through_the_server_and_a_refusal_rolls_
     janela->cdsDEDUZ_A.post();
     respostas.clear();
     respostas.answerMessage(Button::Ok);
-    janela->btnOK->click();
+    campo<QPushButton>(*janela, "btnOK")->click();
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].text, QString::fromUtf8(MsgSalvoSeguinte));
     EXPECT_EQ(consulta(remoto(baseSeguinte()),
@@ -107,7 +110,7 @@ TEST_F(GravacaoServidor, a_row_held_by_another_session_refuses_the_save_after_th
     const QString codigo = cds.fieldByName("CONTA_SIOPS").asString();
     const QString sqlCodigo =
         "SELECT COALESCE(CONTA_SIOPS, '<null>') FROM RECDIS WHERE FICHA = " + ficha;
-    janela->LimparaCampo1->trigger();
+    campo<QAction>(*janela, "LimparaCampo1")->trigger();
     ScriptedResponder respostas;
     {
         platform::Connection outra(ConfiguracaoConexao(remoto(baseAtual()), QString()));
@@ -119,7 +122,7 @@ TEST_F(GravacaoServidor, a_row_held_by_another_session_refuses_the_save_after_th
         update.execute();
 
         respostas.answerMessage(Button::Ok);
-        janela->btnOK->click();
+        campo<QPushButton>(*janela, "btnOK")->click();
         segura.rollback();
     }
     ASSERT_EQ(respostas.shown().size(), 1u);
@@ -137,7 +140,7 @@ TEST_F(GravacaoServidor, a_row_held_by_another_session_refuses_the_save_after_th
     // The row free again: the pending change saves.
     respostas.clear();
     respostas.answerMessage(Button::Ok);
-    janela->btnOK->click();
+    campo<QPushButton>(*janela, "btnOK")->click();
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].text, QString::fromUtf8(MsgSalvoAtual));
     EXPECT_EQ(consulta(remoto(baseAtual()), sqlCodigo), QStringList{"<null>"});

@@ -7,6 +7,7 @@
 // The embedded engine holds a database file while this process has it open, so data and test
 // objects are added with isql (sqlAtual, sqlSeguinte) before conecta(), and through this
 // process's own connections (executa, consulta) after it.
+#include "CampoJanela.h"
 #include "InstalacaoDoisAnos.h"
 #include "dialogs/UAguardeVista.h"
 #include "platform/firebird/Connection.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -128,6 +130,19 @@ protected:
         InstalacaoRelacionamento::TearDown();
     }
 };
+
+// The sub page control of a page and the grid of one of its sheets, found by name.
+inline PaginaFolhas* controleFolhas(const TFRelacionar& j, PaginaRelacionamento pagina) {
+    const char* nomes[] = {"RzPageControlR", "RzPageControlD", "RzPageControlA"};
+    return testsupport::campo<PaginaFolhas>(j, nomes[int(pagina)]);
+}
+inline QTableView* gridDaFolha(const TFRelacionar& j, PaginaRelacionamento pagina,
+                               FolhaRelacionamento folha) {
+    const char* nomes[][2] = {{"DBGridR_BIM", "DBGridR_ANU"},
+                              {"DBGridD_BIM", "DBGridD_ANU"},
+                              {"DBGridDEDUZ", "DBGridDEDUZ_ANU"}};
+    return testsupport::campo<QTableView>(j, nomes[int(pagina)][int(folha)]);
+}
 
 // A key pressed on a widget.
 inline void tecla(QWidget* alvo, int codigo, Qt::KeyboardModifiers modificadores = Qt::NoModifier) {

@@ -1,5 +1,6 @@
 // The SIOPS code pick list: its search as a plain function, the colours of its cells, and the
 // dialog's wiring on the offscreen platform.
+#include "CampoJanela.h"
 #include "relationship/ULista.h"
 
 #include "FixtureDatabase.h"
@@ -28,6 +29,8 @@ using platform::FieldDef;
 using platform::FieldType;
 using platform::StoredRecord;
 using platform::Value;
+
+using testsupport::campo;
 
 namespace {
 
@@ -261,11 +264,14 @@ protected:
     }
     void TearDown() override { dialogo_.hide(); }
 
-    QTableView* grid() { return dialogo_.DBGrid1; }
+    QTableView* grid() { return campo<QTableView>(dialogo_, "DBGrid1"); }
     void clicaDuasVezes(int linha) {
-        const QPoint ponto = linha < 0
-                                 ? QPoint(20, grid()->viewport()->height() - 5)
-                                 : grid()->visualRect(dialogo_.dsDados->index(linha, 1)).center();
+        const QPoint ponto =
+            linha < 0 ? QPoint(20, grid()->viewport()->height() - 5)
+                      : grid()
+                            ->visualRect(
+                                campo<platform::DataSetModel>(dialogo_, "dsDados")->index(linha, 1))
+                            .center();
         if (linha >= 0)
             QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, ponto);
         QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, ponto);
@@ -307,17 +313,17 @@ TEST_F(ListaDialogoTest, window_as_the_users_know_it) {
     for (const char* nome : {"pNome", "edCodigo", "edPesquisa", "BitPesquisar", "DBGrid1",
                              "lblStatus", "spHelp", "btnOK", "btncancelar"})
         EXPECT_NE(l.findChild<QWidget*>(QString::fromLatin1(nome)), nullptr) << nome;
-    EXPECT_EQ(l.BitPesquisar->text(), QStringLiteral("Pesquisa"));
-    EXPECT_EQ(l.btnOK->text(), QStringLiteral("&OK"));
-    EXPECT_EQ(l.btncancelar->text(), QStringLiteral("&Voltar"));
+    EXPECT_EQ(campo<QPushButton>(l, "BitPesquisar")->text(), QStringLiteral("Pesquisa"));
+    EXPECT_EQ(campo<QPushButton>(l, "btnOK")->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(campo<QPushButton>(l, "btncancelar")->text(), QStringLiteral("&Voltar"));
     // Below the title: the code box and, at its right, the wider description box and
     // "Pesquisa", each box under its caption; then the grid, the status strip and the buttons.
     // Every caption and button text shows whole.
     QLabel* rotulos[2] = {};
     for (QLabel* r : l.findChildren<QLabel*>()) {
-        if (r->buddy() == l.edCodigo)
+        if (r->buddy() == campo<QLineEdit>(l, "edCodigo"))
             rotulos[0] = r;
-        if (r->buddy() == l.edPesquisa)
+        if (r->buddy() == campo<QLineEdit>(l, "edPesquisa"))
             rotulos[1] = r;
     }
     ASSERT_NE(rotulos[0], nullptr);
@@ -326,24 +332,29 @@ TEST_F(ListaDialogoTest, window_as_the_users_know_it) {
     EXPECT_EQ(rotulos[1]->text(), QStringLiteral("Descrição:"));
     using testsupport::acima;
     using testsupport::aEsquerda;
-    EXPECT_TRUE(acima(*l.pNome, *rotulos[0]));
-    EXPECT_TRUE(acima(*rotulos[0], *l.edCodigo));
-    EXPECT_TRUE(acima(*rotulos[1], *l.edPesquisa));
-    EXPECT_TRUE(aEsquerda(*l.edCodigo, *l.edPesquisa));
-    EXPECT_TRUE(testsupport::separados(*l.edCodigo, *l.edPesquisa));
-    EXPECT_TRUE(aEsquerda(*l.edPesquisa, *l.BitPesquisar));
-    EXPECT_GT(l.edPesquisa->width(), l.edCodigo->width());
-    EXPECT_TRUE(acima(*l.edCodigo, *l.DBGrid1));
-    EXPECT_TRUE(acima(*l.DBGrid1, *l.lblStatus));
-    EXPECT_TRUE(acima(*l.lblStatus, *l.btnOK));
-    EXPECT_TRUE(aEsquerda(*l.btnOK, *l.btncancelar));
+    EXPECT_TRUE(acima(*campo<QLabel>(l, "pNome"), *rotulos[0]));
+    EXPECT_TRUE(acima(*rotulos[0], *campo<QLineEdit>(l, "edCodigo")));
+    EXPECT_TRUE(acima(*rotulos[1], *campo<QLineEdit>(l, "edPesquisa")));
+    EXPECT_TRUE(aEsquerda(*campo<QLineEdit>(l, "edCodigo"), *campo<QLineEdit>(l, "edPesquisa")));
+    EXPECT_TRUE(testsupport::separados(*campo<QLineEdit>(l, "edCodigo"),
+                                       *campo<QLineEdit>(l, "edPesquisa")));
+    EXPECT_TRUE(
+        aEsquerda(*campo<QLineEdit>(l, "edPesquisa"), *campo<QPushButton>(l, "BitPesquisar")));
+    EXPECT_GT(campo<QLineEdit>(l, "edPesquisa")->width(), campo<QLineEdit>(l, "edCodigo")->width());
+    EXPECT_TRUE(acima(*campo<QLineEdit>(l, "edCodigo"), *campo<QTableView>(l, "DBGrid1")));
+    EXPECT_TRUE(acima(*campo<QTableView>(l, "DBGrid1"), *campo<QLabel>(l, "lblStatus")));
+    EXPECT_TRUE(acima(*campo<QLabel>(l, "lblStatus"), *campo<QPushButton>(l, "btnOK")));
+    EXPECT_TRUE(aEsquerda(*campo<QPushButton>(l, "btnOK"), *campo<QPushButton>(l, "btncancelar")));
     // A revenue or expense code (nine digits) and a deduction code (eleven) show whole in the
     // code box.
-    EXPECT_TRUE(testsupport::cabeNoWidget(*l.edCodigo, QStringLiteral("417213300")));
-    EXPECT_TRUE(testsupport::cabeNoWidget(*l.edCodigo, QStringLiteral("49721010200")));
+    EXPECT_TRUE(
+        testsupport::cabeNoWidget(*campo<QLineEdit>(l, "edCodigo"), QStringLiteral("417213300")));
+    EXPECT_TRUE(
+        testsupport::cabeNoWidget(*campo<QLineEdit>(l, "edCodigo"), QStringLiteral("49721010200")));
     for (QWidget* w : {static_cast<QWidget*>(rotulos[0]), static_cast<QWidget*>(rotulos[1]),
-                       static_cast<QWidget*>(l.BitPesquisar), static_cast<QWidget*>(l.btnOK),
-                       static_cast<QWidget*>(l.btncancelar)})
+                       static_cast<QWidget*>(campo<QPushButton>(l, "BitPesquisar")),
+                       static_cast<QWidget*>(campo<QPushButton>(l, "btnOK")),
+                       static_cast<QWidget*>(campo<QPushButton>(l, "btncancelar"))})
         EXPECT_TRUE(testsupport::textoCabe(*w));
     // Tab order: code box, description box, "Pesquisa".
     auto proximo = [](QWidget* w) {
@@ -352,8 +363,8 @@ TEST_F(ListaDialogoTest, window_as_the_users_know_it) {
         while (!(w->focusPolicy() & Qt::TabFocus));
         return w;
     };
-    EXPECT_EQ(proximo(l.edCodigo), l.edPesquisa);
-    EXPECT_EQ(proximo(l.edPesquisa), l.BitPesquisar);
+    EXPECT_EQ(proximo(campo<QLineEdit>(l, "edCodigo")), campo<QLineEdit>(l, "edPesquisa"));
+    EXPECT_EQ(proximo(campo<QLineEdit>(l, "edPesquisa")), campo<QPushButton>(l, "BitPesquisar"));
     EXPECT_EQ(grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Código"));
     EXPECT_EQ(grid()->model()->headerData(1, Qt::Horizontal).toString(),
               QStringLiteral("Descrição"));
@@ -362,7 +373,7 @@ TEST_F(ListaDialogoTest, window_as_the_users_know_it) {
     EXPECT_TRUE(grid()->horizontalHeader()->isVisible());
     EXPECT_TRUE(grid()->verticalHeader()->isVisible());
     EXPECT_EQ(l.cdsDados.objectName(), QStringLiteral("cdsDados"));
-    EXPECT_EQ(l.dsDados->objectName(), QStringLiteral("dsDados"));
+    EXPECT_EQ(campo<platform::DataSetModel>(l, "dsDados")->objectName(), QStringLiteral("dsDados"));
     EXPECT_EQ(l.cdsDados.indexFieldNames(), QStringLiteral("CODIGO"));
     ASSERT_EQ(l.cdsDados.declaredFields().size(), 5u);
     for (const FieldDef& d : l.cdsDados.declaredFields())
@@ -370,47 +381,48 @@ TEST_F(ListaDialogoTest, window_as_the_users_know_it) {
 }
 
 TEST_F(ListaDialogoTest, code_box_searches_at_every_change_description_box_only_on_enter) {
-    QTest::keyClicks(dialogo_.edCodigo, QStringLiteral("41"));
+    QTest::keyClicks(campo<QLineEdit>(dialogo_, "edCodigo"), QStringLiteral("41"));
     EXPECT_EQ(visiveis(dialogo_.cdsDados).size(), 7);
-    QTest::keyClick(dialogo_.edCodigo, Qt::Key_7);
+    QTest::keyClick(campo<QLineEdit>(dialogo_, "edCodigo"), Qt::Key_7);
     EXPECT_EQ(visiveis(dialogo_.cdsDados), (QStringList{"417", "417213300", "417213301"}));
     EXPECT_EQ(grid()->currentIndex().row(), 0);
 
-    QTest::keyClicks(dialogo_.edPesquisa, QStringLiteral("custeio"));
-    EXPECT_EQ(dialogo_.cdsDados.recordCount(), 3); // typing there alone does not search
-    dialogo_.edCodigo->clear();                    // the description box now decides
+    QTest::keyClicks(campo<QLineEdit>(dialogo_, "edPesquisa"), QStringLiteral("custeio"));
+    EXPECT_EQ(dialogo_.cdsDados.recordCount(), 3);   // typing there alone does not search
+    campo<QLineEdit>(dialogo_, "edCodigo")->clear(); // the description box now decides
     EXPECT_EQ(visiveis(dialogo_.cdsDados), QStringList{QStringLiteral("417213300")});
 
-    dialogo_.edPesquisa->setText(QStringLiteral("sus"));
+    campo<QLineEdit>(dialogo_, "edPesquisa")->setText(QStringLiteral("sus"));
     EXPECT_EQ(dialogo_.cdsDados.recordCount(), 1);
-    QTest::keyClick(dialogo_.edPesquisa, Qt::Key_Return);
+    QTest::keyClick(campo<QLineEdit>(dialogo_, "edPesquisa"), Qt::Key_Return);
     EXPECT_EQ(dialogo_.cdsDados.recordCount(), 2);
     EXPECT_TRUE(dialogo_.isVisible()); // Enter in a box does not close
 
-    dialogo_.edPesquisa->setText(QStringLiteral("imposto"));
-    dialogo_.BitPesquisar->click();
+    campo<QLineEdit>(dialogo_, "edPesquisa")->setText(QStringLiteral("imposto"));
+    campo<QPushButton>(dialogo_, "BitPesquisar")->click();
     EXPECT_EQ(dialogo_.cdsDados.recordCount(), 2);
-    dialogo_.edPesquisa->setText(QStringLiteral("receita"));
-    QTest::keyClick(dialogo_.edCodigo, Qt::Key_Enter);
+    campo<QLineEdit>(dialogo_, "edPesquisa")->setText(QStringLiteral("receita"));
+    QTest::keyClick(campo<QLineEdit>(dialogo_, "edCodigo"), Qt::Key_Enter);
     EXPECT_EQ(visiveis(dialogo_.cdsDados), (QStringList{"4", "41", "49721010200"}));
 }
 
 // A code pasted from a spreadsheet cell brings its line break; the boxes keep one line, and
 // the title and status show an account's name as it stands, tags and entities included.
 TEST_F(ListaDialogoTest, search_boxes_are_one_line_and_labels_plain_text) {
-    dialogo_.edCodigo->insert(QStringLiteral("417\r\n"));
-    EXPECT_EQ(dialogo_.edCodigo->text(), QStringLiteral("417"));
+    campo<QLineEdit>(dialogo_, "edCodigo")->insert(QStringLiteral("417\r\n"));
+    EXPECT_EQ(campo<QLineEdit>(dialogo_, "edCodigo")->text(), QStringLiteral("417"));
     EXPECT_EQ(visiveis(dialogo_.cdsDados), (QStringList{"417", "417213300", "417213301"}));
-    dialogo_.edPesquisa->insert(QStringLiteral("custeio\r\n\t"));
-    EXPECT_EQ(dialogo_.edPesquisa->text(), QStringLiteral("custeio"));
-    for (QLabel* rotulo : {dialogo_.pNome, dialogo_.lblStatus})
+    campo<QLineEdit>(dialogo_, "edPesquisa")->insert(QStringLiteral("custeio\r\n\t"));
+    EXPECT_EQ(campo<QLineEdit>(dialogo_, "edPesquisa")->text(), QStringLiteral("custeio"));
+    for (QLabel* rotulo : {campo<QLabel>(dialogo_, "pNome"), campo<QLabel>(dialogo_, "lblStatus")})
         EXPECT_EQ(rotulo->textFormat(), Qt::PlainText) << rotulo->objectName().toStdString();
 }
 
 TEST_F(ListaDialogoTest, down_arrow_in_a_search_box_moves_to_the_grid) {
     dialogo_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialogo_));
-    for (QLineEdit* caixa : {dialogo_.edCodigo, dialogo_.edPesquisa}) {
+    for (QLineEdit* caixa :
+         {campo<QLineEdit>(dialogo_, "edCodigo"), campo<QLineEdit>(dialogo_, "edPesquisa")}) {
         caixa->setFocus();
         ASSERT_TRUE(caixa->hasFocus());
         QTest::keyClick(caixa, Qt::Key_Down);
@@ -419,7 +431,7 @@ TEST_F(ListaDialogoTest, down_arrow_in_a_search_box_moves_to_the_grid) {
 }
 
 TEST_F(ListaDialogoTest, enter_in_the_grid_presses_ok) {
-    dialogo_.edCodigo->setText(QStringLiteral("417"));
+    campo<QLineEdit>(dialogo_, "edCodigo")->setText(QStringLiteral("417"));
     QTest::keyClick(grid(), Qt::Key_Down);
     QTest::keyClick(grid(), Qt::Key_Return);
     EXPECT_FALSE(dialogo_.isVisible());
@@ -431,15 +443,16 @@ TEST_F(ListaDialogoTest, double_click_on_a_title_row_keeps_the_dialog_open_and_o
     // After the refusal, "&OK" or Enter in the grid closes with OK on the same title row: the
     // dialog does not check what OK hands back.
     const std::pair<const char*, std::function<void(TFLista&)>> fechos[] = {
-        {"&OK", [](TFLista& l) { l.btnOK->click(); }},
-        {"Enter", [](TFLista& l) { QTest::keyClick(l.DBGrid1, Qt::Key_Return); }},
+        {"&OK", [](TFLista& l) { campo<QPushButton>(l, "btnOK")->click(); }},
+        {"Enter",
+         [](TFLista& l) { QTest::keyClick(campo<QTableView>(l, "DBGrid1"), Qt::Key_Return); }},
     };
     for (const auto& [nome, fecha] : fechos) {
         SCOPED_TRACE(nome);
         dialogo_.show();
         dialogo_.setResult(QDialog::Rejected);
-        dialogo_.edCodigo->clear();
-        dialogo_.edCodigo->setText(QStringLiteral("417"));
+        campo<QLineEdit>(dialogo_, "edCodigo")->clear();
+        campo<QLineEdit>(dialogo_, "edCodigo")->setText(QStringLiteral("417"));
         respostas_.answerMessage(platform::ui::Button::Ok);
         clicaDuasVezes(0); // "417", a title row
         EXPECT_TRUE(dialogo_.isVisible());
@@ -460,7 +473,7 @@ TEST_F(ListaDialogoTest, double_click_on_a_title_row_keeps_the_dialog_open_and_o
 }
 
 TEST_F(ListaDialogoTest, double_click_on_a_code_row_closes_with_ok) {
-    dialogo_.edCodigo->setText(QStringLiteral("417"));
+    campo<QLineEdit>(dialogo_, "edCodigo")->setText(QStringLiteral("417"));
     clicaDuasVezes(2);
     EXPECT_FALSE(dialogo_.isVisible());
     EXPECT_EQ(dialogo_.result(), QDialog::Accepted);
@@ -474,8 +487,11 @@ TEST_F(ListaDialogoTest, only_the_left_button_double_click_picks) {
         SCOPED_TRACE(int(botao));
         dialogo_.show();
         dialogo_.setResult(QDialog::Rejected);
-        dialogo_.edCodigo->setText(QStringLiteral("417"));
-        const QPoint ponto = grid()->visualRect(dialogo_.dsDados->index(2, 1)).center();
+        campo<QLineEdit>(dialogo_, "edCodigo")->setText(QStringLiteral("417"));
+        const QPoint ponto =
+            grid()
+                ->visualRect(campo<platform::DataSetModel>(dialogo_, "dsDados")->index(2, 1))
+                .center();
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, ponto);
         QTest::mouseDClick(grid()->viewport(), botao, {}, ponto);
         EXPECT_EQ(dialogo_.isVisible(), !fecha);
@@ -485,7 +501,7 @@ TEST_F(ListaDialogoTest, only_the_left_button_double_click_picks) {
 }
 
 TEST_F(ListaDialogoTest, double_click_on_an_empty_list_shows_the_title_message) {
-    dialogo_.edCodigo->setText(QStringLiteral("999"));
+    campo<QLineEdit>(dialogo_, "edCodigo")->setText(QStringLiteral("999"));
     respostas_.answerMessage(platform::ui::Button::Ok);
     clicaDuasVezes(-1);
     EXPECT_TRUE(dialogo_.isVisible());
@@ -493,9 +509,10 @@ TEST_F(ListaDialogoTest, double_click_on_an_empty_list_shows_the_title_message) 
 }
 
 TEST_F(ListaDialogoTest, escape_cancels_from_every_control) {
-    for (QWidget* w : std::initializer_list<QWidget*>{dialogo_.edCodigo, dialogo_.edPesquisa,
-                                                      dialogo_.BitPesquisar, grid(), dialogo_.btnOK,
-                                                      dialogo_.spHelp}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             campo<QLineEdit>(dialogo_, "edCodigo"), campo<QLineEdit>(dialogo_, "edPesquisa"),
+             campo<QPushButton>(dialogo_, "BitPesquisar"), grid(),
+             campo<QPushButton>(dialogo_, "btnOK"), campo<QToolButton>(dialogo_, "spHelp")}) {
         dialogo_.show();
         dialogo_.setResult(QDialog::Accepted);
         QTest::keyClick(w, Qt::Key_Escape);
@@ -503,7 +520,7 @@ TEST_F(ListaDialogoTest, escape_cancels_from_every_control) {
         EXPECT_EQ(dialogo_.result(), QDialog::Rejected) << w->objectName().toStdString();
     }
     dialogo_.show();
-    dialogo_.btncancelar->click();
+    campo<QPushButton>(dialogo_, "btncancelar")->click();
     EXPECT_EQ(dialogo_.result(), QDialog::Rejected);
 }
 
@@ -523,7 +540,7 @@ TEST_F(ListaDialogoTest, the_list_never_gains_or_loses_a_row) {
 
 TEST_F(ListaDialogoTest, help_message_with_its_carriage_returns) {
     respostas_.answerMessage(platform::ui::Button::Ok);
-    dialogo_.spHelp->click();
+    campo<QToolButton>(dialogo_, "spHelp")->click();
     ASSERT_EQ(respostas_.shown().size(), 1u);
     const platform::ui::Shown& ajuda = respostas_.shown()[0];
     EXPECT_EQ(ajuda.text, QStringLiteral("Atulize o Arquivo XML, faça o Download do Módulo:\r\r"
@@ -534,11 +551,12 @@ TEST_F(ListaDialogoTest, help_message_with_its_carriage_returns) {
 }
 
 TEST_F(ListaDialogoTest, grid_cells_are_painted_by_position_in_the_list_as_shown) {
-    dialogo_.edCodigo->setText(QStringLiteral("417"));
+    campo<QLineEdit>(dialogo_, "edCodigo")->setText(QStringLiteral("417"));
     QStyleOptionViewItem opcao;
     auto cor = [&](int linha, QStyle::State estado) {
         opcao.state = estado;
-        return dialogo_.pintaGrid->cores(opcao, dialogo_.dsDados->index(linha, 0));
+        return campo<PintaGridLista>(dialogo_, "pintaGrid")
+            ->cores(opcao, campo<platform::DataSetModel>(dialogo_, "dsDados")->index(linha, 0));
     };
     // "417" (a title, CHAVE empty) is first as shown; 417213300 second, 417213301 third.
     EXPECT_EQ(cor(0, QStyle::State_None).fundo, QColor(106, 181, 181));
@@ -551,7 +569,8 @@ TEST_F(ListaDialogoTest, grid_cells_are_painted_by_position_in_the_list_as_shown
     // What reaches the screen: the current row orange, the others striped.
     const QImage imagem = grid()->viewport()->grab().toImage();
     auto pixel = [&](int linha) {
-        const QRect r = grid()->visualRect(dialogo_.dsDados->index(linha, 0));
+        const QRect r =
+            grid()->visualRect(campo<platform::DataSetModel>(dialogo_, "dsDados")->index(linha, 0));
         return QColor(imagem.pixel(r.right() - 3, r.center().y()));
     };
     EXPECT_EQ(pixel(0), QColor(255, 182, 108));

@@ -2,6 +2,7 @@
 // the real window offscreen on the fixture databases, the real pick list, real files, every box,
 // pick list and file dialog answered through the platform's responder. The rules themselves are
 // tested apart (ConsultaCodigoTest, RelacionamentoAutomaticoTest, ArquivoRelacionamentoTest).
+#include "CampoJanela.h"
 #include "FolhasTeste.h"
 #include "InstalacaoRelacionamento.h"
 #include "app/UPrincipalSIOPS.h"
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+
+using testsupport::campo;
 
 namespace {
 
@@ -47,12 +50,13 @@ struct ListaAberta {
 void escolheNaLista(ScriptedResponder& respostas, const QString& codigo, ListaAberta& aberta) {
     respostas.answerModal([codigo, &aberta](QDialog& d) {
         auto& l = dynamic_cast<TFLista&>(d);
-        aberta = {l.pNome->text(), l.edCodigo->text(), l.lblStatus->text(), FLista == &l};
+        aberta = {campo<QLabel>(l, "pNome")->text(), campo<QLineEdit>(l, "edCodigo")->text(),
+                  campo<QLabel>(l, "lblStatus")->text(), FLista == &l};
         for (l.cdsDados.first(); !l.cdsDados.eof(); l.cdsDados.next())
             if (l.cdsDados.fieldByName(QStringLiteral("CODIGO")).asString().trimmed() == codigo)
                 break;
         EXPECT_FALSE(l.cdsDados.eof()) << codigo.toStdString() << " not in the narrowed list";
-        l.btnOK->click();
+        campo<QPushButton>(l, "btnOK")->click();
         return d.result();
     });
 }
@@ -117,9 +121,9 @@ TEST_P(URelacionarF2, opens_the_page_list_at_the_prefix_and_the_pick_fills_the_s
     monta();
     TFRelacionar& j = abreJanela(c.modo);
     if (c.folha == FolhaRelacionamento::Seguinte) {
-        ASSERT_TRUE(j.controleFolhas(c.modo)->mudaPara(1));
+        ASSERT_TRUE(controleFolhas(j, c.modo)->mudaPara(1));
     }
-    QTableView* grid = j.grid(c.modo, c.folha);
+    QTableView* grid = gridDaFolha(j, c.modo, c.folha);
     ClientDataSet& cds = j.editor().conjunto(c.modo, c.folha).cds;
     if (c.modo == PaginaRelacionamento::Despesa) {
         ASSERT_TRUE(cds.locate("CATEC", QString::fromLatin1(c.chave)));
@@ -204,7 +208,7 @@ TEST_F(URelacionarAcoes, keys_other_than_f2_open_nothing) {
     TFRelacionar& j = abreJanela(PaginaRelacionamento::Despesa);
     ScriptedResponder respostas;
     for (int k : {int(Qt::Key_F1), int(Qt::Key_F3), int(Qt::Key_Return)})
-        tecla(j.DBGridD_BIM, k, Qt::ShiftModifier);
+        tecla(campo<QTableView>(j, "DBGridD_BIM"), k, Qt::ShiftModifier);
     EXPECT_TRUE(respostas.shown().empty());
 }
 
@@ -233,8 +237,10 @@ TEST_P(URelacionarListaAusente, shows_the_plain_message_and_changes_nothing) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, URelacionarListaAusente,
     ::testing::Values(
-        CasoListaAusente{"f2", [](TFRelacionar& j) { tecla(j.DBGridD_BIM, Qt::Key_F2); }},
-        CasoListaAusente{"automatico", [](TFRelacionar& j) { j.BitRelacionar->click(); }}),
+        CasoListaAusente{
+            "f2", [](TFRelacionar& j) { tecla(campo<QTableView>(j, "DBGridD_BIM"), Qt::Key_F2); }},
+        CasoListaAusente{"automatico",
+                         [](TFRelacionar& j) { campo<QPushButton>(j, "BitRelacionar")->click(); }}),
     [](const auto& info) { return std::string(info.param.caso); });
 
 TEST_F(URelacionarAcoes, f2_unreadable_list_reaches_the_default_error_handler) {
@@ -243,7 +249,7 @@ TEST_F(URelacionarAcoes, f2_unreadable_list_reaches_the_default_error_handler) {
     escreve(tabdef + "SIOPS_RECEITA.XML", "not a packet");
     ScriptedResponder respostas;
     respostas.answerMessage(Button::Ok);
-    tecla(j.DBGridR_BIM, Qt::Key_F2);
+    tecla(campo<QTableView>(j, "DBGridR_BIM"), Qt::Key_F2);
     ASSERT_EQ(respostas.shown().size(), 1u);
     confereErro(respostas.shown()[0], "Mismatch in datapacket.");
     EXPECT_EQ(j.cdsRECEITA.changeCount(), 0);
@@ -258,9 +264,9 @@ TEST_F(URelacionarAcoes, after_a_lookup_close_asks_and_save_stores_the_codes) {
     ScriptedResponder respostas;
     ListaAberta aberta;
     escolheNaLista(respostas, "417213301", aberta);
-    tecla(j.DBGridR_BIM, Qt::Key_F2);
+    tecla(campo<QTableView>(j, "DBGridR_BIM"), Qt::Key_F2);
     respostas.answerMessage(Button::Yes); // save before closing
-    j.btncancelar->click();
+    campo<QPushButton>(j, "btncancelar")->click();
     ASSERT_EQ(respostas.shown().size(), 2u);
     EXPECT_EQ(respostas.shown()[1].text, QString::fromUtf8(MsgDadosSemGravar));
     EXPECT_EQ(respostas.shown()[1].icon, Icon::Question);
@@ -277,7 +283,7 @@ TEST_F(URelacionarAcoes, automatic_relation_fills_the_active_sheet_of_each_year)
     TFRelacionar& j = abreJanela(PaginaRelacionamento::Receita);
     j.cdsXML.close();
     ScriptedResponder respostas;
-    j.BitRelacionar->click();
+    campo<QPushButton>(j, "BitRelacionar")->click();
     ASSERT_EQ(respostas.shown().size(), 1u);
     conferePlain(respostas.shown()[0], QString::fromUtf8(MsgAutomaticoSucesso));
     EXPECT_EQ(linhas(j.cdsRECEITA, PaginaRelacionamento::Receita), receita2025Automatica);
@@ -287,8 +293,8 @@ TEST_F(URelacionarAcoes, automatic_relation_fills_the_active_sheet_of_each_year)
     EXPECT_EQ(frmAguardeVista, nullptr);
 
     respostas.answerMessage(Button::No); // the 2025 changes stay unsaved
-    ASSERT_TRUE(j.RzPageControlR->mudaPara(1));
-    j.BitRelacionar->click();
+    ASSERT_TRUE(campo<PaginaFolhas>(j, "RzPageControlR")->mudaPara(1));
+    campo<QPushButton>(j, "BitRelacionar")->click();
     ASSERT_EQ(respostas.shown().size(), 3u);
     conferePlain(respostas.shown()[2], QString::fromUtf8(MsgAutomaticoSucesso));
     EXPECT_EQ(linhas(j.cdsRECEITA_A, PaginaRelacionamento::Receita), receita2026Automatica);
@@ -296,7 +302,7 @@ TEST_F(URelacionarAcoes, automatic_relation_fills_the_active_sheet_of_each_year)
 
     // "&Salvar" stores the next year's codes in the next year's database.
     respostas.answerMessage(Button::Ok);
-    j.btnOK->click();
+    campo<QPushButton>(j, "btnOK")->click();
     ASSERT_EQ(respostas.shown().size(), 4u);
     EXPECT_EQ(respostas.shown()[3].text, QString::fromUtf8(MsgSalvoSeguinte));
     janela.reset();
@@ -310,7 +316,7 @@ TEST_F(URelacionarAcoes, automatic_relation_reads_the_year_afresh) {
     // A year without postings: no candidate, nothing filled, still the success message.
     executa(baseAtual(), "UPDATE CADCLI SET MEXER = '2024'");
     ScriptedResponder respostas;
-    j.BitRelacionar->click();
+    campo<QPushButton>(j, "BitRelacionar")->click();
     ASSERT_EQ(respostas.shown().size(), 1u);
     conferePlain(respostas.shown()[0], QString::fromUtf8(MsgAutomaticoSucesso));
     EXPECT_EQ(j.cdsRECEITA.changeCount(), 0);
@@ -339,7 +345,7 @@ TEST_P(URelacionarErroAutomatico, reaches_the_default_error_handler_and_fills_no
         executa(baseAtual(), QString::fromUtf8(c.comando));
     ScriptedResponder respostas;
     respostas.answerMessage(Button::Ok);
-    j.BitRelacionar->click();
+    campo<QPushButton>(j, "BitRelacionar")->click();
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].icon, Icon::Error);
     EXPECT_EQ(respostas.shown()[0].caption, platform::ui::applicationTitle());
@@ -377,7 +383,7 @@ TEST_F(URelacionarAcoes, export_then_import_restores_cleared_codes_close_asks_an
     const QStringList original = linhas(j.cdsRECEITA, PaginaRelacionamento::Receita);
     ScriptedResponder respostas;
     respostas.answerFile(arquivo("relacoes"));
-    j.BntExportar->click();
+    campo<QPushButton>(j, "BntExportar")->click();
     ASSERT_EQ(respostas.shown().size(), 2u);
     confereArquivo(respostas.shown()[0], ShownKind::SaveFile, TituloExportarRelacionamento);
     conferePlain(respostas.shown()[1], QString::fromUtf8(MsgExportado));
@@ -387,12 +393,12 @@ TEST_F(URelacionarAcoes, export_then_import_restores_cleared_codes_close_asks_an
 
     for (int ficha : {1, 2, 9}) {
         ASSERT_TRUE(j.cdsRECEITA.locate("FICHA", ficha));
-        j.LimparaCampo1->trigger();
+        campo<QAction>(j, "LimparaCampo1")->trigger();
     }
     respostas.answerMessage(Button::Ok);
-    j.btnOK->click(); // the cleared codes stored
+    campo<QPushButton>(j, "btnOK")->click(); // the cleared codes stored
     respostas.answerFile(arquivo("relacoes.xml"));
-    j.BntImportar->click();
+    campo<QPushButton>(j, "BntImportar")->click();
     ASSERT_EQ(respostas.shown().size(), 5u);
     confereArquivo(respostas.shown()[3], ShownKind::OpenFile, TituloImportarRelacionamento);
     conferePlain(respostas.shown()[4], QString::fromUtf8(MsgImportado));
@@ -405,7 +411,7 @@ TEST_F(URelacionarAcoes, export_then_import_restores_cleared_codes_close_asks_an
 
     // The imported codes are pending: "&Fechar" asks, and Yes stores them.
     respostas.answerMessage(Button::Yes);
-    j.btncancelar->click();
+    campo<QPushButton>(j, "btncancelar")->click();
     ASSERT_EQ(respostas.shown().size(), 6u);
     EXPECT_EQ(respostas.shown()[5].text, QString::fromUtf8(MsgDadosSemGravar));
     EXPECT_FALSE(j.isVisible());
@@ -421,7 +427,7 @@ TEST_F(URelacionarAcoes, import_of_an_unreadable_file_reaches_the_default_error_
     ScriptedResponder respostas;
     respostas.answerFile(arquivo("ruim.xml"));
     respostas.answerMessage(Button::Ok);
-    j.BntImportar->click();
+    campo<QPushButton>(j, "BntImportar")->click();
     ASSERT_EQ(respostas.shown().size(), 2u);
     confereErro(respostas.shown()[1], "Mismatch in datapacket.");
     EXPECT_EQ(j.cdsDESPESA.changeCount(), 0);
@@ -439,7 +445,7 @@ protected:
         respostas.answerModal([&](QDialog& d) {
             auto& j = dynamic_cast<TFRelacionar&>(d);
             roteiro(j);
-            j.btncancelar->click();
+            campo<QPushButton>(j, "btncancelar")->click();
             return int(d.result());
         });
         principal.Relacionamentoda1->trigger();
@@ -456,10 +462,10 @@ TEST_F(URelacionarMenuAcoes, f2_pick_fills_the_account_and_its_empty_sub_account
     pelaEntrada(respostas, [&](TFRelacionar& j) {
         ASSERT_TRUE(j.cdsRECEITA.locate("FICHA", 6));
         escolheNaLista(respostas, "417213301", aberta);
-        tecla(j.DBGridR_BIM, Qt::Key_F2);
+        tecla(campo<QTableView>(j, "DBGridR_BIM"), Qt::Key_F2);
         depois = linhas(j.cdsRECEITA, PaginaRelacionamento::Receita);
         respostas.answerMessage(Button::Ok);
-        j.btnOK->click();
+        campo<QPushButton>(j, "btnOK")->click();
     });
     EXPECT_EQ(aberta.prefixo, "41721");
     EXPECT_EQ(depois, receita2025Automatica); // the same three accounts as the automatic run
@@ -476,10 +482,10 @@ TEST_F(URelacionarMenuAcoes, automatic_relation_fills_the_revenue_sheet_and_save
     ScriptedResponder respostas;
     QStringList depois;
     pelaEntrada(respostas, [&](TFRelacionar& j) {
-        j.BitRelacionar->click();
+        campo<QPushButton>(j, "BitRelacionar")->click();
         depois = linhas(j.cdsRECEITA, PaginaRelacionamento::Receita);
         respostas.answerMessage(Button::Ok);
-        j.btnOK->click();
+        campo<QPushButton>(j, "btnOK")->click();
     });
     EXPECT_EQ(depois, receita2025Automatica);
     EXPECT_EQ(respostas.count(ShownKind::PlainMessage), 1);
@@ -497,18 +503,18 @@ TEST_F(URelacionarMenuAcoes, export_clear_import_restores_the_codes_and_save_sto
     pelaEntrada(respostas, [&](TFRelacionar& j) {
         original = linhas(j.cdsRECEITA, PaginaRelacionamento::Receita);
         respostas.answerFile(arquivo("receita.XML"));
-        j.BntExportar->click();
+        campo<QPushButton>(j, "BntExportar")->click();
         for (j.cdsRECEITA.first(); !j.cdsRECEITA.eof(); j.cdsRECEITA.next())
-            j.LimparaCampo1->trigger();
+            campo<QAction>(j, "LimparaCampo1")->trigger();
         respostas.answerMessage(Button::Ok);
-        j.btnOK->click(); // the cleared sheet stored
+        campo<QPushButton>(j, "btnOK")->click(); // the cleared sheet stored
         limpas = consulta(baseAtual(), "SELECT DISTINCT CONTA_SIOPS FROM RECDIS WHERE EXTRA = "
                                        "'N' AND CODRE NOT LIKE '9510%'");
         respostas.answerFile(arquivo("receita.XML"));
-        j.BntImportar->click();
+        campo<QPushButton>(j, "BntImportar")->click();
         restauradas = linhas(j.cdsRECEITA, PaginaRelacionamento::Receita);
         respostas.answerMessage(Button::Ok);
-        j.btnOK->click();
+        campo<QPushButton>(j, "btnOK")->click();
     });
     EXPECT_EQ(limpas, QStringList{"<null>"});
     // Fichas 4 and 5 share a code: the file's two rows for it land on the first.

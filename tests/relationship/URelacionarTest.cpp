@@ -22,6 +22,8 @@
 #include <QTabBar>
 #include <QTableView>
 
+using testsupport::campo;
+
 namespace {
 
 using platform::ui::Button;
@@ -47,7 +49,7 @@ protected:
     // Clears the relation of the row of FICHA `ficha` on the revenue sheet through the popup.
     void limpaReceita(platform::ClientDataSet& cds, int ficha) {
         ASSERT_TRUE(cds.locate("FICHA", ficha));
-        janela->LimparaCampo1->trigger();
+        campo<QAction>(*janela, "LimparaCampo1")->trigger();
     }
     static void confereCaixa(const platform::ui::Shown& s, const QString& texto,
                              const QString& caption, Icon icone, platform::ui::Buttons botoes) {
@@ -79,15 +81,15 @@ TEST_P(URelacionarModos, each_mode_shows_its_page_title_buttons_and_grid) {
     monta();
     TFRelacionar& j = abreJanela(c.modo);
     EXPECT_EQ(j.windowTitle(), "(KLEV - SIOPS)");
-    EXPECT_EQ(j.lblTitulo->text(), QString::fromUtf8(c.titulo));
-    EXPECT_EQ(j.RzPageControlTipo->currentWidget()->objectName(), c.pagina);
-    EXPECT_TRUE(j.RzPageControlTipo->tabBar()->isHidden());
-    EXPECT_EQ(j.BitRelacionar->isVisible(), c.botoes);
-    EXPECT_EQ(j.BntExportar->isVisible(), c.botoes);
-    EXPECT_EQ(j.BntImportar->isVisible(), c.botoes);
-    EXPECT_TRUE(j.btnOK->isVisible());
-    EXPECT_EQ(j.btnOK->text(), "&Salvar");
-    EXPECT_EQ(j.btncancelar->text(), "&Fechar");
+    EXPECT_EQ(campo<QLabel>(j, "lblTitulo")->text(), QString::fromUtf8(c.titulo));
+    EXPECT_EQ(campo<QTabWidget>(j, "RzPageControlTipo")->currentWidget()->objectName(), c.pagina);
+    EXPECT_TRUE(campo<QTabWidget>(j, "RzPageControlTipo")->tabBar()->isHidden());
+    EXPECT_EQ(campo<QPushButton>(j, "BitRelacionar")->isVisible(), c.botoes);
+    EXPECT_EQ(campo<QPushButton>(j, "BntExportar")->isVisible(), c.botoes);
+    EXPECT_EQ(campo<QPushButton>(j, "BntImportar")->isVisible(), c.botoes);
+    EXPECT_TRUE(campo<QPushButton>(j, "btnOK")->isVisible());
+    EXPECT_EQ(campo<QPushButton>(j, "btnOK")->text(), "&Salvar");
+    EXPECT_EQ(campo<QPushButton>(j, "btncancelar")->text(), "&Fechar");
 
     auto* grid = j.findChild<QTableView*>(QString::fromLatin1(c.grid));
     ASSERT_NE(grid, nullptr);
@@ -100,7 +102,8 @@ TEST_P(URelacionarModos, each_mode_shows_its_page_title_buttons_and_grid) {
         titulos << grid->model()->headerData(i, Qt::Horizontal).toString();
     EXPECT_EQ(titulos, c.colunas);
     EXPECT_EQ(grid->model()->rowCount(), c.registros);
-    EXPECT_EQ(j.TextoStatus(), QString::number(c.registros) + " Registro Encontrados...");
+    EXPECT_EQ(campo<QLabel>(j, "StatusBar1Painel0")->text(),
+              QString::number(c.registros) + " Registro Encontrados...");
 }
 
 const CasoModo modos[] = {
@@ -225,11 +228,13 @@ TEST_F(URelacionarTest, window_has_its_designed_names_texts_layout_and_colours) 
     EXPECT_FALSE(f.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(f.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(f.testFlag(Qt::WindowContextHelpButtonHint));
-    EXPECT_EQ(j.lblTitulo->text(), QString::fromUtf8("Relacionamento dos Códigos SIOPS [RECEITA]"));
-    EXPECT_TRUE(j.lblTitulo->font().bold());
-    EXPECT_EQ(j.BitRelacionar->text(), QString::fromUtf8("Executar o Relacionamento Automático"));
-    EXPECT_EQ(j.BntExportar->text(), "Exportar\nRelacionamento");
-    EXPECT_EQ(j.BntImportar->text(), "Importar\nRelacionamento");
+    EXPECT_EQ(campo<QLabel>(j, "lblTitulo")->text(),
+              QString::fromUtf8("Relacionamento dos Códigos SIOPS [RECEITA]"));
+    EXPECT_TRUE(campo<QLabel>(j, "lblTitulo")->font().bold());
+    EXPECT_EQ(campo<QPushButton>(j, "BitRelacionar")->text(),
+              QString::fromUtf8("Executar o Relacionamento Automático"));
+    EXPECT_EQ(campo<QPushButton>(j, "BntExportar")->text(), "Exportar\nRelacionamento");
+    EXPECT_EQ(campo<QPushButton>(j, "BntImportar")->text(), "Importar\nRelacionamento");
     auto* dica = j.findChild<QLabel*>("lblF2");
     ASSERT_NE(dica, nullptr);
     EXPECT_EQ(dica->text(), "F2 - Localizar a Conta do SIOPS");
@@ -240,48 +245,63 @@ TEST_F(URelacionarTest, window_has_its_designed_names_texts_layout_and_colours) 
     // the row of buttons with the F2 hint, the status bar. Every text shows whole.
     using testsupport::acima;
     using testsupport::aEsquerda;
-    EXPECT_TRUE(testsupport::dentroDe(*j.lblTitulo, *j.PnTitulo));
-    EXPECT_TRUE(testsupport::dentroDe(*j.BitRelacionar, *j.PnTitulo));
-    EXPECT_TRUE(aEsquerda(*j.lblTitulo, *j.BitRelacionar));
-    EXPECT_TRUE(acima(*j.PnTitulo, *j.RzPageControlTipo));
-    for (QWidget* w : {static_cast<QWidget*>(j.BntExportar), static_cast<QWidget*>(j.BntImportar),
-                       static_cast<QWidget*>(dica), static_cast<QWidget*>(j.btnOK),
-                       static_cast<QWidget*>(j.btncancelar)}) {
-        EXPECT_TRUE(acima(*j.RzPageControlTipo, *w));
-        EXPECT_TRUE(acima(*w, *j.StatusBar1));
+    EXPECT_TRUE(
+        testsupport::dentroDe(*campo<QLabel>(j, "lblTitulo"), *campo<QWidget>(j, "PnTitulo")));
+    EXPECT_TRUE(testsupport::dentroDe(*campo<QPushButton>(j, "BitRelacionar"),
+                                      *campo<QWidget>(j, "PnTitulo")));
+    EXPECT_TRUE(aEsquerda(*campo<QLabel>(j, "lblTitulo"), *campo<QPushButton>(j, "BitRelacionar")));
+    EXPECT_TRUE(acima(*campo<QWidget>(j, "PnTitulo"), *campo<QTabWidget>(j, "RzPageControlTipo")));
+    for (QWidget* w :
+         {static_cast<QWidget*>(campo<QPushButton>(j, "BntExportar")),
+          static_cast<QWidget*>(campo<QPushButton>(j, "BntImportar")), static_cast<QWidget*>(dica),
+          static_cast<QWidget*>(campo<QPushButton>(j, "btnOK")),
+          static_cast<QWidget*>(campo<QPushButton>(j, "btncancelar"))}) {
+        EXPECT_TRUE(acima(*campo<QTabWidget>(j, "RzPageControlTipo"), *w));
+        EXPECT_TRUE(acima(*w, *campo<QStatusBar>(j, "StatusBar1")));
     }
-    EXPECT_TRUE(aEsquerda(*j.BntExportar, *j.BntImportar));
-    EXPECT_TRUE(aEsquerda(*j.BntImportar, *dica));
-    EXPECT_TRUE(aEsquerda(*dica, *j.btnOK));
-    EXPECT_TRUE(aEsquerda(*j.btnOK, *j.btncancelar));
-    for (QWidget* w : {static_cast<QWidget*>(j.lblTitulo), static_cast<QWidget*>(j.BitRelacionar),
-                       static_cast<QWidget*>(j.BntExportar), static_cast<QWidget*>(j.BntImportar),
-                       static_cast<QWidget*>(dica), static_cast<QWidget*>(j.btnOK),
-                       static_cast<QWidget*>(j.btncancelar)})
+    EXPECT_TRUE(
+        aEsquerda(*campo<QPushButton>(j, "BntExportar"), *campo<QPushButton>(j, "BntImportar")));
+    EXPECT_TRUE(aEsquerda(*campo<QPushButton>(j, "BntImportar"), *dica));
+    EXPECT_TRUE(aEsquerda(*dica, *campo<QPushButton>(j, "btnOK")));
+    EXPECT_TRUE(aEsquerda(*campo<QPushButton>(j, "btnOK"), *campo<QPushButton>(j, "btncancelar")));
+    for (QWidget* w :
+         {static_cast<QWidget*>(campo<QLabel>(j, "lblTitulo")),
+          static_cast<QWidget*>(campo<QPushButton>(j, "BitRelacionar")),
+          static_cast<QWidget*>(campo<QPushButton>(j, "BntExportar")),
+          static_cast<QWidget*>(campo<QPushButton>(j, "BntImportar")), static_cast<QWidget*>(dica),
+          static_cast<QWidget*>(campo<QPushButton>(j, "btnOK")),
+          static_cast<QWidget*>(campo<QPushButton>(j, "btncancelar"))})
         EXPECT_TRUE(testsupport::textoCabe(*w));
     // The title's text stands out from the panel's gradient all along the title.
     {
-        const QImage painel = j.PnTitulo->grab().toImage();
-        const int texto = qGray(j.lblTitulo->palette().color(QPalette::WindowText).rgb());
-        const int fim = j.lblTitulo->geometry().right();
+        const QImage painel = campo<QWidget>(j, "PnTitulo")->grab().toImage();
+        const int texto =
+            qGray(campo<QLabel>(j, "lblTitulo")->palette().color(QPalette::WindowText).rgb());
+        const int fim = campo<QLabel>(j, "lblTitulo")->geometry().right();
         for (int x = 0; x <= fim; x += 8)
             EXPECT_GT(qAbs(qGray(painel.pixel(x, 1)) - texto), 100) << x;
     }
 
-    EXPECT_EQ(j.RzPageControlTipo->tabPosition(), QTabWidget::South);
+    EXPECT_EQ(campo<QTabWidget>(j, "RzPageControlTipo")->tabPosition(), QTabWidget::South);
     const QStringList paginas{"Receita", "Despesa", QString::fromUtf8("Deduções")};
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(j.RzPageControlTipo->tabText(i), paginas[i]);
-    EXPECT_EQ(j.RzPageControlTipo->widget(0), j.TabSheetReceita);
-    EXPECT_EQ(j.RzPageControlTipo->widget(1), j.TabSheetDespesa);
-    EXPECT_EQ(j.RzPageControlTipo->widget(2), j.TabSheetDeduz);
+        EXPECT_EQ(campo<QTabWidget>(j, "RzPageControlTipo")->tabText(i), paginas[i]);
+    EXPECT_EQ(campo<QTabWidget>(j, "RzPageControlTipo")->widget(0),
+              campo<QWidget>(j, "TabSheetReceita"));
+    EXPECT_EQ(campo<QTabWidget>(j, "RzPageControlTipo")->widget(1),
+              campo<QWidget>(j, "TabSheetDespesa"));
+    EXPECT_EQ(campo<QTabWidget>(j, "RzPageControlTipo")->widget(2),
+              campo<QWidget>(j, "TabSheetDeduz"));
     const struct {
         PaginaFolhas* controle;
         QWidget* atual;
         QWidget* seguinte;
-    } paginasFolhas[] = {{j.RzPageControlR, j.TabSheetR_BIM, j.TabSheetR_ANU},
-                         {j.RzPageControlD, j.TabSheetD_BIM, j.TabSheetD_ANU},
-                         {j.RzPageControlA, j.TabSheetA_BIM, j.TabSheetA_ANU}};
+    } paginasFolhas[] = {{campo<PaginaFolhas>(j, "RzPageControlR"),
+                          campo<QWidget>(j, "TabSheetR_BIM"), campo<QWidget>(j, "TabSheetR_ANU")},
+                         {campo<PaginaFolhas>(j, "RzPageControlD"),
+                          campo<QWidget>(j, "TabSheetD_BIM"), campo<QWidget>(j, "TabSheetD_ANU")},
+                         {campo<PaginaFolhas>(j, "RzPageControlA"),
+                          campo<QWidget>(j, "TabSheetA_BIM"), campo<QWidget>(j, "TabSheetA_ANU")}};
     for (const auto& p : paginasFolhas) {
         EXPECT_EQ(p.controle->tabPosition(), QTabWidget::North);
         EXPECT_EQ(p.controle->widget(0), p.atual);
@@ -289,15 +309,21 @@ TEST_F(URelacionarTest, window_has_its_designed_names_texts_layout_and_colours) 
         EXPECT_EQ(p.atual->palette().color(QPalette::Window), QColor(179, 231, 255));
         EXPECT_EQ(p.seguinte->palette().color(QPalette::Window), QColor(193, 255, 193));
     }
-    EXPECT_EQ(j.TabSheetR_BIM->findChild<QTableView*>(), j.DBGridR_BIM);
-    EXPECT_EQ(j.TabSheetR_ANU->findChild<QTableView*>(), j.DBGridR_ANU);
-    EXPECT_EQ(j.TabSheetD_BIM->findChild<QTableView*>(), j.DBGridD_BIM);
-    EXPECT_EQ(j.TabSheetD_ANU->findChild<QTableView*>(), j.DBGridD_ANU);
-    EXPECT_EQ(j.TabSheetA_BIM->findChild<QTableView*>(), j.DBGridDEDUZ);
-    EXPECT_EQ(j.TabSheetA_ANU->findChild<QTableView*>(), j.DBGridDEDUZ_ANU);
+    EXPECT_EQ(campo<QWidget>(j, "TabSheetR_BIM")->findChild<QTableView*>(),
+              campo<QTableView>(j, "DBGridR_BIM"));
+    EXPECT_EQ(campo<QWidget>(j, "TabSheetR_ANU")->findChild<QTableView*>(),
+              campo<QTableView>(j, "DBGridR_ANU"));
+    EXPECT_EQ(campo<QWidget>(j, "TabSheetD_BIM")->findChild<QTableView*>(),
+              campo<QTableView>(j, "DBGridD_BIM"));
+    EXPECT_EQ(campo<QWidget>(j, "TabSheetD_ANU")->findChild<QTableView*>(),
+              campo<QTableView>(j, "DBGridD_ANU"));
+    EXPECT_EQ(campo<QWidget>(j, "TabSheetA_BIM")->findChild<QTableView*>(),
+              campo<QTableView>(j, "DBGridDEDUZ"));
+    EXPECT_EQ(campo<QWidget>(j, "TabSheetA_ANU")->findChild<QTableView*>(),
+              campo<QTableView>(j, "DBGridDEDUZ_ANU"));
 
     // The grids: titles and row indicator shown, lines, columns resizable, FICHA left-aligned.
-    QTableView* g = j.DBGridR_BIM;
+    QTableView* g = campo<QTableView>(j, "DBGridR_BIM");
     EXPECT_FALSE(g->horizontalHeader()->isHidden());
     EXPECT_FALSE(g->verticalHeader()->isHidden());
     EXPECT_TRUE(g->showGrid());
@@ -308,7 +334,7 @@ TEST_F(URelacionarTest, window_has_its_designed_names_texts_layout_and_colours) 
         delegado.initStyleOption(&o, g->model()->index(0, coluna));
         EXPECT_EQ(o.displayAlignment & Qt::AlignHorizontal_Mask, Qt::AlignLeft) << coluna;
     }
-    EXPECT_EQ(j.StatusBar1->findChildren<QLabel*>().size(), 1);
+    EXPECT_EQ(campo<QStatusBar>(j, "StatusBar1")->findChildren<QLabel*>().size(), 1);
     // The set's current row is the grid's selected row, so its cells paint as current.
     EXPECT_EQ(g->currentIndex().row(), j.cdsRECEITA.recNo() - 1);
     EXPECT_TRUE(g->selectionModel()->isRowSelected(g->currentIndex().row(), {}));
@@ -320,12 +346,14 @@ TEST_F(URelacionarTest, year_2013_with_the_next_database_captions_both_sheets) {
     monta(true, "KLEV2014.FDB");
     sqlAtual("UPDATE CADCLI SET MEXER = '2013'");
     TFRelacionar& j = abreJanela(PaginaRelacionamento::Receita);
-    for (PaginaFolhas* c : {j.RzPageControlR, j.RzPageControlD, j.RzPageControlA}) {
+    for (PaginaFolhas* c :
+         {campo<PaginaFolhas>(j, "RzPageControlR"), campo<PaginaFolhas>(j, "RzPageControlD"),
+          campo<PaginaFolhas>(j, "RzPageControlA")}) {
         EXPECT_EQ(c->tabText(0), "Bimestral/Anual - Exercicio Atual - 2013");
         EXPECT_EQ(c->tabText(1), "Anual - Exercicio Seguinte - 2014");
         EXPECT_TRUE(c->isTabVisible(1));
     }
-    EXPECT_EQ(j.RzPageControlR->currentIndex(), 0);
+    EXPECT_EQ(campo<PaginaFolhas>(j, "RzPageControlR")->currentIndex(), 0);
     EXPECT_EQ(frmAguardeVista, nullptr);
 }
 
@@ -333,7 +361,9 @@ TEST_F(URelacionarTest, year_2013_without_the_next_database_shows_only_the_curre
     monta(true); // KLEV2026.FDB is there, KLEV2014.FDB is not
     sqlAtual("UPDATE CADCLI SET MEXER = '2013'");
     TFRelacionar& j = abreJanela(PaginaRelacionamento::Despesa);
-    for (PaginaFolhas* c : {j.RzPageControlR, j.RzPageControlD, j.RzPageControlA}) {
+    for (PaginaFolhas* c :
+         {campo<PaginaFolhas>(j, "RzPageControlR"), campo<PaginaFolhas>(j, "RzPageControlD"),
+          campo<PaginaFolhas>(j, "RzPageControlA")}) {
         EXPECT_TRUE(c->isTabVisible(0));
         EXPECT_FALSE(c->isTabVisible(1));
     }
@@ -343,7 +373,7 @@ TEST_F(URelacionarTest, empty_sheet_counts_zero) {
     monta(false);
     sqlAtual("DELETE FROM RECORC_DEDUCOES");
     TFRelacionar& j = abreJanela(PaginaRelacionamento::Deducao);
-    EXPECT_EQ(j.TextoStatus(), "0 Registro Encontrados...");
+    EXPECT_EQ(campo<QLabel>(j, "StatusBar1Painel0")->text(), "0 Registro Encontrados...");
 }
 
 TEST_F(URelacionarTest, missing_code_list_shows_the_plain_message) {
@@ -380,7 +410,9 @@ TEST_P(URelacionarFalhaAbertura, failing_sheet_load_leaves_captions_and_tabs_set
     EXPECT_EQ(respostas.shown()[0].caption, platform::ui::applicationTitle());
     EXPECT_EQ(respostas.shown()[0].icon, Icon::Error);
     EXPECT_TRUE(j.isVisible());
-    for (PaginaFolhas* c : {j.RzPageControlR, j.RzPageControlD, j.RzPageControlA}) {
+    for (PaginaFolhas* c :
+         {campo<PaginaFolhas>(j, "RzPageControlR"), campo<PaginaFolhas>(j, "RzPageControlD"),
+          campo<PaginaFolhas>(j, "RzPageControlA")}) {
         EXPECT_EQ(c->tabText(0), "Bimestral/Anual - Exercicio Atual - 2025");
         EXPECT_EQ(c->tabText(1), "Anual - Exercicio Seguinte - 2026");
         EXPECT_EQ(c->isTabVisible(1), GetParam().comSeguinte);
@@ -402,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(FalhasAbertura, URelacionarFalhaAbertura,
 TEST_F(URelacionarTest, grid_paints_invalid_codes_until_the_list_file_is_removed) {
     monta(false);
     TFRelacionar& j = abreJanela(PaginaRelacionamento::Despesa);
-    QTableView* g = j.DBGridD_BIM;
+    QTableView* g = campo<QTableView>(j, "DBGridD_BIM");
     auto* pinta = qobject_cast<PintaGridRelacionamento*>(g->itemDelegate());
     ASSERT_NE(pinta, nullptr);
     // Rows in CATEC order: 3.1.90.11 (valid), 3.3.90.14 (empty), ..., 3.3.90.36 (key "N").
@@ -431,12 +463,13 @@ TEST_F(URelacionarTest, grid_paints_invalid_codes_until_the_list_file_is_removed
 TEST_F(URelacionarTest, popup_entry_clears_the_current_row_to_null) {
     monta(false);
     TFRelacionar& j = abreJanela(PaginaRelacionamento::Receita);
-    EXPECT_EQ(j.LimparaCampo1->text(), "Limpar Campo [SIOPS]");
-    EXPECT_TRUE(j.PopLimpar->actions().contains(j.LimparaCampo1));
+    EXPECT_EQ(campo<QAction>(j, "LimparaCampo1")->text(), "Limpar Campo [SIOPS]");
+    EXPECT_TRUE(
+        campo<QMenu>(j, "PopLimpar")->actions().contains(campo<QAction>(j, "LimparaCampo1")));
     limpaReceita(j.cdsRECEITA, 1);
     EXPECT_TRUE(j.cdsRECEITA.fieldByName("CONTA_SIOPS").isNull());
     EXPECT_EQ(j.cdsRECEITA.changeCount(), 1);
-    EXPECT_EQ(j.DBGridR_BIM->currentIndex().row(), j.cdsRECEITA.recNo() - 1);
+    EXPECT_EQ(campo<QTableView>(j, "DBGridR_BIM")->currentIndex().row(), j.cdsRECEITA.recNo() - 1);
 }
 
 TEST_F(URelacionarTest, grid_keys_add_remove_or_type_nothing) {
@@ -445,7 +478,7 @@ TEST_F(URelacionarTest, grid_keys_add_remove_or_type_nothing) {
     // F2 opens the code lookup: see the lookup's wiring below.
     for (int k : {int(Qt::Key_Insert), int(Qt::Key_Delete), int(Qt::Key_A), int(Qt::Key_Return),
                   int(Qt::Key_Down)})
-        tecla(j.DBGridR_BIM, k);
+        tecla(campo<QTableView>(j, "DBGridR_BIM"), k);
     EXPECT_EQ(j.cdsRECEITA.recordCount(), 11);
     EXPECT_EQ(j.cdsRECEITA.changeCount(), 0);
 }
@@ -455,17 +488,20 @@ TEST_F(URelacionarTest, grid_keys_add_remove_or_type_nothing) {
 TEST_F(URelacionarTest, keys_never_change_the_mode_page) {
     monta();
     TFRelacionar& j = abreJanela(PaginaRelacionamento::Despesa);
-    for (QWidget* alvo : std::initializer_list<QWidget*>{j.DBGridD_BIM, j.RzPageControlTipo,
-                                                         j.RzPageControlD, j.btnOK}) {
+    for (QWidget* alvo : std::initializer_list<QWidget*>{
+             campo<QTableView>(j, "DBGridD_BIM"), campo<QTabWidget>(j, "RzPageControlTipo"),
+             campo<PaginaFolhas>(j, "RzPageControlD"), campo<QPushButton>(j, "btnOK")}) {
         for (int k :
              {int(Qt::Key_Tab), int(Qt::Key_Backtab), int(Qt::Key_PageDown), int(Qt::Key_PageUp)}) {
             QKeyEvent aperta(QEvent::KeyPress, k, Qt::ControlModifier);
             QApplication::sendEvent(alvo, &aperta);
         }
     }
-    EXPECT_EQ(j.RzPageControlTipo->currentWidget(), j.TabSheetDespesa);
+    EXPECT_EQ(campo<QTabWidget>(j, "RzPageControlTipo")->currentWidget(),
+              campo<QWidget>(j, "TabSheetDespesa"));
     EXPECT_EQ(j.editor().pagina(), PaginaRelacionamento::Despesa);
-    EXPECT_EQ(j.RzPageControlD->currentIndex(), int(j.editor().folhaAtiva()));
+    EXPECT_EQ(campo<PaginaFolhas>(j, "RzPageControlD")->currentIndex(),
+              int(j.editor().folhaAtiva()));
 }
 
 // ---- saving
@@ -476,7 +512,7 @@ TEST_F(URelacionarTest, save_button_shows_the_sheet_success_text) {
     limpaReceita(j.cdsRECEITA, 10);
     ScriptedResponder respostas;
     respostas.answerMessage(Button::Ok);
-    j.btnOK->click();
+    campo<QPushButton>(j, "btnOK")->click();
     ASSERT_EQ(respostas.shown().size(), 1u);
     confereCaixa(respostas.shown()[0], QString::fromUtf8(MsgSalvoAtual), "Atenção",
                  Icon::Information, Button::Ok);
@@ -493,7 +529,7 @@ TEST_F(URelacionarTest, refused_save_shows_a_warning_naming_the_refusal) {
     limpaReceita(j.cdsRECEITA, 3);
     ScriptedResponder respostas;
     respostas.answerMessage(Button::Ok);
-    j.btnOK->click();
+    campo<QPushButton>(j, "btnOK")->click();
     ASSERT_EQ(respostas.shown().size(), 1u);
     const auto& s = respostas.shown()[0];
     EXPECT_EQ(s.caption, "Atenção");
@@ -507,11 +543,11 @@ TEST_F(URelacionarTest, error_while_saving_reaches_the_default_error_handler) {
     monta(false);
     TFRelacionar& j = abreJanela(PaginaRelacionamento::Despesa);
     ASSERT_TRUE(j.cdsDESPESA.locate("CATEC", "3.3.90.30"));
-    j.LimparaCampo1->trigger();
+    campo<QAction>(j, "LimparaCampo1")->trigger();
     executa(baseAtual(), "ALTER TABLE TABCATEC ALTER COLUMN CONTA_SIOPS TO CONTA_SIOPS_ANTIGA");
     ScriptedResponder respostas;
     respostas.answerMessage(Button::Ok);
-    j.btnOK->click();
+    campo<QPushButton>(j, "btnOK")->click();
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].caption, platform::ui::applicationTitle());
     EXPECT_EQ(respostas.shown()[0].icon, Icon::Error);
@@ -528,16 +564,16 @@ TEST_F(URelacionarTest, tab_click_with_changes_asks_and_yes_saves_before_reloadi
     monta();
     TFRelacionar& j = abreJanela(PaginaRelacionamento::Deducao);
     ASSERT_TRUE(j.cdsDEDUZ.locate("FICHA", 13));
-    j.LimparaCampo1->trigger();
+    campo<QAction>(j, "LimparaCampo1")->trigger();
     ScriptedResponder respostas;
     respostas.answerMessage(Button::Yes);
-    clicaAba(j.RzPageControlA, 1);
+    clicaAba(campo<PaginaFolhas>(j, "RzPageControlA"), 1);
     ASSERT_EQ(respostas.shown().size(), 1u); // no success text after Yes
     confereCaixa(respostas.shown()[0], perguntaTexto, "Atenção", Icon::Question,
                  Button::Yes | Button::No);
     EXPECT_EQ(respostas.shown()[0].owner, nullptr);
-    EXPECT_EQ(j.RzPageControlA->currentIndex(), 1);
-    EXPECT_EQ(j.TextoStatus(), "2 Registro Encontrados...");
+    EXPECT_EQ(campo<PaginaFolhas>(j, "RzPageControlA")->currentIndex(), 1);
+    EXPECT_EQ(campo<QLabel>(j, "StatusBar1Painel0")->text(), "2 Registro Encontrados...");
     EXPECT_EQ(consulta(baseAtual(), "SELECT CONTA_SIOPS FROM RECORC_DEDUCOES WHERE FICHA = 13"),
               QStringList{"<null>"});
     EXPECT_EQ(frmAguardeVista, nullptr);
@@ -546,13 +582,13 @@ TEST_F(URelacionarTest, tab_click_with_changes_asks_and_yes_saves_before_reloadi
 TEST_F(URelacionarTest, tab_click_without_changes_asks_nothing_and_reloads) {
     monta();
     TFRelacionar& j = abreJanela(PaginaRelacionamento::Deducao);
-    clicaAba(j.RzPageControlA, 1);
-    EXPECT_EQ(j.RzPageControlA->currentIndex(), 1);
-    EXPECT_EQ(j.TextoStatus(), "2 Registro Encontrados...");
+    clicaAba(campo<PaginaFolhas>(j, "RzPageControlA"), 1);
+    EXPECT_EQ(campo<PaginaFolhas>(j, "RzPageControlA")->currentIndex(), 1);
+    EXPECT_EQ(campo<QLabel>(j, "StatusBar1Painel0")->text(), "2 Registro Encontrados...");
     executa(baseAtual(), "UPDATE RECORC_DEDUCOES SET CONTA_SIOPS = 'NOVO' WHERE FICHA = 15");
-    clicaAba(j.RzPageControlA, 0);
-    EXPECT_EQ(j.RzPageControlA->currentIndex(), 0);
-    EXPECT_EQ(j.TextoStatus(), "4 Registro Encontrados...");
+    clicaAba(campo<PaginaFolhas>(j, "RzPageControlA"), 0);
+    EXPECT_EQ(campo<PaginaFolhas>(j, "RzPageControlA")->currentIndex(), 0);
+    EXPECT_EQ(campo<QLabel>(j, "StatusBar1Painel0")->text(), "4 Registro Encontrados...");
     ASSERT_TRUE(j.cdsDEDUZ.locate("FICHA", 15));
     EXPECT_EQ(j.cdsDEDUZ.fieldByName("CONTA_SIOPS").asString(), "NOVO");
 }
@@ -563,11 +599,11 @@ TEST_F(URelacionarTest, next_year_database_gone_keeps_the_sheet_and_frees_the_pa
     ASSERT_TRUE(QFile::rename(baseSeguinte(), baseSeguinte() + ".fora"));
     ScriptedResponder respostas;
     respostas.answerMessage(Button::Ok);
-    clicaAba(j.RzPageControlR, 1);
+    clicaAba(campo<PaginaFolhas>(j, "RzPageControlR"), 1);
     ASSERT_EQ(respostas.shown().size(), 1u);
     EXPECT_EQ(respostas.shown()[0].kind, ShownKind::MessageDialog);
-    EXPECT_EQ(j.RzPageControlR->currentIndex(), 0);
-    EXPECT_EQ(j.TextoStatus(), "11 Registro Encontrados...");
+    EXPECT_EQ(campo<PaginaFolhas>(j, "RzPageControlR")->currentIndex(), 0);
+    EXPECT_EQ(campo<QLabel>(j, "StatusBar1Painel0")->text(), "11 Registro Encontrados...");
     EXPECT_EQ(frmAguardeVista, nullptr);
 }
 
@@ -585,13 +621,13 @@ protected:
     void fecha(TFRelacionar& j) {
         switch (GetParam().como) {
         case Fecho::Botao:
-            j.btncancelar->click();
+            campo<QPushButton>(j, "btncancelar")->click();
             break;
         case Fecho::Esc:
             tecla(&j, Qt::Key_Escape);
             break;
         case Fecho::EscNoGrid: {
-            QTableView* g = j.grid(j.editor().pagina(), FolhaRelacionamento::Atual);
+            QTableView* g = gridDaFolha(j, j.editor().pagina(), FolhaRelacionamento::Atual);
             g->setFocus();
             tecla(g, Qt::Key_Escape);
             break;
@@ -661,7 +697,7 @@ TEST_F(URelacionarTest, close_yes_and_a_refused_row_warns_and_stays_open) {
     ScriptedResponder respostas;
     respostas.answerMessage(Button::Yes);
     respostas.answerMessage(Button::Ok);
-    j.btncancelar->click();
+    campo<QPushButton>(j, "btncancelar")->click();
     ASSERT_EQ(respostas.shown().size(), 2u);
     EXPECT_EQ(respostas.shown()[1].icon, Icon::Warning);
     EXPECT_TRUE(j.isVisible());
@@ -686,14 +722,14 @@ TEST_P(URelacionarSaidaComErro, error_in_the_yes_save_keeps_the_editor_and_the_s
     monta();
     TFRelacionar& j = abreJanela(PaginaRelacionamento::Despesa);
     ASSERT_TRUE(j.cdsDESPESA.locate("CATEC", "3.3.90.30"));
-    j.LimparaCampo1->trigger();
+    campo<QAction>(j, "LimparaCampo1")->trigger();
     executa(baseAtual(), "ALTER TABLE TABCATEC ALTER COLUMN CONTA_SIOPS TO CONTA_SIOPS_ANTIGA");
     ScriptedResponder respostas;
     respostas.answerMessage(Button::Yes);
     respostas.answerMessage(Button::Ok);
     switch (GetParam().como) {
     case SaidaComErro::Fechar:
-        j.btncancelar->click();
+        campo<QPushButton>(j, "btncancelar")->click();
         break;
     case SaidaComErro::Esc:
         tecla(&j, Qt::Key_Escape);
@@ -702,7 +738,7 @@ TEST_P(URelacionarSaidaComErro, error_in_the_yes_save_keeps_the_editor_and_the_s
         j.close();
         break;
     case SaidaComErro::TrocaFolha:
-        clicaAba(j.RzPageControlD, 1);
+        clicaAba(campo<PaginaFolhas>(j, "RzPageControlD"), 1);
         break;
     }
     ASSERT_EQ(respostas.shown().size(), 2u);
@@ -710,9 +746,9 @@ TEST_P(URelacionarSaidaComErro, error_in_the_yes_save_keeps_the_editor_and_the_s
     EXPECT_EQ(respostas.shown()[1].caption, platform::ui::applicationTitle());
     EXPECT_EQ(respostas.shown()[1].icon, Icon::Error);
     EXPECT_TRUE(j.isVisible());
-    EXPECT_EQ(j.RzPageControlD->currentIndex(), 0);
+    EXPECT_EQ(campo<PaginaFolhas>(j, "RzPageControlD")->currentIndex(), 0);
     EXPECT_EQ(j.cdsDESPESA.changeCount(), 1);
-    EXPECT_EQ(j.TextoStatus(), "8 Registro Encontrados...");
+    EXPECT_EQ(campo<QLabel>(j, "StatusBar1Painel0")->text(), "8 Registro Encontrados...");
     EXPECT_FALSE(dm->Conexao.inTransaction());
     EXPECT_EQ(frmAguardeVista, nullptr);
 }
@@ -751,8 +787,8 @@ TEST_P(URelacionarMenu, entry_opens_a_fresh_modal_editor_and_frees_it) {
         editor = qobject_cast<TFRelacionar*>(&d);
         mostrada = d.isVisible() && FRelacionar == editor;
         if (editor) {
-            pagina = editor->RzPageControlTipo->currentWidget()->objectName();
-            status = editor->TextoStatus();
+            pagina = campo<QTabWidget>(*editor, "RzPageControlTipo")->currentWidget()->objectName();
+            status = campo<QLabel>(*editor, "StatusBar1Painel0")->text();
         }
         return int(QDialog::Rejected);
     });
@@ -775,9 +811,9 @@ TEST_F(URelacionarTest, cleared_code_saved_from_the_menu_shows_saved_on_reopenin
     respostas.answerModal([](QDialog& d) {
         auto& j = dynamic_cast<TFRelacionar&>(d);
         EXPECT_TRUE(j.cdsRECEITA.locate("FICHA", 2));
-        j.LimparaCampo1->trigger();
-        j.btnOK->click();
-        j.btncancelar->click();
+        campo<QAction>(j, "LimparaCampo1")->trigger();
+        campo<QPushButton>(j, "btnOK")->click();
+        campo<QPushButton>(j, "btncancelar")->click();
         return int(d.result());
     });
     respostas.answerMessage(Button::Ok); // the success text
@@ -786,7 +822,7 @@ TEST_F(URelacionarTest, cleared_code_saved_from_the_menu_shows_saved_on_reopenin
         auto& j = dynamic_cast<TFRelacionar&>(d);
         if (j.cdsRECEITA.locate("FICHA", 2))
             codigo = j.cdsRECEITA.fieldByName("CONTA_SIOPS").asVariant();
-        j.btncancelar->click();
+        campo<QPushButton>(j, "btncancelar")->click();
         return int(d.result());
     });
     principal.Relacionamentoda1->trigger();
@@ -824,8 +860,8 @@ protected:
             return chave;
         for (const QString& campo : ChavesContas(pagina))
             chave << cds.fieldByName(campo).asVariant();
-        j.LimparaCampo1->trigger();
-        j.btnOK->click();
+        campo<QAction>(j, "LimparaCampo1")->trigger();
+        campo<QPushButton>(j, "btnOK")->click();
         return chave;
     }
     static bool limpa(TFRelacionar& j, FolhaRelacionamento folha, const QVariantList& chave) {
@@ -853,14 +889,14 @@ TEST_P(URelacionarDemo, cleared_codes_saved_on_both_sheets_show_saved_on_reopeni
     respostas.answerModal([&](QDialog& d) {
         auto& j = dynamic_cast<TFRelacionar&>(d);
         EXPECT_EQ(j.parentWidget(), &principal);
-        pagina = j.RzPageControlTipo->currentWidget()->objectName();
+        pagina = campo<QTabWidget>(j, "RzPageControlTipo")->currentWidget()->objectName();
         chaveAtual = limpaESalva(j, FolhaRelacionamento::Atual);
-        PaginaFolhas* folhas = j.controleFolhas(j.editor().pagina());
+        PaginaFolhas* folhas = controleFolhas(j, j.editor().pagina());
         EXPECT_TRUE(folhas->isTabVisible(1));
         clicaAba(folhas, 1);
         EXPECT_EQ(folhas->currentIndex(), 1);
         chaveSeguinte = limpaESalva(j, FolhaRelacionamento::Seguinte);
-        j.btncancelar->click();
+        campo<QPushButton>(j, "btncancelar")->click();
         return int(d.result());
     });
     respostas.answerMessage(Button::Ok);
@@ -869,9 +905,9 @@ TEST_P(URelacionarDemo, cleared_codes_saved_on_both_sheets_show_saved_on_reopeni
     respostas.answerModal([&](QDialog& d) {
         auto& j = dynamic_cast<TFRelacionar&>(d);
         atualLimpa = limpa(j, FolhaRelacionamento::Atual, chaveAtual);
-        clicaAba(j.controleFolhas(j.editor().pagina()), 1);
+        clicaAba(controleFolhas(j, j.editor().pagina()), 1);
         seguinteLimpa = limpa(j, FolhaRelacionamento::Seguinte, chaveSeguinte);
-        j.btncancelar->click();
+        campo<QPushButton>(j, "btncancelar")->click();
         return int(d.result());
     });
     entrada->trigger();
