@@ -1,5 +1,6 @@
 // The main window on the offscreen platform: caption, launch check, status bar, menu, Esc,
 // "Sair", the painters and the image module.
+#include "CampoJanela.h"
 #include "FixtureDatabase.h"
 #include "ProcessState.h"
 #include "TextoVisivel.h"
@@ -37,6 +38,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 QT_BEGIN_NAMESPACE
@@ -48,6 +50,7 @@ QT_END_NAMESPACE
 namespace {
 
 using platform::ui::ScriptedResponder;
+using testsupport::campo;
 using platform::ui::ShownKind;
 
 const QString captionPrincipal =
@@ -454,6 +457,34 @@ TEST_F(JanelaPrincipal, relationship_entries_are_disabled_for_the_length_of_a_ru
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frmGerarBimestral, nullptr);
     EXPECT_EQ(habilitadas(), todas);
+}
+
+// The darkest pixel of an entry's text, as the open menu draws it: right of the icon band, where
+// the background is white.
+int tomMaisEscuro(QMenu& menu, QAction* entrada) {
+    menu.adjustSize();
+    const QImage imagem = menu.grab().toImage();
+    const QRect texto = menu.actionGeometry(entrada).adjusted(28, 1, -1, -1);
+    int tom = 255;
+    for (int y = texto.top(); y <= texto.bottom(); ++y)
+        for (int x = texto.left(); x <= texto.right(); ++x)
+            tom = std::min(tom, qGray(imagem.pixel(x, y)));
+    return tom;
+}
+
+TEST_F(JanelaPrincipal, a_disabled_relationship_entry_is_drawn_grey) {
+    criaModulo();
+    TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
+    janela.show();
+    auto* menu = campo<QMenu>(janela, "RelacionamentodasTabelas1");
+    auto* entrada = campo<QAction>(janela, "Relacionamentoda1");
+    const int habilitada = tomMaisEscuro(*menu, entrada);
+    entrada->setEnabled(false);
+    const int desabilitada = tomMaisEscuro(*menu, entrada);
+    entrada->setEnabled(true);
+    EXPECT_LT(habilitada, 64);    // black text
+    EXPECT_GT(desabilitada, 96);  // grey text,
+    EXPECT_LT(desabilitada, 192); // still readable
 }
 
 // ---- painters
