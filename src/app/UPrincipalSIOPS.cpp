@@ -374,10 +374,6 @@ void TfrmPrincipalSIOPS2013::criaBarraStatus() {
     paineis_[3]->setText(QStringLiteral("Travenor Informática - Sistemas de Gestão Pública"));
 }
 
-QString TfrmPrincipalSIOPS2013::Painel(int indice) const {
-    return indice >= 0 && indice < paineis_.size() ? paineis_[indice]->text() : QString();
-}
-
 void TfrmPrincipalSIOPS2013::showEvent(QShowEvent* evento) {
     QMainWindow::showEvent(evento);
     if (!mostrada_) {

@@ -2,6 +2,7 @@
 // the real window offscreen on the fixture databases, the real pick list, real files, every box,
 // pick list and file dialog answered through the platform's responder. The rules themselves are
 // tested apart (ConsultaCodigoTest, RelacionamentoAutomaticoTest, ArquivoRelacionamentoTest).
+#include "CampoJanela.h"
 #include "FolhasTeste.h"
 #include "InstalacaoRelacionamento.h"
 #include "app/UPrincipalSIOPS.h"
@@ -442,7 +443,7 @@ protected:
             j.btncancelar->click();
             return int(d.result());
         });
-        principal.Relacionamentoda1->trigger();
+        testsupport::campo<QAction>(principal, "Relacionamentoda1")->trigger();
         EXPECT_EQ(FRelacionar, nullptr);
     }
 };

@@ -1,6 +1,7 @@
 // The relationship editor's window offscreen on the fixture databases: its modes, the opening's
 // captions, tabs and counts, the grids, and the wiring of its buttons, keys, tabs and popup to
 // the editor's rules, with every box answered through the message responder.
+#include "CampoJanela.h"
 #include "InstalacaoRelacionamento.h"
 #include "TextoVisivel.h"
 #include "app/UPrincipalSIOPS.h"
@@ -714,8 +715,8 @@ TEST_F(URelacionarTest, cleared_code_saved_from_the_menu_shows_saved_on_reopenin
         j.btncancelar->click();
         return int(d.result());
     });
-    principal.Relacionamentoda1->trigger();
-    principal.Relacionamentoda1->trigger();
+    testsupport::campo<QAction>(principal, "Relacionamentoda1")->trigger();
+    testsupport::campo<QAction>(principal, "Relacionamentoda1")->trigger();
     EXPECT_EQ(respostas.count(ShownKind::ModalWindow), 2);
     EXPECT_EQ(respostas.count(ShownKind::MessageBox), 1);
     EXPECT_FALSE(codigo.isValid()); // null
