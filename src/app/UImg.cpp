@@ -14,8 +14,7 @@ static void iniciaRecursos() {
     Q_INIT_RESOURCE(imagens);
 }
 
-ListaImagens::ListaImagens(const QString& nome, int lado, int quantidade)
-    : nome_(nome), lado_(lado), quantidade_(quantidade) {}
+ListaImagens::ListaImagens(int lado, int quantidade) : lado_(lado), quantidade_(quantidade) {}
 
 void ListaImagens::define(int indice, const QString& recurso) {
     recursos_[indice] = recurso;
@@ -66,9 +65,4 @@ TDMImg::TDMImg(QObject* parent) : QObject(parent) {
     Img24x24.define(Imagem::Imprimir, QStringLiteral("imprimir.svg"));
     Img24x24.define(Imagem::FecharRelatorio, QStringLiteral("fechar.svg"));
     ImgImpressao.define(0, QStringLiteral("imprimir.svg"));
-}
-
-QList<const ListaImagens*> TDMImg::listas() const {
-    return {&Img16x16,      &ImgImpressao,  &ImgCadastro32x32, &Img24x24, &ImgCadastro26x26,
-            &ImgGeral32x32, &ImgGeral26x26, &ImgGeral48x48,    &imgTCE,   &ImgPopMenu};
 }

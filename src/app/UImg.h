@@ -12,23 +12,19 @@
 // own show a neutral one, so every position a window names is valid.
 class ListaImagens {
 public:
-    ListaImagens(const QString& nome, int lado, int quantidade);
+    // `quantidade` square images of `lado` pixels.
+    ListaImagens(int lado, int quantidade);
 
-    const QString& nome() const { return nome_; }
-    QSize tamanho() const { return QSize(lado_, lado_); }
-    int count() const { return quantidade_; }
-
-    // The picture at a position (a null icon outside 0..count()-1); transparent background.
+    // The picture at a position (null outside 0..quantidade-1); transparent background.
     QIcon icone(int indice) const;
     QPixmap imagem(int indice) const;
 
     // Gives a position its own picture (a resource name under ":/imagens/").
     void define(int indice, const QString& recurso);
-    // The resource drawn at a position.
-    QString recurso(int indice) const;
 
 private:
-    QString nome_;
+    QString recurso(int indice) const;
+
     int lado_;
     int quantidade_;
     QMap<int, QString> recursos_;
@@ -64,19 +60,16 @@ class TDMImg : public QObject {
 public:
     explicit TDMImg(QObject* parent = nullptr);
 
-    ListaImagens Img16x16{QStringLiteral("Img16x16"), 16, 54};
-    ListaImagens ImgImpressao{QStringLiteral("ImgImpressao"), 24, 6};
-    ListaImagens ImgCadastro32x32{QStringLiteral("ImgCadastro32x32"), 32, 39};
-    ListaImagens Img24x24{QStringLiteral("Img24x24"), 24, 17};
-    ListaImagens ImgCadastro26x26{QStringLiteral("ImgCadastro26x26"), 24, 19};
-    ListaImagens ImgGeral32x32{QStringLiteral("ImgGeral32x32"), 32, 99};
-    ListaImagens ImgGeral26x26{QStringLiteral("ImgGeral26x26"), 24, 136};
-    ListaImagens ImgGeral48x48{QStringLiteral("ImgGeral48x48"), 48, 2};
-    ListaImagens imgTCE{QStringLiteral("imgTCE"), 32, 3};
-    ListaImagens ImgPopMenu{QStringLiteral("ImgPopMenu"), 16, 2};
-
-    // The ten lists, in the order above.
-    QList<const ListaImagens*> listas() const;
+    ListaImagens Img16x16{16, 54};
+    ListaImagens ImgImpressao{24, 6};
+    ListaImagens ImgCadastro32x32{32, 39};
+    ListaImagens Img24x24{24, 17};
+    ListaImagens ImgCadastro26x26{24, 19};
+    ListaImagens ImgGeral32x32{32, 99};
+    ListaImagens ImgGeral26x26{24, 136};
+    ListaImagens ImgGeral48x48{48, 2};
+    ListaImagens imgTCE{32, 3};
+    ListaImagens ImgPopMenu{16, 2};
 };
 
 // The single image module, created by the program after the data module.

@@ -301,11 +301,12 @@ void TfrmPrincipalSIOPS2013::criaMenu() {
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     marcaTag99(MainMenu1);
     // The menu painter's colours: white menus, a teal shading behind the icons, teal selection
-    // framed in black.
+    // framed in black, disabled entries in grey.
     MainMenu1->setStyleSheet(QStringLiteral(
         "QMenu { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 rgb(0, 128, 128), "
         "stop:0.09 white, stop:1 white); color: black; border: 1px solid rgb(0, 128, 128); }"
         "QMenu::item { padding: 3px 24px 3px 28px; }"
+        "QMenu::item:disabled { color: rgb(128, 128, 128); }"
         "QMenu::item:selected { background: rgb(0, 159, 159); border: 1px solid black; }"
         "QMenu::separator { height: 1px; background: rgb(0, 128, 128); margin: 2px 4px 2px "
         "28px; }"));
@@ -371,10 +372,6 @@ void TfrmPrincipalSIOPS2013::criaBarraStatus() {
     }
     fontePaineis_ = paineis_[0]->font(); // the status bar's own, before any fitting
     paineis_[3]->setText(QStringLiteral("Travenor Informática - Sistemas de Gestão Pública"));
-}
-
-QString TfrmPrincipalSIOPS2013::Painel(int indice) const {
-    return indice >= 0 && indice < paineis_.size() ? paineis_[indice]->text() : QString();
 }
 
 void TfrmPrincipalSIOPS2013::showEvent(QShowEvent* evento) {

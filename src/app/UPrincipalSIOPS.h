@@ -48,13 +48,29 @@ public:
     explicit TfrmPrincipalSIOPS2013(const QStringList& argumentos, QWidget* parent = nullptr);
     ~TfrmPrincipalSIOPS2013() override;
 
+protected:
+    void showEvent(QShowEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
     // Caption, launch check and status bar; run once, when the window is first shown.
     void FormShow();
 
-    // Text of a status bar panel (0: year, 1: municipality, 2: version, 3: user).
-    QString Painel(int indice) const;
+    void SpeedButton1Click();
+    void spGeraAnualClick();
+    void spGeraBimClick();
+    void Relacionamentoda1Click();
+    void RelacionamentodaReceitadeDeduoAdmDireta1Click();
+    void RelacionamentodaDespesaAdmDireta1Click();
+    void SelecioneosVinculosqueDesejaUtilizar1Click();
 
-    QMdiArea* AreaFilhas() const { return mdiArea_; }
+    void criaFaixaSuperior();
+    void criaBarraLateral();
+    void criaMenu();
+    void criaBarraStatus();
+    void acompanhaExecucoes(TfrmGerador* gerador);
 
     QToolButton* SpeedButton1 = nullptr;
     QToolButton* spGeraBim = nullptr;
@@ -67,28 +83,6 @@ public:
     QAction* RelacionamentodaReceitadeDeduoAdmDireta1 = nullptr;
     QAction* RelacionamentodaDespesaAdmDireta1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
-
-public slots:
-    void SpeedButton1Click();
-    void spGeraAnualClick();
-    void spGeraBimClick();
-    void Relacionamentoda1Click();
-    void RelacionamentodaReceitadeDeduoAdmDireta1Click();
-    void RelacionamentodaDespesaAdmDireta1Click();
-    void SelecioneosVinculosqueDesejaUtilizar1Click();
-
-protected:
-    void showEvent(QShowEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
-    void closeEvent(QCloseEvent* evento) override;
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
-
-private:
-    void criaFaixaSuperior();
-    void criaBarraLateral();
-    void criaMenu();
-    void criaBarraStatus();
-    void acompanhaExecucoes(TfrmGerador* gerador);
 
     QStringList argumentos_;
     bool mostrada_ = false;

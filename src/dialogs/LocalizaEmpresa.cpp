@@ -1,7 +1,6 @@
 #include "dialogs/LocalizaEmpresa.h"
 
 #include "data/Udm.h"
-#include "platform/ui/ColumnWidths.h"
 #include "platform/ui/GridPieces.h"
 
 #include <QGuiApplication>
@@ -88,7 +87,8 @@ void TFrmPesquisaEmpresa::montaTela() {
                        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
                        " stop:0 rgb(96, 128, 176), stop:1 rgb(32, 56, 104));"
                        " border: 1px solid rgb(24, 40, 80); padding: 2px; }"));
-    platform::ui::fitColumnWidths(*gridpesquisa, {-1, 413}, platform::ui::dialogFont8pt);
+    // The name, last, takes the width the code leaves, so the grid never scrolls sideways.
+    gridpesquisa->horizontalHeader()->setStretchLastSection(true);
     pintaGrid = new PintaGridPesquisa(gridpesquisa);
     gridpesquisa->setItemDelegate(pintaGrid);
     connect(gridpesquisa, &QAbstractItemView::doubleClicked, this,
@@ -119,6 +119,7 @@ void TFrmPesquisaEmpresa::montaTela() {
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* botoes = new QHBoxLayout;
+    botoes->setContentsMargins(0, 0, 6, 0);
     botoes->addStretch();
     botoes->addWidget(btnOk);
     botoes->addWidget(BitBtn1);

@@ -45,19 +45,24 @@ public:
 
     static const QString SqlLocEmpresa;
 
+private:
     platform::Query sqlLocEmpresa;
     platform::QueryProvider dspLocEmpresa;
+
+public:
+    // The companies; its current record is the one chosen.
     platform::ClientDataSet cdsLocEmpresa;
+
+protected:
+    void showEvent(QShowEvent* event) override; // FormShow
+
+private:
     platform::DataSetModel* dsLocEmpresa;
     QTableView* gridpesquisa;
     PintaGridPesquisa* pintaGrid;
     QPushButton* btnOk;
     QPushButton* BitBtn1;
 
-protected:
-    void showEvent(QShowEvent* event) override; // FormShow
-
-private:
     void montaTela();
     void gridpesquisaDblClick();
     void mostraRegistroAtual(int linha);

@@ -15,12 +15,6 @@ public:
     explicit TfrmAguardeVista(QWidget* owner = nullptr);
     ~TfrmAguardeVista() override;
 
-    QLabel* Img;
-    QLabel* Image1;
-    QLabel* lblCaption;
-    QLabel* Lmens1;
-    QProgressBar* PROGRESS;
-
     // The pictures: the glossy green bar (400 x 100, transparent around it) and the clock with
     // a blue circular arrow (96 x 96).
     static QPixmap figuraBarra();
@@ -29,6 +23,15 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+
+private:
+    friend class AguardeVista; // sets the gauge's maximum
+
+    QLabel* Img;
+    QLabel* Image1;
+    QLabel* lblCaption;
+    QLabel* Lmens1;
+    QProgressBar* PROGRESS;
 };
 
 // The panel most recently created; cleared when that panel is freed.

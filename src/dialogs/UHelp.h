@@ -11,9 +11,10 @@ class TfrmHelp : public QDialog {
 public:
     explicit TfrmHelp(QWidget* owner = nullptr);
 
-    QLabel* Image1;
-
     // The 555 x 129 picture: the top of the collector's main window, its version underlined
     // and pointed at in red.
     static QPixmap figuraVersaoColetor();
+
+private:
+    QLabel* Image1;
 };

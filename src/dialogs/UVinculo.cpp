@@ -30,10 +30,6 @@ TFrmVinculo::~TFrmVinculo() = default;
 void TFrmVinculo::montaTela() {
     setObjectName(QStringLiteral("FrmVinculo"));
     setWindowTitle(QStringLiteral("DESPESAS CUSTEADAS C/ RECURSO VINCULADO/"));
-    setFixedSize(487, 425);
-    if (QScreen* tela = QGuiApplication::primaryScreen())
-        move(tela->availableGeometry().center() - rect().center());
-
     Panel2 = new QLabel(QStringLiteral("GRUPO DE VINCULOS"), this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setAlignment(Qt::AlignCenter);
@@ -45,7 +41,6 @@ void TFrmVinculo::montaTela() {
                                        "a geração do Arquivo:"),
                         this);
     Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setWordWrap(true);
 
     Label2 = new QLabel(QStringLiteral("DESPESAS CUSTEADAS C/ RECURSO VINCULADO."), this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -57,6 +52,8 @@ void TFrmVinculo::montaTela() {
     // (and scrolls) rather than reach into the note below it.
     CheckVINCULO->setFixedWidth(458);
     CheckVINCULO->setMaximumHeight(209);
+    // A gap between rows, so that the check boxes of adjacent rows never touch.
+    CheckVINCULO->setSpacing(2);
 
     Label3 = new QLabel(QStringLiteral("Por padrão o sistema vai usar todos os VINCULOS que "
                                        "começarem  com 2 (dois)\n"
@@ -65,7 +62,6 @@ void TFrmVinculo::montaTela() {
                                        "acima e adota os vinculos selecionados."),
                         this);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setWordWrap(true);
     Label3->setStyleSheet(QStringLiteral("color: blue;"));
 
     Button1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogResetButton),
@@ -103,6 +99,14 @@ void TFrmVinculo::montaTela() {
     layout->addWidget(Panel2);
     layout->addLayout(corpo, 1);
     layout->addLayout(botoes);
+
+    // The texts break only where their lines end: in a font wider than the drawn one the window
+    // widens to hold their longest line (and grows taller if it must) rather than wrap them.
+    ensurePolished();
+    const QSize precisa = layout->totalMinimumSize();
+    setFixedSize(qMax(487, precisa.width()), qMax(425, precisa.height()));
+    if (QScreen* tela = QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - rect().center());
 
     using platform::ui::guarded;
     connect(btnOk, &QPushButton::clicked, this, guarded([this] { btnOkClick(); }));

@@ -29,6 +29,10 @@ public:
     TFrmVinculo(platform::Connection& conexao, QWidget* owner = nullptr);
     ~TFrmVinculo() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     QLabel* Panel2;
     QLabel* Label4;
     QLabel* Label2;
@@ -48,10 +52,6 @@ public:
     // The texts of the ticked items, in list order.
     QStringList itensMarcados() const;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     void montaTela();
     bool mostrada_ = false;
 };

@@ -62,7 +62,7 @@ QAbstractItemView* pesquisaEmpresa(Janelas& j) {
     j.inst.conecta();
     auto tela = std::make_unique<TFrmPesquisaEmpresa>(dm->Conexao);
     tela->show();
-    auto* g = tela->gridpesquisa;
+    auto* g = campo<QTableView>(*tela, "gridpesquisa");
     j.janela = std::move(tela);
     return g;
 }

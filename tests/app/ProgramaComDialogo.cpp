@@ -54,7 +54,7 @@ void clica(QWidget* botao) {
 std::function<void()> noGerador(const char* nome) {
     return [nome] {
         if (!frmGerarBimestral)
-            frmPrincipalSIOPS2013->spGeraBim->click();
+            frmPrincipalSIOPS2013->findChild<QToolButton*>("spGeraBim")->click();
         clica(filhoDoGerador(nome));
     };
 }
@@ -96,7 +96,8 @@ std::vector<Passo> passos(const QByteArray& caso) {
     if (caso == "impressao")
         return {relatorio, previa, {imprimeDaPrevia, "QPrintDialog"}};
     if (caso == "relacao")
-        return {{[] { frmPrincipalSIOPS2013->Relacionamentoda1->trigger(); }, "TFRelacionar"}};
+        return {{[] { frmPrincipalSIOPS2013->findChild<QAction*>("Relacionamentoda1")->trigger(); },
+                 "TFRelacionar"}};
     return {};
 }
 

@@ -43,7 +43,7 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(0, [] {
         if (!frmPrincipalSIOPS2013)
             return;
-        frmPrincipalSIOPS2013->spGeraAnual->click();
+        frmPrincipalSIOPS2013->findChild<QToolButton*>("spGeraAnual")->click();
         if (!frmGerarAnual)
             return;
         auto* lista = frmGerarAnual->findChild<QTreeWidget*>(QStringLiteral("lstStatus"));

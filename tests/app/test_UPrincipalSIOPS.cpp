@@ -1,5 +1,6 @@
 // The main window on the offscreen platform: caption, launch check, status bar, menu, Esc,
 // "Sair", the painters and the image module.
+#include "CampoJanela.h"
 #include "FixtureDatabase.h"
 #include "ProcessState.h"
 #include "TextoVisivel.h"
@@ -37,6 +38,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 QT_BEGIN_NAMESPACE
@@ -49,6 +51,7 @@ namespace {
 
 using platform::ui::ScriptedResponder;
 using platform::ui::ShownKind;
+using testsupport::campo;
 
 const QString captionPrincipal =
     "Gerador de Arquivos - SIOPS - Sistema de Informações sobre Orçamentos Públicos e Saúde";
@@ -169,12 +172,13 @@ TEST_F(JanelaPrincipal, status_bar_from_the_client_record_version_and_user) {
     TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
     janela.show();
     EXPECT_EQ(janela.windowTitle(), captionPrincipal);
-    EXPECT_EQ(janela.Painel(0), "2025");
-    EXPECT_EQ(janela.Painel(1), "Prefeitura Municipal de São João da Várzea");
-    EXPECT_EQ(janela.Painel(2), "Versão : " + VersaoExe());
-    EXPECT_EQ(janela.Painel(3), "Usuário: ana");
-    EXPECT_EQ(janela.spGeraAnual->text(), "SIOPS 6º Bimestre");
-    EXPECT_EQ(janela.spGeraBim->text(), "SIOPS Bimestral");
+    EXPECT_EQ(campo<QLabel>(janela, "Panel0")->text(), "2025");
+    EXPECT_EQ(campo<QLabel>(janela, "Panel1")->text(),
+              "Prefeitura Municipal de São João da Várzea");
+    EXPECT_EQ(campo<QLabel>(janela, "Panel2")->text(), "Versão : " + VersaoExe());
+    EXPECT_EQ(campo<QLabel>(janela, "Panel3")->text(), "Usuário: ana");
+    EXPECT_EQ(campo<QToolButton>(janela, "spGeraAnual")->text(), "SIOPS 6º Bimestre");
+    EXPECT_EQ(campo<QToolButton>(janela, "spGeraBim")->text(), "SIOPS Bimestral");
     EXPECT_FALSE(dm->qrCliente.active());
     EXPECT_TRUE(respostas.shown().empty());
     EXPECT_FALSE(platform::ui::terminateRequested());
@@ -198,9 +202,9 @@ TEST_F(JanelaPrincipal, empty_client_table_leaves_year_and_municipality_empty) {
     criaModulo(true);
     TfrmPrincipalSIOPS2013 janela({"xq"});
     janela.show();
-    EXPECT_EQ(janela.Painel(0), "");
-    EXPECT_EQ(janela.Painel(1), "");
-    EXPECT_EQ(janela.Painel(3), "Usuário: ");
+    EXPECT_EQ(campo<QLabel>(janela, "Panel0")->text(), "");
+    EXPECT_EQ(campo<QLabel>(janela, "Panel1")->text(), "");
+    EXPECT_EQ(campo<QLabel>(janela, "Panel3")->text(), "Usuário: ");
 }
 
 struct CasoToken {
@@ -230,9 +234,9 @@ TEST_P(LancamentoRecusado, shows_the_box_fills_the_bar_and_ends_when_the_loop_tu
     EXPECT_EQ(box.icon, platform::ui::Icon::Error);
     EXPECT_EQ(box.buttons, platform::ui::Buttons(platform::ui::Button::Ok));
     // The handler ran on to its end.
-    EXPECT_EQ(janela.Painel(2), "Versão : " + VersaoExe());
-    EXPECT_EQ(janela.Painel(3), QString(GetParam().painelUsuario));
-    EXPECT_EQ(janela.Painel(0), "2025");
+    EXPECT_EQ(campo<QLabel>(janela, "Panel2")->text(), "Versão : " + VersaoExe());
+    EXPECT_EQ(campo<QLabel>(janela, "Panel3")->text(), QString(GetParam().painelUsuario));
+    EXPECT_EQ(campo<QLabel>(janela, "Panel0")->text(), "2025");
     EXPECT_TRUE(janela.isVisible());
 
     // The end takes effect when the event loop turns.
@@ -264,9 +268,9 @@ TEST_F(JanelaPrincipal, failed_reconnection_leaves_year_and_municipality_empty) 
     ScriptedResponder respostas;
     TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
     janela.show();
-    EXPECT_EQ(janela.Painel(0), "");
-    EXPECT_EQ(janela.Painel(1), "");
-    EXPECT_EQ(janela.Painel(3), "Usuário: ana");
+    EXPECT_EQ(campo<QLabel>(janela, "Panel0")->text(), "");
+    EXPECT_EQ(campo<QLabel>(janela, "Panel1")->text(), "");
+    EXPECT_EQ(campo<QLabel>(janela, "Panel3")->text(), "Usuário: ana");
     ASSERT_EQ(respostas.shown().size(), 2u);
     EXPECT_EQ(respostas.shown()[0].caption, "Erro na Base de Dados");
     EXPECT_FALSE(respostas.shown()[0].endRequested);
@@ -281,17 +285,17 @@ TEST_F(JanelaPrincipal, menu_holds_the_relationship_entries_and_hides_parameters
     TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
     janela.show();
     QStringList visiveis;
-    for (QAction* a : janela.MainMenu1->actions())
+    for (QAction* a : campo<QMenuBar>(janela, "MainMenu1")->actions())
         if (a->isVisible())
             visiveis << a->text();
     EXPECT_EQ(visiveis, QStringList{"Relacionamento das Tabelas"});
-    EXPECT_FALSE(janela.Parmetros1->menuAction()->isVisible());
-    EXPECT_EQ(janela.Parmetros1->title(), "Parâmetros");
-    EXPECT_EQ(janela.SelecioneosVinculosqueDesejaUtilizar1->text(),
+    EXPECT_FALSE(campo<QMenu>(janela, "Parmetros1")->menuAction()->isVisible());
+    EXPECT_EQ(campo<QMenu>(janela, "Parmetros1")->title(), "Parâmetros");
+    EXPECT_EQ(campo<QAction>(janela, "SelecioneosVinculosqueDesejaUtilizar1")->text(),
               "Selecione os Vinculos que Deseja Utilizar");
 
     QStringList itens;
-    for (QAction* a : janela.RelacionamentodasTabelas1->actions())
+    for (QAction* a : campo<QMenu>(janela, "RelacionamentodasTabelas1")->actions())
         itens << (a->isSeparator() ? QString("-") : a->text());
     EXPECT_EQ(itens, (QStringList{"Relacionamento da Receita Adm Direta",
                                   "Relacionamento da Receita de Dedução Adm Direta", "-",
@@ -302,13 +306,14 @@ TEST_F(JanelaPrincipal, layout_names_and_tags) {
     criaModulo();
     TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
     janela.show();
-    EXPECT_EQ(janela.SpeedButton1->text(), "Sair");
-    for (QWidget* w :
-         {static_cast<QWidget*>(janela.SpeedButton1), static_cast<QWidget*>(janela.spGeraBim),
-          static_cast<QWidget*>(janela.spGeraAnual), static_cast<QWidget*>(janela.MainMenu1)})
+    EXPECT_EQ(campo<QToolButton>(janela, "SpeedButton1")->text(), "Sair");
+    for (QWidget* w : {static_cast<QWidget*>(campo<QToolButton>(janela, "SpeedButton1")),
+                       static_cast<QWidget*>(campo<QToolButton>(janela, "spGeraBim")),
+                       static_cast<QWidget*>(campo<QToolButton>(janela, "spGeraAnual")),
+                       static_cast<QWidget*>(campo<QMenuBar>(janela, "MainMenu1"))})
         EXPECT_TRUE(TemTag99(w)) << w->objectName().toStdString();
-    EXPECT_EQ(janela.spGeraBim->toolTip(), "Impressão dos Anexos");
-    EXPECT_EQ(janela.spGeraAnual->toolTip(), "Impressão dos Anexos");
+    EXPECT_EQ(campo<QToolButton>(janela, "spGeraBim")->toolTip(), "Impressão dos Anexos");
+    EXPECT_EQ(campo<QToolButton>(janela, "spGeraAnual")->toolTip(), "Impressão dos Anexos");
     auto* barra = janela.findChild<QWidget*>("RzGroupBar1");
     auto* topo = janela.findChild<QWidget*>("pnlTopo");
     auto* area = janela.findChild<QWidget*>("mdiArea");
@@ -328,25 +333,29 @@ TEST_F(JanelaPrincipal, layout_names_and_tags) {
     EXPECT_TRUE(acima(*topo, *barra));
     EXPECT_TRUE(acima(*topo, *area));
     EXPECT_TRUE(testsupport::aEsquerda(*barra, *area));
-    EXPECT_TRUE(acima(*barra, *janela.StatusBar1));
-    EXPECT_TRUE(acima(*area, *janela.StatusBar1));
-    EXPECT_EQ(naJanela(*janela.StatusBar1).bottom(), janela.height() - 1);
-    EXPECT_EQ(naJanela(*janela.StatusBar1).width(), janela.width());
+    EXPECT_TRUE(acima(*barra, *campo<QStatusBar>(janela, "StatusBar1")));
+    EXPECT_TRUE(acima(*area, *campo<QStatusBar>(janela, "StatusBar1")));
+    EXPECT_EQ(naJanela(*campo<QStatusBar>(janela, "StatusBar1")).bottom(), janela.height() - 1);
+    EXPECT_EQ(naJanela(*campo<QStatusBar>(janela, "StatusBar1")).width(), janela.width());
     // "Sair" at the band's right end.
-    EXPECT_TRUE(testsupport::dentroDe(*janela.SpeedButton1, *topo));
-    EXPECT_EQ(naJanela(*janela.SpeedButton1->parentWidget()).right(), naJanela(*topo).right());
+    EXPECT_TRUE(testsupport::dentroDe(*campo<QToolButton>(janela, "SpeedButton1"), *topo));
+    EXPECT_EQ(naJanela(*campo<QToolButton>(janela, "SpeedButton1")->parentWidget()).right(),
+              naJanela(*topo).right());
     // In the bar: the bimonthly group, then the annual one, each button under its caption and
     // showing its picture above its whole caption.
-    EXPECT_TRUE(acima(*tituloBim, *janela.spGeraBim));
-    EXPECT_TRUE(acima(*janela.spGeraBim, *tituloAnual));
-    EXPECT_TRUE(acima(*tituloAnual, *janela.spGeraAnual));
-    for (QToolButton* b : {janela.SpeedButton1, janela.spGeraBim, janela.spGeraAnual}) {
+    EXPECT_TRUE(acima(*tituloBim, *campo<QToolButton>(janela, "spGeraBim")));
+    EXPECT_TRUE(acima(*campo<QToolButton>(janela, "spGeraBim"), *tituloAnual));
+    EXPECT_TRUE(acima(*tituloAnual, *campo<QToolButton>(janela, "spGeraAnual")));
+    for (QToolButton* b :
+         {campo<QToolButton>(janela, "SpeedButton1"), campo<QToolButton>(janela, "spGeraBim"),
+          campo<QToolButton>(janela, "spGeraAnual")}) {
         EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
         EXPECT_TRUE(testsupport::textoCabe(*b));
     }
-    for (QWidget* w :
-         {static_cast<QWidget*>(tituloBim), static_cast<QWidget*>(janela.spGeraBim),
-          static_cast<QWidget*>(tituloAnual), static_cast<QWidget*>(janela.spGeraAnual)})
+    for (QWidget* w : {static_cast<QWidget*>(tituloBim),
+                       static_cast<QWidget*>(campo<QToolButton>(janela, "spGeraBim")),
+                       static_cast<QWidget*>(tituloAnual),
+                       static_cast<QWidget*>(campo<QToolButton>(janela, "spGeraAnual"))})
         EXPECT_TRUE(testsupport::dentroDe(*w, *barra));
     EXPECT_TRUE(testsupport::textoCabe(*tituloBim));
     EXPECT_TRUE(testsupport::textoCabe(*tituloAnual));
@@ -364,7 +373,7 @@ TEST_F(JanelaPrincipal, esc_closes_only_when_the_main_window_has_the_focus) {
     criaModulo();
     TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
     janela.show();
-    janela.spGeraAnual->click();
+    campo<QToolButton>(janela, "spGeraAnual")->click();
     ASSERT_NE(frmGerarAnual, nullptr);
     auto* edicao = frmGerarAnual->findChild<QLineEdit*>("edEmpresa");
     ASSERT_NE(edicao, nullptr);
@@ -389,27 +398,27 @@ TEST_F(JanelaPrincipal, one_generator_at_a_time_and_sair_closes_it_before_ending
     criaModulo();
     TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
     janela.show();
-    janela.spGeraAnual->click();
+    campo<QToolButton>(janela, "spGeraAnual")->click();
     QPointer<QWidget> anual = frmGerarAnual;
     ASSERT_FALSE(anual.isNull());
-    EXPECT_TRUE(janela.AreaFilhas()->currentSubWindow()->isMaximized());
+    EXPECT_TRUE(campo<QMdiArea>(janela, "mdiArea")->currentSubWindow()->isMaximized());
 
     // The other generator's button closes and frees the open one.
-    janela.spGeraBim->click();
+    campo<QToolButton>(janela, "spGeraBim")->click();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(anual.isNull());
     QPointer<QWidget> bimestral = frmGerarBimestral;
     ASSERT_FALSE(bimestral.isNull());
-    EXPECT_EQ(janela.AreaFilhas()->subWindowList().size(), 1);
-    EXPECT_TRUE(janela.AreaFilhas()->currentSubWindow()->isMaximized());
+    EXPECT_EQ(campo<QMdiArea>(janela, "mdiArea")->subWindowList().size(), 1);
+    EXPECT_TRUE(campo<QMdiArea>(janela, "mdiArea")->currentSubWindow()->isMaximized());
 
-    janela.SpeedButton1->click();
+    campo<QToolButton>(janela, "SpeedButton1")->click();
     EXPECT_TRUE(bimestral.isNull()); // freed at once
-    EXPECT_TRUE(janela.AreaFilhas()->subWindowList().isEmpty());
+    EXPECT_TRUE(campo<QMdiArea>(janela, "mdiArea")->subWindowList().isEmpty());
     EXPECT_FALSE(platform::ui::terminateRequested());
     EXPECT_TRUE(janela.isVisible());
 
-    janela.SpeedButton1->click();
+    campo<QToolButton>(janela, "SpeedButton1")->click();
     EXPECT_TRUE(platform::ui::terminateRequested());
 }
 
@@ -420,9 +429,10 @@ TEST_F(JanelaPrincipal, relationship_entries_are_disabled_for_the_length_of_a_ru
     criaModulo();
     TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
     janela.show();
-    const QList<QAction*> entradas{janela.Relacionamentoda1,
-                                   janela.RelacionamentodaReceitadeDeduoAdmDireta1,
-                                   janela.RelacionamentodaDespesaAdmDireta1};
+    const QList<QAction*> entradas{
+        campo<QAction>(janela, "Relacionamentoda1"),
+        campo<QAction>(janela, "RelacionamentodaReceitadeDeduoAdmDireta1"),
+        campo<QAction>(janela, "RelacionamentodaDespesaAdmDireta1")};
     auto habilitadas = [&] {
         QList<bool> estados;
         for (QAction* entrada : entradas)
@@ -430,10 +440,11 @@ TEST_F(JanelaPrincipal, relationship_entries_are_disabled_for_the_length_of_a_ru
         return estados;
     };
     const QList<bool> todas(3, true), nenhuma(3, false);
-    for (QToolButton* botao : {janela.spGeraAnual, janela.spGeraBim}) {
+    for (QToolButton* botao :
+         {campo<QToolButton>(janela, "spGeraAnual"), campo<QToolButton>(janela, "spGeraBim")}) {
         SCOPED_TRACE(botao->objectName().toStdString());
         botao->click();
-        TfrmGerador* gerador = botao == janela.spGeraAnual
+        TfrmGerador* gerador = botao == campo<QToolButton>(janela, "spGeraAnual")
                                    ? static_cast<TfrmGerador*>(frmGerarAnual)
                                    : frmGerarBimestral;
         ASSERT_NE(gerador, nullptr);
@@ -449,11 +460,39 @@ TEST_F(JanelaPrincipal, relationship_entries_are_disabled_for_the_length_of_a_ru
     // "Sair" during a run: the window closes at the run's end, and the entries come back.
     {
         ExecucaoGerador execucao(*frmGerarBimestral);
-        janela.SpeedButton1->click();
+        campo<QToolButton>(janela, "SpeedButton1")->click();
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frmGerarBimestral, nullptr);
     EXPECT_EQ(habilitadas(), todas);
+}
+
+// The darkest pixel of an entry's text, as the open menu draws it: right of the icon band, where
+// the background is white.
+int tomMaisEscuro(QMenu& menu, QAction* entrada) {
+    menu.adjustSize();
+    const QImage imagem = menu.grab().toImage();
+    const QRect texto = menu.actionGeometry(entrada).adjusted(28, 1, -1, -1);
+    int tom = 255;
+    for (int y = texto.top(); y <= texto.bottom(); ++y)
+        for (int x = texto.left(); x <= texto.right(); ++x)
+            tom = std::min(tom, qGray(imagem.pixel(x, y)));
+    return tom;
+}
+
+TEST_F(JanelaPrincipal, a_disabled_relationship_entry_is_drawn_grey) {
+    criaModulo();
+    TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
+    janela.show();
+    auto* menu = campo<QMenu>(janela, "RelacionamentodasTabelas1");
+    auto* entrada = campo<QAction>(janela, "Relacionamentoda1");
+    const int habilitada = tomMaisEscuro(*menu, entrada);
+    entrada->setEnabled(false);
+    const int desabilitada = tomMaisEscuro(*menu, entrada);
+    entrada->setEnabled(true);
+    EXPECT_LT(habilitada, 64);    // black text
+    EXPECT_GT(desabilitada, 96);  // grey text,
+    EXPECT_LT(desabilitada, 192); // still readable
 }
 
 // ---- painters
@@ -525,33 +564,41 @@ TEST(PintorEstilo, flat_frame_on_widgets_polished_before_and_after) {
 TEST(TDMImg, ten_lists_of_the_sizes_and_counts_windows_rely_on) {
     TDMImg imagens;
     struct {
+        const char* nome;
         const ListaImagens& lista;
         int lado;
         int quantidade;
     } const esperado[] = {
-        {imagens.Img16x16, 16, 54},
-        {imagens.ImgImpressao, 24, 6},
-        {imagens.ImgCadastro32x32, 32, 39},
-        {imagens.Img24x24, 24, 17},
-        {imagens.ImgCadastro26x26, 24, 19},
-        {imagens.ImgGeral32x32, 32, 99},
-        {imagens.ImgGeral26x26, 24, 136},
-        {imagens.ImgGeral48x48, 48, 2},
-        {imagens.imgTCE, 32, 3},
-        {imagens.ImgPopMenu, 16, 2},
+        {"Img16x16", imagens.Img16x16, 16, 54},
+        {"ImgImpressao", imagens.ImgImpressao, 24, 6},
+        {"ImgCadastro32x32", imagens.ImgCadastro32x32, 32, 39},
+        {"Img24x24", imagens.Img24x24, 24, 17},
+        {"ImgCadastro26x26", imagens.ImgCadastro26x26, 24, 19},
+        {"ImgGeral32x32", imagens.ImgGeral32x32, 32, 99},
+        {"ImgGeral26x26", imagens.ImgGeral26x26, 24, 136},
+        {"ImgGeral48x48", imagens.ImgGeral48x48, 48, 2},
+        {"imgTCE", imagens.imgTCE, 32, 3},
+        {"ImgPopMenu", imagens.ImgPopMenu, 16, 2},
     };
-    ASSERT_EQ(imagens.listas().size(), 10);
     for (const auto& e : esperado) {
-        EXPECT_EQ(e.lista.tamanho(), QSize(e.lado, e.lado)) << e.lista.nome().toStdString();
-        EXPECT_EQ(e.lista.count(), e.quantidade) << e.lista.nome().toStdString();
-        EXPECT_EQ(e.lista.imagem(e.quantidade - 1).size(), QSize(e.lado, e.lado));
-        EXPECT_TRUE(e.lista.imagem(e.quantidade).isNull());
+        EXPECT_EQ(e.lista.imagem(0).size(), QSize(e.lado, e.lado)) << e.nome;
+        EXPECT_EQ(e.lista.imagem(e.quantidade - 1).size(), QSize(e.lado, e.lado)) << e.nome;
+        EXPECT_FALSE(e.lista.icone(e.quantidade - 1).isNull()) << e.nome;
+        EXPECT_TRUE(e.lista.imagem(e.quantidade).isNull()) << e.nome;
+        EXPECT_TRUE(e.lista.imagem(-1).isNull()) << e.nome;
+        EXPECT_TRUE(e.lista.icone(e.quantidade).isNull()) << e.nome;
     }
-    // The positions other windows name carry their own pictures.
-    EXPECT_EQ(imagens.ImgCadastro26x26.recurso(0), "ok.svg");
-    EXPECT_EQ(imagens.ImgGeral26x26.recurso(2), "voltar.svg");
-    EXPECT_EQ(imagens.ImgGeral26x26.recurso(4), "pesquisa.svg");
-    const QImage ok = imagens.ImgCadastro26x26.imagem(0).toImage();
+    // The positions other windows name carry pictures of their own, not the neutral one that
+    // a position without a picture shows.
+    const QImage neutra = imagens.ImgGeral26x26.imagem(1).toImage();
+    for (const QPixmap& propria : {imagens.ImgCadastro26x26.imagem(Imagem::Confirmar),
+                                   imagens.ImgCadastro26x26.imagem(Imagem::Cancelar),
+                                   imagens.ImgGeral26x26.imagem(Imagem::Voltar),
+                                   imagens.ImgGeral26x26.imagem(Imagem::Pesquisa)})
+        EXPECT_NE(propria.toImage(), neutra);
+    EXPECT_NE(imagens.ImgCadastro26x26.imagem(Imagem::Confirmar).toImage(),
+              imagens.ImgCadastro26x26.imagem(Imagem::Cancelar).toImage());
+    const QImage ok = imagens.ImgCadastro26x26.imagem(Imagem::Confirmar).toImage();
     EXPECT_EQ(ok.pixelColor(0, 0).alpha(), 0);   // transparent corner
     EXPECT_GT(ok.pixelColor(12, 12).alpha(), 0); // drawn centre
 }
@@ -579,9 +626,10 @@ TEST(BarraStatus, accented_capitals_fit_the_panels) {
     const QString texto = "MUNICÍPIO DE SÃO TOMÉ ÂÊÔ Çgjpqy";
     TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
     janela.show();
-    const int altura = janela.StatusBar1->height();
+    const int altura = campo<QStatusBar>(janela, "StatusBar1")->height();
     for (int i = 0; i < 4; ++i) {
-        auto* painel = janela.StatusBar1->findChild<QLabel*>(QString("Panel%1").arg(i));
+        auto* painel =
+            campo<QStatusBar>(janela, "StatusBar1")->findChild<QLabel*>(QString("Panel%1").arg(i));
         ASSERT_NE(painel, nullptr);
         painel->setText(texto);
         const QRect area = painel->contentsRect();
@@ -592,7 +640,7 @@ TEST(BarraStatus, accented_capitals_fit_the_panels) {
         EXPECT_EQ(painel->textFormat(), Qt::PlainText);
     }
     QApplication::processEvents(); // the layout takes in the texts
-    EXPECT_EQ(janela.StatusBar1->height(), altura);
+    EXPECT_EQ(campo<QStatusBar>(janela, "StatusBar1")->height(), altura);
 }
 
 // Rendered: the panel shows as much ink of "ÍÃÉ" as the same text drawn with room to spare,
@@ -616,7 +664,7 @@ TEST(BarraStatus, rendered_accents_are_whole) {
     const QString texto = "ÍÃÉ";
     TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
     janela.show();
-    auto* painel = janela.StatusBar1->findChild<QLabel*>("Panel1");
+    auto* painel = campo<QStatusBar>(janela, "StatusBar1")->findChild<QLabel*>("Panel1");
     ASSERT_NE(painel, nullptr);
     painel->setText(texto);
     const QRect area = painel->contentsRect();

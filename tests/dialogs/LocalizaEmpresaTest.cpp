@@ -1,18 +1,24 @@
 #include "dialogs/LocalizaEmpresa.h"
 
+#include "CampoJanela.h"
 #include "FixtureDatabase.h"
 #include "platform/firebird/Connection.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Responder.h"
 
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
+
+using testsupport::campo;
 
 namespace {
 
@@ -51,9 +57,7 @@ protected:
         return resultado;
     }
 
-    static QTableView* grid(QDialog& d) {
-        return d.findChild<QTableView*>(QStringLiteral("gridpesquisa"));
-    }
+    static QTableView* grid(QDialog& d) { return campo<QTableView>(d, "gridpesquisa"); }
 
     static void clicaDuasVezes(QDialog& d, int linha) {
         QTableView* g = grid(d);
@@ -125,7 +129,7 @@ TEST_F(PesquisaEmpresaTest, escape_cancels_and_the_caller_keeps_its_values) {
 TEST_F(PesquisaEmpresaTest, cancel_button_cancels) {
     Chamador chamador;
     const int resultado = pesquisa(chamador, [](QDialog& d) {
-        d.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        campo<QPushButton>(d, "BitBtn1")->click();
         return d.result();
     });
     EXPECT_EQ(resultado, QDialog::Rejected);
@@ -141,7 +145,7 @@ TEST_F(PesquisaEmpresaTest, empty_table_shows_empty_grid_and_ok_gives_empty_valu
         EXPECT_EQ(grid(d)->model()->rowCount(), 0);
         clicaDuasVezes(d, 0); // on no row: nothing happens
         EXPECT_TRUE(d.isVisible());
-        d.findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+        campo<QPushButton>(d, "btnOk")->click();
         return d.result();
     });
     EXPECT_EQ(resultado, QDialog::Accepted);
@@ -182,9 +186,9 @@ TEST_F(PesquisaEmpresaTest, window_and_grid_as_the_users_know_them) {
     TFrmPesquisaEmpresa tela(*conexao_);
     EXPECT_EQ(tela.windowTitle(), QStringLiteral("Pesquisa de Empresas"));
     EXPECT_EQ(tela.size(), QSize(512, 297));
-    EXPECT_TRUE(tela.btnOk->isDefault());
-    EXPECT_EQ(tela.btnOk->text(), QStringLiteral("&Ok"));
-    EXPECT_EQ(tela.BitBtn1->text(), QStringLiteral("&Cancela"));
+    EXPECT_TRUE(campo<QPushButton>(tela, "btnOk")->isDefault());
+    EXPECT_EQ(campo<QPushButton>(tela, "btnOk")->text(), QStringLiteral("&Ok"));
+    EXPECT_EQ(campo<QPushButton>(tela, "BitBtn1")->text(), QStringLiteral("&Cancela"));
     EXPECT_EQ(
         TFrmPesquisaEmpresa::SqlLocEmpresa,
         QStringLiteral("select EMPRESA, NOME, CODAUDESP \r\nfrom TABEMPRESA \r\norder by NOME "));
@@ -192,6 +196,34 @@ TEST_F(PesquisaEmpresaTest, window_and_grid_as_the_users_know_them) {
     platform::ui::execModal(tela);
     EXPECT_EQ(respostas_.count(platform::ui::ShownKind::ModalWindow), 1);
     EXPECT_EQ(respostas_.shown()[0].caption, QStringLiteral("Pesquisa de Empresas"));
+}
+
+TEST_F(PesquisaEmpresaTest, grid_and_buttons_fit_the_window_in_the_font_in_use) {
+    respostas_.answerModal([](QDialog& d) {
+        QCoreApplication::processEvents(); // the grid lays its columns out later
+        QTableView* g = grid(d);
+        QHeaderView* titulos = g->horizontalHeader();
+        // No sideways scrolling: the name, last, ends within the grid and shows its title whole.
+        EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+        EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+        EXPECT_LE(titulos->sectionViewportPosition(1) + titulos->sectionSize(1),
+                  g->viewport()->width());
+        QFont negrito = titulos->font();
+        negrito.setBold(true);
+        EXPECT_LE(QFontMetrics(negrito).horizontalAdvance(QStringLiteral("NOME")),
+                  titulos->sectionSize(1));
+        // The buttons keep a margin from the window's edges.
+        const QRect dentro = d.rect().adjusted(4, 4, -4, -4);
+        for (const char* nome : {"btnOk", "BitBtn1"}) {
+            const QRect botao = campo<QPushButton>(d, nome)->geometry();
+            EXPECT_TRUE(dentro.contains(botao))
+                << nome << " at " << botao.x() << "," << botao.y() << " " << botao.width() << "x"
+                << botao.height() << " in " << d.width() << "x" << d.height();
+        }
+        return int(QDialog::Rejected);
+    });
+    TFrmPesquisaEmpresa tela(*conexao_);
+    platform::ui::execModal(tela);
 }
 
 TEST_F(PesquisaEmpresaTest, database_failure_reaches_the_default_error_handler) {
@@ -248,21 +280,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PesquisaEmpresaTest, delegate_colours_rows_and_the_selected_row) {
     respostas_.answerModal([](QDialog& d) {
-        auto* tela = static_cast<TFrmPesquisaEmpresa*>(&d);
         QTableView* g = grid(d);
+        auto* pinta = qobject_cast<PintaGridPesquisa*>(g->itemDelegate());
+        EXPECT_NE(pinta, nullptr);
+        if (!pinta)
+            return int(QDialog::Rejected);
         QStyleOptionViewItem opcao;
         opcao.state = QStyle::State_Enabled;
         const QModelIndex linha1 = g->model()->index(0, 1);
         const QModelIndex linha2 = g->model()->index(1, 1);
-        EXPECT_EQ(tela->pintaGrid->cores(opcao, linha1).fundo, impar);
-        EXPECT_EQ(tela->pintaGrid->cores(opcao, linha2).fundo, par);
+        EXPECT_EQ(pinta->cores(opcao, linha1).fundo, impar);
+        EXPECT_EQ(pinta->cores(opcao, linha2).fundo, par);
         opcao.state |= QStyle::State_Selected;
-        EXPECT_EQ(tela->pintaGrid->cores(opcao, linha2).fundo, realce);
+        EXPECT_EQ(pinta->cores(opcao, linha2).fundo, realce);
         opcao.state |= QStyle::State_HasFocus;
-        EXPECT_EQ(tela->pintaGrid->cores(opcao, linha1).fundo, realce);
+        EXPECT_EQ(pinta->cores(opcao, linha1).fundo, realce);
         opcao.state = QStyle::State_Enabled | QStyle::State_HasFocus;
-        EXPECT_EQ(tela->pintaGrid->cores(opcao, linha2).fundo, realce);
-        EXPECT_EQ(g->itemDelegate(), tela->pintaGrid);
+        EXPECT_EQ(pinta->cores(opcao, linha2).fundo, realce);
         return int(QDialog::Rejected);
     });
     TFrmPesquisaEmpresa tela(*conexao_);

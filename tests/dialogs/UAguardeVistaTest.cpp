@@ -1,5 +1,6 @@
 #include "dialogs/UAguardeVista.h"
 
+#include "CampoJanela.h"
 #include "platform/ui/EventLoop.h"
 
 #include <QLabel>
@@ -8,6 +9,8 @@
 #include <memory>
 #include <ostream>
 #include <stdexcept>
+
+using testsupport::campo;
 
 namespace {
 
@@ -23,9 +26,10 @@ TEST_F(AguardeVistaTest, shows_busy_cursor_and_text_while_shown_and_frees_to_def
         ASSERT_NE(frmAguardeVista, nullptr);
         EXPECT_TRUE(frmAguardeVista->isVisible());
         EXPECT_EQ(platform::ui::screenCursor(), Qt::WaitCursor);
-        EXPECT_EQ(frmAguardeVista->lblCaption->text(), QStringLiteral("Aguarde..."));
-        EXPECT_FALSE(frmAguardeVista->PROGRESS->isVisible());
-        EXPECT_TRUE(frmAguardeVista->Lmens1->text().isEmpty());
+        EXPECT_EQ(campo<QLabel>(*frmAguardeVista, "lblCaption")->text(),
+                  QStringLiteral("Aguarde..."));
+        EXPECT_FALSE(campo<QProgressBar>(*frmAguardeVista, "PROGRESS")->isVisible());
+        EXPECT_TRUE(campo<QLabel>(*frmAguardeVista, "Lmens1")->text().isEmpty());
     }
     EXPECT_EQ(frmAguardeVista, nullptr);
     EXPECT_EQ(platform::ui::screenCursor(), Qt::ArrowCursor);
@@ -45,7 +49,7 @@ TEST_F(AguardeVistaTest, restores_default_cursor_when_the_work_fails) {
 TEST_F(AguardeVistaTest, freeing_a_panel_created_by_hand_restores_default_cursor) {
     auto* painel = new TfrmAguardeVista;
     EXPECT_EQ(frmAguardeVista, painel);
-    painel->PROGRESS->setMaximum(1);
+    campo<QProgressBar>(*painel, "PROGRESS")->setMaximum(1);
     painel->show();
     EXPECT_EQ(platform::ui::screenCursor(), Qt::WaitCursor);
     delete painel;
@@ -67,11 +71,11 @@ TEST_F(AguardeVistaTest, borderless_window_of_its_size_with_its_pictures) {
     EXPECT_TRUE(painel.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(painel.isWindow());
     EXPECT_EQ(painel.size(), QSize(399, 100));
-    EXPECT_EQ(painel.Img->pixmap().size(), QSize(400, 100));
-    EXPECT_TRUE(painel.Img->pixmap().hasAlphaChannel());
-    EXPECT_EQ(painel.Image1->pixmap().size(), QSize(96, 96));
-    EXPECT_EQ(painel.lblCaption->geometry(), QRect(96, 35, 283, 19));
-    EXPECT_EQ(painel.PROGRESS->geometry(), QRect(101, 77, 295, 16));
+    EXPECT_EQ(campo<QLabel>(painel, "Img")->pixmap().size(), QSize(400, 100));
+    EXPECT_TRUE(campo<QLabel>(painel, "Img")->pixmap().hasAlphaChannel());
+    EXPECT_EQ(campo<QLabel>(painel, "Image1")->pixmap().size(), QSize(96, 96));
+    EXPECT_EQ(campo<QLabel>(painel, "lblCaption")->geometry(), QRect(96, 35, 283, 19));
+    EXPECT_EQ(campo<QProgressBar>(painel, "PROGRESS")->geometry(), QRect(101, 77, 295, 16));
 }
 
 // The gauge shows only when its maximum is not 1; every caller sets 1.
@@ -88,9 +92,9 @@ class AguardeVistaGaugeTest : public testing::TestWithParam<GaugeCaso> {};
 
 TEST_P(AguardeVistaGaugeTest, gauge_visible_only_when_maximum_is_not_1) {
     TfrmAguardeVista painel;
-    painel.PROGRESS->setMaximum(GetParam().maximo);
+    campo<QProgressBar>(painel, "PROGRESS")->setMaximum(GetParam().maximo);
     painel.show();
-    EXPECT_EQ(painel.PROGRESS->isVisible(), GetParam().visivel);
+    EXPECT_EQ(campo<QProgressBar>(painel, "PROGRESS")->isVisible(), GetParam().visivel);
     painel.hide();
     EXPECT_EQ(platform::ui::screenCursor(), Qt::ArrowCursor);
 }

@@ -1,5 +1,6 @@
 #include "dialogs/UHelp.h"
 
+#include "CampoJanela.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Responder.h"
 
@@ -9,6 +10,8 @@
 #include <QPixmap>
 #include <gtest/gtest.h>
 
+using testsupport::campo;
+
 namespace {
 
 TEST(TfrmHelp, holds_the_whole_picture_in_a_fixed_window) {
@@ -17,11 +20,11 @@ TEST(TfrmHelp, holds_the_whole_picture_in_a_fixed_window) {
     EXPECT_EQ(ajuda.size(), QSize(570, 144));
     EXPECT_EQ(ajuda.minimumSize(), ajuda.maximumSize());
     // The version picture, unscaled and whole, with a margin of the window on every side.
-    const QPixmap figura = ajuda.Image1->pixmap();
+    const QPixmap figura = campo<QLabel>(ajuda, "Image1")->pixmap();
     EXPECT_EQ(figura.toImage(), TfrmHelp::figuraVersaoColetor().toImage());
-    EXPECT_FALSE(ajuda.Image1->hasScaledContents());
-    EXPECT_TRUE(ajuda.Image1->contentsRect().contains(figura.rect()));
-    const QRect r = ajuda.Image1->geometry();
+    EXPECT_FALSE(campo<QLabel>(ajuda, "Image1")->hasScaledContents());
+    EXPECT_TRUE(campo<QLabel>(ajuda, "Image1")->contentsRect().contains(figura.rect()));
+    const QRect r = campo<QLabel>(ajuda, "Image1")->geometry();
     EXPECT_GT(r.left(), 0);
     EXPECT_GT(r.top(), 0);
     EXPECT_LT(r.right(), ajuda.width() - 1);

@@ -4,6 +4,7 @@
 // stores NULL.
 #include "dialogs/UVinculo.h"
 
+#include "CampoJanela.h"
 #include "FixtureDatabase.h"
 #include "TextoVisivel.h"
 #include "app/Pintores.h"
@@ -18,6 +19,8 @@
 #include "settings/Configuracao.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -33,6 +36,8 @@
 #include <memory>
 #include <ostream>
 #include <vector>
+
+using testsupport::campo;
 
 namespace {
 
@@ -95,7 +100,7 @@ platform::ConnectionSettings conexaoEm(const QString& banco) {
 }
 
 QListWidget* lista(QDialog& d) {
-    return d.findChild<QListWidget*>(QStringLiteral("CheckVINCULO"));
+    return campo<QListWidget>(d, "CheckVINCULO");
 }
 
 QStringList itens(QDialog& d) {
@@ -105,9 +110,13 @@ QStringList itens(QDialog& d) {
     return t;
 }
 
-// The ticked items' texts.
+// The ticked items' texts, in list order.
 QStringList marcados(QDialog& d) {
-    return static_cast<TFrmVinculo&>(d).itensMarcados();
+    QStringList t;
+    for (int i = 0; i < lista(d)->count(); ++i)
+        if (lista(d)->item(i)->checkState() == Qt::Checked)
+            t << lista(d)->item(i)->text();
+    return t;
 }
 
 void marca(QDialog& d, const QString& texto, bool marcado = true) {
@@ -117,7 +126,11 @@ void marca(QDialog& d, const QString& texto, bool marcado = true) {
 }
 
 QPushButton* botao(QDialog& d, const char* nome) {
-    return d.findChild<QPushButton*>(QLatin1String(nome));
+    return campo<QPushButton>(d, nome);
+}
+
+QLabel* rotulo(QDialog& d, const char* nome) {
+    return campo<QLabel>(d, nome);
 }
 
 class Vinculo : public ::testing::Test {
@@ -198,17 +211,20 @@ QRect textoDoItem(QListWidget& l, int linha) {
 
 TEST_F(Vinculo, window_as_the_users_know_it) {
     const int resultado = mostra([](QDialog& d) {
-        auto& tela = static_cast<TFrmVinculo&>(d);
         EXPECT_EQ(d.windowTitle(), "DESPESAS CUSTEADAS C/ RECURSO VINCULADO/");
-        EXPECT_EQ(d.size(), QSize(487, 425));
+        // Its drawn size at least, and fixed.
+        EXPECT_GE(d.width(), 487);
+        EXPECT_GE(d.height(), 425);
+        EXPECT_EQ(d.minimumSize(), d.maximumSize());
         EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         EXPECT_TRUE(d.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-        EXPECT_EQ(tela.Panel2->text(), "GRUPO DE VINCULOS");
-        EXPECT_EQ(tela.Label4->text(), "Selecione os Grupos de Vinculos que deseja Utilizar para "
-                                       "a geração do Arquivo:");
-        EXPECT_EQ(tela.Label2->text(), "DESPESAS CUSTEADAS C/ RECURSO VINCULADO.");
-        EXPECT_EQ(tela.Label3->text(),
+        EXPECT_EQ(rotulo(d, "Panel2")->text(), "GRUPO DE VINCULOS");
+        EXPECT_EQ(rotulo(d, "Label4")->text(),
+                  "Selecione os Grupos de Vinculos que deseja Utilizar para "
+                  "a geração do Arquivo:");
+        EXPECT_EQ(rotulo(d, "Label2")->text(), "DESPESAS CUSTEADAS C/ RECURSO VINCULADO.");
+        EXPECT_EQ(rotulo(d, "Label3")->text(),
                   "Por padrão o sistema vai usar todos os VINCULOS que começarem  com 2 (dois)\n"
                   "mesmo se não escolher nenhum vinculo acima.\n\n"
                   "Se escolher algum o sistema ignora o critério citado acima e adota os "
@@ -216,19 +232,18 @@ TEST_F(Vinculo, window_as_the_users_know_it) {
         // Top to bottom: the caption strip, the two texts, the list, the note, the buttons;
         // every text whole, and the list shows every group whole without scrolling.
         using testsupport::acima;
-        EXPECT_TRUE(acima(*tela.Panel2, *tela.Label4));
-        EXPECT_TRUE(acima(*tela.Label4, *tela.Label2));
-        EXPECT_TRUE(acima(*tela.Label2, *tela.CheckVINCULO));
-        EXPECT_TRUE(acima(*tela.CheckVINCULO, *tela.Label3));
-        for (QWidget* b : {tela.Button1, tela.btnOk, tela.BitBtn1})
-            EXPECT_TRUE(acima(*tela.Label3, *b));
-        EXPECT_TRUE(testsupport::aEsquerda(*tela.Button1, *tela.btnOk));
-        EXPECT_TRUE(testsupport::aEsquerda(*tela.btnOk, *tela.BitBtn1));
-        for (QWidget* w : {static_cast<QWidget*>(tela.Panel2), static_cast<QWidget*>(tela.Label4),
-                           static_cast<QWidget*>(tela.Label2), static_cast<QWidget*>(tela.Label3),
-                           static_cast<QWidget*>(tela.Button1), static_cast<QWidget*>(tela.btnOk),
-                           static_cast<QWidget*>(tela.BitBtn1)})
-            EXPECT_TRUE(testsupport::textoCabe(*w));
+        EXPECT_TRUE(acima(*rotulo(d, "Panel2"), *rotulo(d, "Label4")));
+        EXPECT_TRUE(acima(*rotulo(d, "Label4"), *rotulo(d, "Label2")));
+        EXPECT_TRUE(acima(*rotulo(d, "Label2"), *lista(d)));
+        EXPECT_TRUE(acima(*lista(d), *rotulo(d, "Label3")));
+        for (const char* b : {"Button1", "btnOk", "BitBtn1"})
+            EXPECT_TRUE(acima(*rotulo(d, "Label3"), *botao(d, b))) << b;
+        EXPECT_TRUE(testsupport::aEsquerda(*botao(d, "Button1"), *botao(d, "btnOk")));
+        EXPECT_TRUE(testsupport::aEsquerda(*botao(d, "btnOk"), *botao(d, "BitBtn1")));
+        for (const char* r : {"Panel2", "Label4", "Label2", "Label3"})
+            EXPECT_TRUE(testsupport::textoCabe(*rotulo(d, r)));
+        for (const char* b : {"Button1", "btnOk", "BitBtn1"})
+            EXPECT_TRUE(testsupport::textoCabe(*botao(d, b)));
         for (int i = 0; i < lista(d)->count(); ++i) {
             QListWidget& l = *lista(d);
             EXPECT_TRUE(l.viewport()->rect().contains(l.visualItemRect(l.item(i)))) << i;
@@ -236,13 +251,10 @@ TEST_F(Vinculo, window_as_the_users_know_it) {
                       textoDoItem(l, i).width())
                 << i;
         }
-        EXPECT_EQ(tela.Button1->text(), "Apagar Itens Selecionados");
-        EXPECT_EQ(tela.btnOk->text(), "&Salvar");
-        EXPECT_TRUE(tela.btnOk->isDefault());
-        EXPECT_EQ(tela.BitBtn1->text(), "&Cancela");
-        for (const char* nome : {"Panel2", "Label4", "Label2", "CheckVINCULO", "Label3", "Button1",
-                                 "btnOk", "BitBtn1"})
-            EXPECT_NE(d.findChild<QWidget*>(QLatin1String(nome)), nullptr) << nome;
+        EXPECT_EQ(botao(d, "Button1")->text(), "Apagar Itens Selecionados");
+        EXPECT_EQ(botao(d, "btnOk")->text(), "&Salvar");
+        EXPECT_TRUE(botao(d, "btnOk")->isDefault());
+        EXPECT_EQ(botao(d, "BitBtn1")->text(), "&Cancela");
         // Only the groups that some allocation uses, by code, unticked.
         EXPECT_EQ(itens(d), (QStringList{item001, item002, item003}));
         EXPECT_TRUE(marcados(d).isEmpty());
@@ -311,6 +323,77 @@ TEST_F(Vinculo, unticked_boxes_are_framed_boxes_under_the_window_painters) {
         }
         return int(QDialog::Rejected);
     });
+}
+
+// The dialog's texts keep the line breaks they were written with, whatever the font: each shows
+// on exactly its own lines, none wrapped.
+struct CasoLinhas {
+    const char* rotulo;
+    int linhas;
+};
+void PrintTo(const CasoLinhas& c, std::ostream* os) {
+    *os << c.rotulo;
+}
+
+class VinculoTextos : public Vinculo, public ::testing::WithParamInterface<CasoLinhas> {};
+
+TEST_P(VinculoTextos, a_text_shows_on_its_own_lines_only) {
+    mostra([](QDialog& d) {
+        const QLabel* r = rotulo(d, GetParam().rotulo);
+        const QFontMetrics medidas(r->font());
+        const QRect area = r->contentsRect();
+        const QStringList linhas = r->text().split(u'\n');
+        EXPECT_EQ(linhas.size(), GetParam().linhas);
+        for (const QString& linha : linhas)
+            EXPECT_LE(medidas.horizontalAdvance(linha), area.width()) << linha.toStdString();
+        // Laid out in the label's width as a wrapping label would, it takes no more lines than
+        // its own, and the label is tall enough for them.
+        const QRect proprias = medidas.boundingRect(QRect(0, 0, 10000, 10000), 0, r->text());
+        const QRect naLargura = medidas.boundingRect(area, Qt::TextWordWrap, r->text());
+        EXPECT_EQ(naLargura.height(), proprias.height()) << "in " << area.width() << " px";
+        EXPECT_GE(area.height(), proprias.height());
+        return int(QDialog::Rejected);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Rotulos, VinculoTextos,
+                         ::testing::Values(CasoLinhas{"Label4", 1}, CasoLinhas{"Label2", 1},
+                                           // two lines, a blank one, and the last
+                                           CasoLinhas{"Label3", 4}),
+                         [](const auto& info) { return std::string(info.param.rotulo); });
+
+// Where the list draws an item's check box.
+QRect caixaDoItem(QListWidget& l, int linha) {
+    QListWidgetItem* item = l.item(linha);
+    QStyleOptionViewItem opcao;
+    opcao.initFrom(l.viewport());
+    opcao.widget = &l;
+    opcao.rect = l.visualItemRect(item);
+    opcao.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    opcao.checkState = item->checkState();
+    return l.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opcao, &l);
+}
+
+TEST_F(Vinculo, check_boxes_of_adjacent_rows_keep_a_gap) {
+    // Under the main window's painters, which draw the boxes framed, and without them.
+    for (const bool pintores : {false, true}) {
+        SCOPED_TRACE(pintores ? "painted" : "plain");
+        std::unique_ptr<PintorEstilo> estilo;
+        if (pintores)
+            estilo = std::make_unique<PintorEstilo>();
+        mostra([](QDialog& d) {
+            QCoreApplication::processEvents();
+            QListWidget& l = *lista(d);
+            EXPECT_GE(l.count(), 3);
+            for (int i = 0; i + 1 < l.count(); ++i) {
+                const QRect acima = caixaDoItem(l, i), abaixo = caixaDoItem(l, i + 1);
+                EXPECT_GE(abaixo.top() - acima.bottom() - 1, 2)
+                    << "rows " << i << " and " << i + 1 << ": " << acima.top() << "-"
+                    << acima.bottom() << ", " << abaixo.top() << "-" << abaixo.bottom();
+            }
+            return int(QDialog::Rejected);
+        });
+    }
 }
 
 struct CasoMarcas {
@@ -537,7 +620,7 @@ protected:
 TEST_F(VinculoPrincipal, hidden_menu_entry_shows_the_dialog_modally_and_frees_it) {
     ScriptedResponder respostas;
     TfrmPrincipalSIOPS2013 janela({"xq", "ana"});
-    EXPECT_FALSE(janela.Parmetros1->menuAction()->isVisible());
+    EXPECT_FALSE(campo<QMenu>(janela, "Parmetros1")->menuAction()->isVisible());
     QPointer<QDialog> aberta;
     respostas.answerModal([&](QDialog& d) {
         aberta = &d;
@@ -549,7 +632,7 @@ TEST_F(VinculoPrincipal, hidden_menu_entry_shows_the_dialog_modally_and_frees_it
         return d.result();
     });
     respostas.answerMessage(Button::Ok);
-    janela.SelecioneosVinculosqueDesejaUtilizar1->trigger();
+    campo<QAction>(janela, "SelecioneosVinculosqueDesejaUtilizar1")->trigger();
     ASSERT_EQ(respostas.count(ShownKind::ModalWindow), 1);
     EXPECT_EQ(respostas.shown()[0].caption, "DESPESAS CUSTEADAS C/ RECURSO VINCULADO/");
     EXPECT_EQ(respostas.count(ShownKind::PlainMessage), 1);

@@ -49,18 +49,20 @@ protected:
         DefinePastaPrograma(QString());
     }
 
-    QList<QMdiSubWindow*> filhas() const { return principal->AreaFilhas()->subWindowList(); }
+    QList<QMdiSubWindow*> filhas() const {
+        return campo<QMdiArea>(*principal, "mdiArea")->subWindowList();
+    }
 };
 
 TEST_F(PrincipalGeradores, bimonthly_button_replaces_the_annual_window) {
-    principal->spGeraAnual->click();
+    campo<QToolButton>(*principal, "spGeraAnual")->click();
     QPointer<TfrmGerarAnual> anual = frmGerarAnual;
     ASSERT_FALSE(anual.isNull());
     ASSERT_EQ(filhas().size(), 1);
     EXPECT_TRUE(filhas().first()->isMaximized());
     EXPECT_EQ(campo<QLineEdit>(*anual, "edVersao")->text(), "1.3.0");
 
-    principal->spGeraBim->click();
+    campo<QToolButton>(*principal, "spGeraBim")->click();
     processaExclusoes();
     EXPECT_TRUE(anual.isNull());
     EXPECT_EQ(frmGerarAnual, nullptr);
@@ -71,19 +73,19 @@ TEST_F(PrincipalGeradores, bimonthly_button_replaces_the_annual_window) {
 }
 
 TEST_F(PrincipalGeradores, sair_closes_the_generator_then_ends_the_program) {
-    principal->spGeraBim->click();
+    campo<QToolButton>(*principal, "spGeraBim")->click();
     QPointer<TfrmGerarBimestral> bim = frmGerarBimestral;
-    principal->SpeedButton1->click();
+    campo<QToolButton>(*principal, "SpeedButton1")->click();
     EXPECT_TRUE(bim.isNull()); // freed at once
     EXPECT_EQ(frmGerarBimestral, nullptr);
     EXPECT_FALSE(platform::ui::terminateRequested());
 
-    principal->SpeedButton1->click();
+    campo<QToolButton>(*principal, "SpeedButton1")->click();
     EXPECT_TRUE(platform::ui::terminateRequested());
 }
 
 TEST_F(PrincipalGeradores, escape_in_a_generator_control_keeps_the_program_running) {
-    principal->spGeraAnual->click();
+    campo<QToolButton>(*principal, "spGeraAnual")->click();
     QApplication::setActiveWindow(principal.get());
     campo<QLineEdit>(*frmGerarAnual, "edIBGE")->setFocus();
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
@@ -94,13 +96,13 @@ TEST_F(PrincipalGeradores, escape_in_a_generator_control_keeps_the_program_runni
 }
 
 TEST_F(PrincipalGeradores, closing_requests_during_a_run_wait_for_its_end) {
-    principal->spGeraAnual->click();
+    campo<QToolButton>(*principal, "spGeraAnual")->click();
     QPointer<TfrmGerarAnual> anual = frmGerarAnual;
     {
         ExecucaoGerador execucao(*anual);
-        principal->SpeedButton1->click(); // "Sair"
-        principal->spGeraBim->click();    // another generator
-        EXPECT_FALSE(principal->close()); // the main window's close box
+        campo<QToolButton>(*principal, "SpeedButton1")->click(); // "Sair"
+        campo<QToolButton>(*principal, "spGeraBim")->click();    // another generator
+        EXPECT_FALSE(principal->close());                        // the main window's close box
         processaExclusoes();
         ASSERT_FALSE(anual.isNull());
         EXPECT_EQ(frmGerarBimestral, nullptr);
@@ -117,13 +119,13 @@ TEST_F(PrincipalGeradores, closing_requests_during_a_run_wait_for_its_end) {
 
 // The generator buttons alone, during a run: nothing happens, then or after the run.
 TEST_F(PrincipalGeradores, generator_buttons_during_a_run_are_ignored) {
-    principal->spGeraBim->click();
+    campo<QToolButton>(*principal, "spGeraBim")->click();
     QPointer<TfrmGerarBimestral> bim = frmGerarBimestral;
     ASSERT_FALSE(bim.isNull());
     {
         ExecucaoGerador execucao(*bim);
-        principal->spGeraAnual->click();
-        principal->spGeraBim->click();
+        campo<QToolButton>(*principal, "spGeraAnual")->click();
+        campo<QToolButton>(*principal, "spGeraBim")->click();
         EXPECT_FALSE(bim->fechamentoPendente());
     }
     processaExclusoes();
@@ -138,16 +140,17 @@ TEST_F(PrincipalGeradores, generator_buttons_during_a_run_are_ignored) {
 // The relationship editor and the link-group dialog would work on the databases under the run:
 // their entries open nothing while it goes on (a window shown here would be an unscripted one).
 TEST_F(PrincipalGeradores, relationship_and_link_group_entries_during_a_run_open_nothing) {
-    principal->spGeraBim->click();
+    campo<QToolButton>(*principal, "spGeraBim")->click();
     QPointer<TfrmGerarBimestral> bim = frmGerarBimestral;
     ASSERT_FALSE(bim.isNull());
     platform::ui::ScriptedResponder respostas;
     {
         ExecucaoGerador execucao(*bim);
         for (QAction* entrada :
-             {principal->Relacionamentoda1, principal->RelacionamentodaReceitadeDeduoAdmDireta1,
-              principal->RelacionamentodaDespesaAdmDireta1,
-              principal->SelecioneosVinculosqueDesejaUtilizar1})
+             {campo<QAction>(*principal, "Relacionamentoda1"),
+              campo<QAction>(*principal, "RelacionamentodaReceitadeDeduoAdmDireta1"),
+              campo<QAction>(*principal, "RelacionamentodaDespesaAdmDireta1"),
+              campo<QAction>(*principal, "SelecioneosVinculosqueDesejaUtilizar1")})
             entrada->trigger();
     }
     EXPECT_TRUE(respostas.shown().empty());
@@ -155,7 +158,7 @@ TEST_F(PrincipalGeradores, relationship_and_link_group_entries_during_a_run_open
 }
 
 TEST_F(PrincipalGeradores, closing_the_main_window_closes_the_generator) {
-    principal->spGeraBim->click();
+    campo<QToolButton>(*principal, "spGeraBim")->click();
     QPointer<TfrmGerarBimestral> bim = frmGerarBimestral;
     EXPECT_TRUE(principal->close());
     processaExclusoes();

@@ -448,7 +448,7 @@ protected:
             campo<QPushButton>(j, "btncancelar")->click();
             return int(d.result());
         });
-        principal.Relacionamentoda1->trigger();
+        testsupport::campo<QAction>(principal, "Relacionamentoda1")->trigger();
         EXPECT_EQ(FRelacionar, nullptr);
     }
 };

@@ -825,8 +825,8 @@ TEST_F(URelacionarTest, cleared_code_saved_from_the_menu_shows_saved_on_reopenin
         campo<QPushButton>(j, "btncancelar")->click();
         return int(d.result());
     });
-    principal.Relacionamentoda1->trigger();
-    principal.Relacionamentoda1->trigger();
+    testsupport::campo<QAction>(principal, "Relacionamentoda1")->trigger();
+    testsupport::campo<QAction>(principal, "Relacionamentoda1")->trigger();
     EXPECT_EQ(respostas.count(ShownKind::ModalWindow), 2);
     EXPECT_EQ(respostas.count(ShownKind::MessageBox), 1);
     EXPECT_FALSE(codigo.isValid()); // null
