@@ -2,6 +2,7 @@
 // "Sair", the painters and the image module.
 #include "FixtureDatabase.h"
 #include "ProcessState.h"
+#include "ScriptedResponder.h"
 #include "TextoVisivel.h"
 #include "app/Pintores.h"
 #include "app/UImg.h"
@@ -12,7 +13,6 @@
 #include "generation/UGeraBimestral.h"
 #include "platform/text/Regional.h"
 #include "platform/ui/EventLoop.h"
-#include "platform/ui/Responder.h"
 #include "settings/Configuracao.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "dialogs/LocalizaEmpresa.h"
 
 #include "FixtureDatabase.h"
+#include "ScriptedResponder.h"
 #include "platform/firebird/Connection.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Responder.h"
 
 #include <QHeaderView>
 #include <QPushButton>

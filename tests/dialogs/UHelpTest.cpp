@@ -1,7 +1,7 @@
 #include "dialogs/UHelp.h"
 
+#include "ScriptedResponder.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Responder.h"
 
 #include <QDialog>
 #include <QImage>

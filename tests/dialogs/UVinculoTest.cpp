@@ -5,6 +5,7 @@
 #include "dialogs/UVinculo.h"
 
 #include "FixtureDatabase.h"
+#include "ScriptedResponder.h"
 #include "TextoVisivel.h"
 #include "app/Pintores.h"
 #include "app/UPrincipalSIOPS.h"
@@ -14,7 +15,6 @@
 #include "platform/text/Regional.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EventLoop.h"
-#include "platform/ui/Responder.h"
 #include "settings/Configuracao.h"
 
 #include <QAction>

@@ -1,6 +1,7 @@
 // Collector import files: names, amount texts, lines, and whole files compared byte for byte.
 #include "generation/ArquivoImpt.h"
 
+#include "ScriptedResponder.h"
 #include "data/Utilitarios.h"
 #include "datapacket/ArquivoPacote.h"
 #include "generation/AreasGeracao.h"
@@ -9,7 +10,6 @@
 #include "platform/files/SystemError.h"
 #include "platform/text/Regional.h"
 #include "platform/ui/ErrorHandler.h"
-#include "platform/ui/Responder.h"
 
 #include <QDir>
 #include <QFile>

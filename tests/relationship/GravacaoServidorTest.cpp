@@ -2,8 +2,8 @@
 // settings file), so that the save's transaction is proven on the server as on the embedded
 // engine. Runs only when SIOPS_FB_SERVER names the server's host.
 #include "InstalacaoRelacionamento.h"
+#include "ScriptedResponder.h"
 #include "platform/firebird/Transaction.h"
-#include "platform/ui/Responder.h"
 
 #include <QPushButton>
 #include <QTabBar>

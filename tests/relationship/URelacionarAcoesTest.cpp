@@ -4,9 +4,9 @@
 // tested apart (ConsultaCodigoTest, RelacionamentoAutomaticoTest, ArquivoRelacionamentoTest).
 #include "FolhasTeste.h"
 #include "InstalacaoRelacionamento.h"
+#include "ScriptedResponder.h"
 #include "app/UPrincipalSIOPS.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/Responder.h"
 #include "relationship/ArquivoRelacionamento.h"
 #include "relationship/ConsultaCodigo.h"
 #include "relationship/RelacionamentoAutomatico.h"

@@ -2,11 +2,11 @@
 // captions, tabs and counts, the grids, and the wiring of its buttons, keys, tabs and popup to
 // the editor's rules, with every box answered through the message responder.
 #include "InstalacaoRelacionamento.h"
+#include "ScriptedResponder.h"
 #include "TextoVisivel.h"
 #include "app/UPrincipalSIOPS.h"
 #include "platform/dataset/DataSetModel.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/Responder.h"
 
 #include <QAction>
 #include <QApplication>
