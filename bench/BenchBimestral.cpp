@@ -4,6 +4,7 @@
 #include "BenchComum.h"
 #include "CampoJanela.h"
 #include "FixtureDatabase.h"
+#include "ScriptedResponder.h"
 #include "data/Udm.h"
 #include "generation/AreasGeracao.h"
 #include "generation/ConsultasBimestral.h"
@@ -11,7 +12,6 @@
 #include "platform/firebird/Query.h"
 #include "platform/text/Win1252.h"
 #include "platform/ui/ErrorHandler.h"
-#include "platform/ui/Responder.h"
 #include "settings/Configuracao.h"
 
 #include <QComboBox>

@@ -7,6 +7,7 @@
 #include "BenchComum.h"
 #include "FixtureDatabase.h"
 #include "InteracaoSilenciosa.h"
+#include "ScriptedResponder.h"
 #include "datapacket/ArquivoPacote.h"
 #include "datapacket/TabelaParametroSIOPS.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -15,7 +16,6 @@
 #include "platform/firebird/Query.h"
 #include "platform/text/Win1252.h"
 #include "platform/ui/ErrorHandler.h"
-#include "platform/ui/Responder.h"
 #include "relationship/ArquivoRelacionamento.h"
 #include "relationship/RelacionamentoAutomatico.h"
 

@@ -8,12 +8,12 @@
 //   - peak memory (VmHWM) under 200 MB.
 #include "BenchComum.h"
 #include "FixtureDatabase.h"
+#include "ScriptedResponder.h"
 #include "data/Udm.h"
 #include "platform/firebird/Query.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/text/Win1252.h"
 #include "platform/ui/ErrorHandler.h"
-#include "platform/ui/Responder.h"
 #include "relationship/URelacionar.h"
 #include "settings/Configuracao.h"
 

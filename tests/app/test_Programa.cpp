@@ -1,13 +1,13 @@
 // The program body: its order, and the start-up failure sequence.
 #include "FixtureDatabase.h"
 #include "ProcessState.h"
+#include "ScriptedResponder.h"
 #include "app/Programa.h"
 #include "app/UImg.h"
 #include "app/UPrincipalSIOPS.h"
 #include "data/Udm.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/Responder.h"
 #include "platform/ui/Translation.h"
 #include "settings/Configuracao.h"
 

@@ -3,6 +3,7 @@
 #include "CampoJanela.h"
 #include "FixtureDatabase.h"
 #include "ProcessState.h"
+#include "ScriptedResponder.h"
 #include "TextoVisivel.h"
 #include "app/Pintores.h"
 #include "app/UImg.h"
@@ -13,7 +14,6 @@
 #include "generation/UGeraBimestral.h"
 #include "platform/text/Regional.h"
 #include "platform/ui/EventLoop.h"
-#include "platform/ui/Responder.h"
 #include "settings/Configuracao.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 // The data module's connect steps and the connection test, on real embedded databases.
 #include "FixtureDatabase.h"
 #include "ProcessState.h"
+#include "ScriptedResponder.h"
 #include "data/Udm.h"
 #include "platform/Errors.h"
 #include "platform/firebird/DatabaseError.h"
 #include "platform/ui/EventLoop.h"
-#include "platform/ui/Responder.h"
 #include "settings/Configuracao.h"
 
 #include <QDir>

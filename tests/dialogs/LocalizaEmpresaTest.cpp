@@ -2,9 +2,9 @@
 
 #include "CampoJanela.h"
 #include "FixtureDatabase.h"
+#include "ScriptedResponder.h"
 #include "platform/firebird/Connection.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Responder.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

@@ -1,8 +1,8 @@
 #include "dialogs/UHelp.h"
 
 #include "CampoJanela.h"
+#include "ScriptedResponder.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/ui/Responder.h"
 
 #include <QDialog>
 #include <QImage>

@@ -6,6 +6,7 @@
 
 #include "CampoJanela.h"
 #include "FixtureDatabase.h"
+#include "ScriptedResponder.h"
 #include "TextoVisivel.h"
 #include "app/Pintores.h"
 #include "app/UPrincipalSIOPS.h"
@@ -15,7 +16,6 @@
 #include "platform/text/Regional.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EventLoop.h"
-#include "platform/ui/Responder.h"
 #include "settings/Configuracao.h"
 
 #include <QAction>

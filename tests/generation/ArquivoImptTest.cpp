@@ -2,6 +2,7 @@
 #include "generation/ArquivoImpt.h"
 
 #include "FixtureDatabase.h"
+#include "ScriptedResponder.h"
 #include "data/Utilitarios.h"
 #include "datapacket/ArquivoPacote.h"
 #include "generation/AreasGeracao.h"
@@ -10,7 +11,6 @@
 #include "platform/files/SystemError.h"
 #include "platform/text/Regional.h"
 #include "platform/ui/ErrorHandler.h"
-#include "platform/ui/Responder.h"
 
 #include <QDir>
 #include <QFile>

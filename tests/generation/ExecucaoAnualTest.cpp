@@ -6,6 +6,7 @@
 #include "InstalacaoAnual.h"
 #include "JanelaGravada.h"
 
+#include "ScriptedResponder.h"
 #include "datapacket/ArquivoPacote.h"
 #include "datapacket/TabelaParametroSIOPS.h"
 #include "dialogs/UAguardeVista.h"
@@ -16,7 +17,6 @@
 #include "platform/inifile/IniFile.h"
 #include "platform/ui/ErrorHandler.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/Responder.h"
 
 #include <QApplication>
 #include <QCheckBox>

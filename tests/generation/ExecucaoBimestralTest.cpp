@@ -6,6 +6,7 @@
 #include "InstalacaoBimestral.h"
 #include "JanelaGravada.h"
 
+#include "ScriptedResponder.h"
 #include "dialogs/UAguardeVista.h"
 #include "generation/AreasGeracao.h"
 #include "generation/ConsultasBimestral.h"
@@ -17,7 +18,6 @@
 #include "platform/inifile/IniFile.h"
 #include "platform/ui/ErrorHandler.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/Responder.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,10 +4,10 @@
 #include "CampoJanela.h"
 #include "InstalacaoAnual.h"
 
+#include "ScriptedResponder.h"
 #include "generation/IconesStatus.h"
 #include "generation/UGeraBimestral.h"
 #include "platform/inifile/IniFile.h"
-#include "platform/ui/Responder.h"
 
 #include <QComboBox>
 #include <QPushButton>

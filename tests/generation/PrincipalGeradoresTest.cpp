@@ -6,8 +6,8 @@
 #include "generation/UGeraBimestral.h"
 
 #include "ProcessState.h"
+#include "ScriptedResponder.h"
 #include "platform/ui/EventLoop.h"
-#include "platform/ui/Responder.h"
 #include "settings/Configuracao.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "InstalacaoAnual.h"
 #include "InstalacaoBimestral.h"
 
-#include "platform/ui/Responder.h"
+#include "ScriptedResponder.h"
 
 #include <QAction>
 #include <QGraphicsView>

@@ -5,6 +5,7 @@
 #include "generation/UGeraBimestral.h"
 
 #include "FixtureDatabase.h"
+#include "ScriptedResponder.h"
 #include "data/Udm.h"
 #include "datapacket/PacoteDadosXML.h"
 #include "dialogs/LocalizaEmpresa.h"
@@ -17,7 +18,6 @@
 #include "platform/text/Regional.h"
 #include "platform/ui/ColumnWidths.h"
 #include "platform/ui/ErrorHandler.h"
-#include "platform/ui/Responder.h"
 #include "settings/Configuracao.h"
 
 #include <QApplication>

@@ -7,6 +7,7 @@
 #include "relationship/ULista.h"
 
 #include "FixtureDatabase.h"
+#include "ScriptedResponder.h"
 #include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSetModel.h"
@@ -14,7 +15,6 @@
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Query.h"
 #include "platform/ui/ErrorHandler.h"
-#include "platform/ui/Responder.h"
 
 #include <QFile>
 #include <QKeyEvent>

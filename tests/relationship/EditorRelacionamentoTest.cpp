@@ -4,9 +4,9 @@
 #include "relationship/EditorRelacionamento.h"
 #include "InstalacaoRelacionamento.h"
 #include "InteracaoGravada.h"
+#include "ScriptedResponder.h"
 #include "platform/Errors.h"
 #include "platform/firebird/DatabaseError.h"
-#include "platform/ui/Responder.h"
 
 #include <deque>
 

@@ -5,11 +5,11 @@
 // statements through the platform's provider.
 #include "FixtureDatabase.h"
 #include "InteracaoGravada.h"
+#include "ScriptedResponder.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/QueryProvider.h"
 #include "platform/firebird/Connection.h"
 #include "platform/firebird/Query.h"
-#include "platform/ui/Responder.h"
 #include "relationship/RelacionamentoAutomatico.h"
 
 #include <QFile>

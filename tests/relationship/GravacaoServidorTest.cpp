@@ -3,8 +3,8 @@
 // engine. Runs only when SIOPS_FB_SERVER names the server's host.
 #include "CampoJanela.h"
 #include "InstalacaoRelacionamento.h"
+#include "ScriptedResponder.h"
 #include "platform/firebird/Transaction.h"
-#include "platform/ui/Responder.h"
 
 #include <QPushButton>
 #include <QTabBar>

@@ -4,10 +4,10 @@
 #include "relationship/ULista.h"
 
 #include "FixtureDatabase.h"
+#include "ScriptedResponder.h"
 #include "TextoVisivel.h"
 #include "datapacket/ArquivoPacote.h"
 #include "platform/Errors.h"
-#include "platform/ui/Responder.h"
 
 #include <QApplication>
 #include <QFile>

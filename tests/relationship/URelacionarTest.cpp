@@ -3,11 +3,11 @@
 // the editor's rules, with every box answered through the message responder.
 #include "CampoJanela.h"
 #include "InstalacaoRelacionamento.h"
+#include "ScriptedResponder.h"
 #include "TextoVisivel.h"
 #include "app/UPrincipalSIOPS.h"
 #include "platform/dataset/DataSetModel.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/Responder.h"
 
 #include <QAction>
 #include <QApplication>

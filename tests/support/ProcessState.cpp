@@ -1,4 +1,5 @@
 #include "ProcessState.h"
+#include "ScriptedResponder.h"
 
 #include "app/UImg.h"
 #include "app/UPrincipalSIOPS.h"
@@ -11,7 +12,6 @@
 #include "platform/text/Regional.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/Responder.h"
 #include "platform/ui/Translation.h"
 #include "relationship/ULista.h"
 #include "relationship/URelacionar.h"

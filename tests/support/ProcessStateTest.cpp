@@ -1,6 +1,7 @@
 // The guard that keeps tests apart: it sees each process-wide object change and puts it back.
 #include "ProcessState.h"
 
+#include "ScriptedResponder.h"
 #include "app/UImg.h"
 #include "app/UPrincipalSIOPS.h"
 #include "data/Udm.h"
@@ -12,7 +13,6 @@
 #include "platform/text/Regional.h"
 #include "platform/ui/EventLoop.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/Responder.h"
 #include "platform/ui/Translation.h"
 #include "relationship/ULista.h"
 #include "relationship/URelacionar.h"

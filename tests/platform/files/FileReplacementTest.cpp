@@ -1,4 +1,5 @@
 #include "platform/files/FileReplacement.h"
+#include "ChildProcess.h"
 #include "FullFileSystem.h"
 #include "platform/files/SystemError.h"
 
@@ -8,16 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <functional>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using platform::FileReplacement;
@@ -49,23 +46,33 @@ QStringList entries(const QString& folder) {
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Runs `action` in a child process, as the unprivileged "nobody" when this runs as the
-// superuser (permissions do not bind it), with files limited to `sizeLimit` bytes when it is
-// not 0 (a full disk: a write past it fails with EFBIG). Returns the child's exit code, or -1.
-int inChild(const std::function<int()>& action, rlim_t sizeLimit = 0) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const rlimit limit{sizeLimit, sizeLimit};
-        if (sizeLimit != 0 &&
-            (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0))
-            _exit(100);
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(101);
-        _exit(action());
+// Replaces `target` with `bytes` in a helper program (ReplaceFileChild.cpp), as the unprivileged
+// "nobody" when this runs as the superuser (permissions do not bind it), with files limited to
+// `sizeLimit` bytes when it is not 0 (a full disk: a write past it fails with EFBIG). Returns what
+// the replacement reported there; when it reported nothing the test fails, and so does any
+// comparison with the outcome returned.
+FileReplacement replaceInChild(const QString& target, const QByteArray& bytes,
+                               ReadOnlyFile readOnly, qint64 sizeLimit = 0) {
+    QStringList arguments{target, QString::fromUtf8(bytes),
+                          readOnly == ReadOnlyFile::Replace ? "replace" : "refuse"};
+    if (geteuid() == 0)
+        arguments << "--nobody";
+    if (sizeLimit != 0)
+        arguments << "--limit" << QString::number(sizeLimit);
+    const testsupport::ChildRun run =
+        testsupport::runChild(QStringLiteral(SIOPS_REPLACE_FILE_CHILD), arguments);
+    const QList<QByteArray> lines = run.output.split('\n');
+    FileReplacement r;
+    if (run.exitCode != 0 || lines.size() < 2) {
+        ADD_FAILURE() << "replace_file_child ended with " << run.exitCode << ", reporting \""
+                      << run.output.toStdString() << "\"";
+        r.outcome = FileReplacement::NotWritten;
+        r.reason = "<not reported>";
+        return r;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.outcome = FileReplacement::Outcome(lines[0].toInt());
+    r.reason = QString::fromUtf8(lines[1]);
+    return r;
 }
 
 class FileReplacementTest : public ::testing::Test {
@@ -129,13 +136,9 @@ TEST_P(NotStarted, keeps_the_old_file_and_gives_the_systems_reason) {
     const QStringList before = entries(dir.path());
     const QString target = path(c.target);
     const QString expected = platform::systemReason(c.error);
-    const int code = inChild([&] {
-        const FileReplacement r = replaceFile(target, "new", c.readOnly);
-        if (r.outcome != FileReplacement::NotStarted)
-            return 1;
-        return r.reason == expected ? 0 : 2;
-    });
-    EXPECT_EQ(code, 0) << "1: not refused, 2: another reason";
+    const FileReplacement r = replaceInChild(target, "new", c.readOnly);
+    EXPECT_EQ(r.outcome, FileReplacement::NotStarted);
+    EXPECT_EQ(r.reason, expected);
     ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0700), 0);
     EXPECT_EQ(entries(dir.path()), before);
     if (c.oldFile) {
@@ -162,9 +165,8 @@ TEST_F(FileReplacementTest, read_only_file_is_replaced_where_the_rule_allows_and
     write(path(), "old", 0444);
     ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
     const QString target = path();
-    EXPECT_EQ(
-        inChild([&] { return replaceFile(target, "new", ReadOnlyFile::Replace).done() ? 0 : 1; }),
-        0);
+    const FileReplacement r = replaceInChild(target, "new", ReadOnlyFile::Replace);
+    EXPECT_TRUE(r.done()) << r.reason.toStdString();
     EXPECT_EQ(contents(path()), "new");
     EXPECT_EQ(modeOf(path()), 0444u);
 }
@@ -175,16 +177,10 @@ TEST_F(FileReplacementTest, write_that_stops_half_way_keeps_the_old_file) {
     ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
     const QString target = path();
     const QString expected = platform::systemReason(EFBIG);
-    const int code = inChild(
-        [&] {
-            const FileReplacement r =
-                replaceFile(target, QByteArray(4096, 'n'), ReadOnlyFile::Refuse);
-            if (r.outcome != FileReplacement::NotWritten)
-                return 1;
-            return r.reason == expected ? 0 : 2;
-        },
-        64);
-    EXPECT_EQ(code, 0) << "1: not a failed write, 2: another reason";
+    const FileReplacement r =
+        replaceInChild(target, QByteArray(4096, 'n'), ReadOnlyFile::Refuse, 64);
+    EXPECT_EQ(r.outcome, FileReplacement::NotWritten);
+    EXPECT_EQ(r.reason, expected);
     EXPECT_EQ(contents(path()), "old");
     EXPECT_EQ(entries(dir.path()), QStringList{"f.txt"});
 }
@@ -313,12 +309,8 @@ TEST_P(Messages, give_the_name_and_the_systems_reason_in_portuguese) {
     ASSERT_EQ(chmod(QFile::encodeName(dir.path()).constData(), c.folderMode), 0);
     const QString target = path(c.target);
     const QByteArray expected = QString::fromUtf8(c.message).arg(target).toUtf8();
-    // As "nobody" when this runs as the superuser, whom permissions do not bind.
-    const int code = inChild([&] {
-        const FileReplacement r = replaceFile(target, "new", ReadOnlyFile::Replace);
-        return platform::cannotWriteMessage(target, r.reason).toUtf8() == expected ? 0 : 1;
-    });
-    EXPECT_EQ(code, 0) << expected.toStdString();
+    const FileReplacement r = replaceInChild(target, "new", ReadOnlyFile::Replace);
+    EXPECT_EQ(platform::cannotWriteMessage(target, r.reason).toUtf8(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,5 @@
 #include "platform/inifile/IniFile.h"
+#include "ChildProcess.h"
 #include "platform/Errors.h"
 #include "platform/files/SystemError.h"
 
@@ -8,10 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using platform::IniFile;
 
@@ -266,28 +263,17 @@ TEST_F(IniFileTest, write_to_a_read_only_file_fails_and_keeps_it) {
 
 namespace {
 
-// A full disk: the new text cannot all be written. The write fails and the file keeps every
-// old byte, with nothing left beside it. The disk is made full for a child process only, by a
-// limit on the size a file may grow to.
+// A full disk: the new text cannot all be written. The write fails with the system's reason and
+// the file keeps every old byte, with nothing left beside it. The disk is made full for a helper
+// program only (IniWriteChild.cpp), by a limit on the size a file may grow to.
 TEST_F(IniFileTest, write_on_a_full_disk_fails_and_keeps_the_file) {
     const QByteArray antes = "[S]\r\nk=1\r\n";
     write(file(), antes);
-    const pid_t filho = fork();
-    if (filho == 0) {
-        const rlimit limite{4, 4};
-        if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limite) != 0)
-            _exit(2);
-        try {
-            IniFile(file()).writeString("S", "k", "2");
-        } catch (const platform::Error&) {
-            _exit(0);
-        }
-        _exit(1);
-    }
-    int estado = 0;
-    ASSERT_EQ(waitpid(filho, &estado, 0), filho);
-    ASSERT_TRUE(WIFEXITED(estado));
-    EXPECT_EQ(WEXITSTATUS(estado), 0) << "1: the write did not fail";
+    const testsupport::ChildRun run = testsupport::runChild(
+        QStringLiteral(SIOPS_INI_WRITE_CHILD), {file(), "S", "k", "2", "--limit", "4"});
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(QString::fromUtf8(run.output),
+              platform::cannotWriteMessage(file(), platform::systemReason(EFBIG)));
     EXPECT_EQ(contents(file()), antes);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
 }

@@ -1,7 +1,7 @@
 #include "platform/ui/Dialogs.h"
 #include "RealModal.h"
+#include "ScriptedResponder.h"
 #include "platform/ui/EventLoop.h"
-#include "platform/ui/Responder.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "platform/ui/ErrorHandler.h"
+#include "ScriptedResponder.h"
 #include "platform/Errors.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/Responder.h"
 
 #include <QEventLoop>
 #include <QMouseEvent>

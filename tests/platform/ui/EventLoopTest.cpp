@@ -1,7 +1,7 @@
 #include "platform/ui/EventLoop.h"
+#include "ScriptedResponder.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/Responder.h"
 
 #include <QDialog>
 #include <QEventLoop>

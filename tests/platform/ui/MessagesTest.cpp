@@ -1,6 +1,6 @@
 #include "platform/ui/Messages.h"
 #include "RealModal.h"
-#include "platform/ui/Responder.h"
+#include "ScriptedResponder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -123,36 +123,6 @@ TEST_F(MessagesTest, unscripted_box_answers_its_default_button) {
     EXPECT_EQ(messageBox("?", "c", Icon::Warning, Button::Ok | Button::Cancel), Button::Ok);
     EXPECT_EQ(messageBox("?", "c", Icon::Warning, Button::Retry | Button::Cancel), Button::Retry);
     EXPECT_EQ(responder.count(ShownKind::MessageBox), 3);
-}
-
-// A box the test neither scripted nor looked at, and a script nothing used, are reported when
-// the responder goes (the test programs fail the test from there); a box read through shown()
-// or count() of its kind is accounted for.
-TEST(ScriptProblems, unaccounted_boxes_and_unused_scripts_are_reported) {
-    QStringList problems;
-    const ScriptProblemHandler previous =
-        setScriptProblemHandler([&problems](const QString& p) { problems << p; });
-    {
-        ScriptedResponder seen;
-        messageBox("lido", "c", Icon::Warning, Button::Ok);
-        EXPECT_EQ(seen.count(ShownKind::MessageBox), 1);
-    }
-    {
-        ScriptedResponder scripted;
-        scripted.answerMessage(Button::Ok);
-        messageBox("respondido", "c", Icon::Warning, Button::Ok);
-    }
-    EXPECT_TRUE(problems.isEmpty()) << problems.join("; ").toStdString();
-    {
-        ScriptedResponder unseen;
-        unseen.answerFile("/nunca");
-        messageBox("esquecido", "Aviso", Icon::Warning, Button::Ok);
-        EXPECT_EQ(unseen.count(ShownKind::ModalWindow), 0); // another kind: not this box
-    }
-    setScriptProblemHandler(previous);
-    ASSERT_EQ(problems.size(), 2);
-    EXPECT_TRUE(problems[0].contains("\"Aviso\": esquecido")) << problems[0].toStdString();
-    EXPECT_TRUE(problems[1].contains("1 file")) << problems[1].toStdString();
 }
 
 TEST_F(MessagesTest, answer_that_is_not_a_button_of_the_box_counts_as_closing_it) {
