@@ -5,7 +5,7 @@
 // windows differ only in what PerfilGerador holds and in the controls of their title panel.
 //
 // Runs and closing. A run (the "Gerar Arquivos" handler) lets the window system's messages
-// through (ESCREVE_ESTATUS "2" and after each pass), so the main window may ask this window to
+// through (when a status row begins and after each pass), so the main window may ask this window to
 // close in the middle of it. The window must not be destroyed under the run, so:
 //   - the run holds an ExecucaoGerador (JanelaGeracao.h) for its whole length (declared first
 //     in the handler, so that it ends after the run's own clean-up, also when the run ends by an
@@ -159,7 +159,7 @@ private:
 
     PerfilGerador perfil_;
     EstadoGeracao estado_;
-    QTreeWidgetItem* linhaAtual_ = nullptr; // status row added last by ESCREVE_ESTATUS "2"
+    QTreeWidgetItem* linhaAtual_ = nullptr; // status row begun last (iniciaLinhaStatus)
     QHBoxLayout* layoutTitulo_;
     bool mostrada_ = false;
     int execucoes_ = 0;
