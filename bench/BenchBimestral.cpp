@@ -61,7 +61,7 @@ struct Escala {
         campo<QLineEdit>(*janela, "edVersao")->setText("1.3.0");
         campo<QLineEdit>(*janela, "edIBGE")->setText("123456");
         campo<QLineEdit>(*janela, "edEmpresa")->setText("");
-        janela->cboReferencia->setCurrentIndex(5);
+        campo<QComboBox>(*janela, "cboReferencia")->setCurrentIndex(5);
     }
     ~Escala() {
         janela.reset();

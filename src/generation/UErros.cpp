@@ -137,6 +137,10 @@ TFrmErros::TFrmErros(QWidget* owner)
 
 TFrmErros::~TFrmErros() = default;
 
+void TFrmErros::mostraTexto(const QString& texto) {
+    Memo1->setPlainText(texto);
+}
+
 void TFrmErros::BitBtn1Click() {
     CabecalhoRelatorio(dm->qrCliente, Relatorio);
 

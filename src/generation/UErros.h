@@ -26,10 +26,8 @@ public:
     explicit TFrmErros(QWidget* owner = nullptr);
     ~TFrmErros() override;
 
-    QLabel* lblTitulo;
-    QPlainTextEdit* Memo1;
-    QPushButton* BitBtn1; // "Imprimir"
-    QPushButton* BitBtn2; // "Sair"
+    // The text the memo shows, before the window opens.
+    void mostraTexto(const QString& texto);
 
     RelatorioErros Relatorio;
 
@@ -39,6 +37,12 @@ public:
     void RelatorioBeforePrint();
     // Draws the report's pages on the preview's printer.
     void desenhaPaginas(QPrinter* impressora);
+
+private:
+    QLabel* lblTitulo;
+    QPlainTextEdit* Memo1;
+    QPushButton* BitBtn1; // "Imprimir"
+    QPushButton* BitBtn2; // "Sair"
 };
 
 // The window while a generator window shows it; null otherwise.

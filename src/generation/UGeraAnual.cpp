@@ -21,7 +21,7 @@ PerfilGerador perfilAnual() {
 } // namespace
 
 TfrmGerarAnual::TfrmGerarAnual(QWidget* parent) : TfrmGerador(perfilAnual(), parent) {
-    RzLabel1 = new QLabel(QStringLiteral("Versão: 1.5.0 [05/02/2014]"), pTitulo);
+    RzLabel1 = new QLabel(QStringLiteral("Versão: 1.5.0 [05/02/2014]"), painelTitulo());
     RzLabel1->setObjectName(QStringLiteral("RzLabel1"));
     RzLabel1->setStyleSheet(QStringLiteral("color: white; font-size: 11px;"));
     layoutTitulo()->addWidget(RzLabel1, 0, Qt::AlignRight | Qt::AlignBottom);

@@ -10,9 +10,10 @@ public:
     explicit TfrmGerarAnual(QWidget* parent = nullptr);
     ~TfrmGerarAnual() override;
 
-    QLabel* RzLabel1; // release label at the right of the title panel
-
     void btnGeraArqClick() override;
+
+private:
+    QLabel* RzLabel1; // release label at the right of the title panel
 };
 
 // The open annual window; null when none. Cleared when that window is destroyed.

@@ -45,9 +45,9 @@ bool teclaDeFoco(const QEvent* event) {
 } // namespace
 
 TfrmGerarBimestral::TfrmGerarBimestral(QWidget* parent) : TfrmGerador(perfilBimestral(), parent) {
-    pTitulo->setMinimumHeight(72);
+    painelTitulo()->setMinimumHeight(72);
 
-    RzGroupBox1 = new QGroupBox(QStringLiteral(" Selecione o Bimestre"), pTitulo);
+    RzGroupBox1 = new QGroupBox(QStringLiteral(" Selecione o Bimestre"), painelTitulo());
     RzGroupBox1->setObjectName(QStringLiteral("RzGroupBox1"));
     RzGroupBox1->setStyleSheet(QStringLiteral("QGroupBox { color: white; font-size: 11px; }"));
     auto* lg = new QHBoxLayout(RzGroupBox1);

@@ -12,10 +12,6 @@ public:
     explicit TfrmGerarBimestral(QWidget* parent = nullptr);
     ~TfrmGerarBimestral() override;
 
-    QGroupBox* RzGroupBox1;
-    // Bimester box: picked with the mouse only; every key but Tab and Shift+Tab is swallowed.
-    QComboBox* cboReferencia;
-
     void btnGeraArqClick() override;
 
 protected:
@@ -24,6 +20,11 @@ protected:
     void focaBimestre() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QGroupBox* RzGroupBox1;
+    // Bimester box: picked with the mouse only; every key but Tab and Shift+Tab is swallowed.
+    QComboBox* cboReferencia;
 };
 
 // The open bimonthly window; null when none. Cleared when that window is destroyed.

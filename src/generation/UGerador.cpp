@@ -290,20 +290,6 @@ TfrmGerador::TfrmGerador(const PerfilGerador& perfil, QWidget* parent)
 
 TfrmGerador::~TfrmGerador() = default;
 
-// ---------------------------------------------------------------- work files
-
-void TfrmGerador::CRIA_XML_RECEITA() {
-    estado_.criaTrabalho(AreaDe(AreaSIOPS::Receita));
-}
-
-void TfrmGerador::CRIA_XML_DESPESA() {
-    estado_.criaTrabalho(AreaDe(AreaSIOPS::Despesa));
-}
-
-void TfrmGerador::CRIA_XML_DESPESA_SUB() {
-    estado_.criaTrabalho(AreaDe(AreaSIOPS::DespesaSub));
-}
-
 // ---------------------------------------------------------------- status list
 
 void TfrmGerador::iniciaLinhaStatus(const QString& legenda) {
@@ -473,7 +459,7 @@ void TfrmGerador::btnVisualizarClick() {
         }
     } libera;
     FrmErros = new TFrmErros(this);
-    FrmErros->Memo1->setPlainText(Memo1->toPlainText());
+    FrmErros->mostraTexto(Memo1->toPlainText());
     platform::ui::execModal(*FrmErros);
 }
 

@@ -5,13 +5,13 @@
 // windows differ only in what PerfilGerador holds and in the controls of their title panel.
 //
 // Runs and closing. A run (the "Gerar Arquivos" handler) lets the window system's messages
-// through (ESCREVE_ESTATUS "2" and after each pass), so the main window may ask this window to
+// through (when a status row begins and after each pass), so the main window may ask this window to
 // close in the middle of it. The window must not be destroyed under the run, so:
 //   - the run holds an ExecucaoGerador (JanelaGeracao.h) for its whole length (declared first
 //     in the handler, so that it ends after the run's own clean-up, also when the run ends by an
 //     exception);
 //   - while it lives, a close request is refused (closeEvent ignores it, close() returns false)
-//     and recorded in fechamentoPendente();
+//     and recorded;
 //   - when it ends, a recorded request is carried out: the window (with its MDI frame) closes
 //     and is freed once control returns to the event loop.
 // Callers that close a generator must therefore use close() (on the window or its MDI frame)
@@ -59,13 +59,6 @@ public:
     // The state of the runs: year, parameter and work tables.
     EstadoGeracao& estado() override { return estado_; }
 
-    const PerfilGerador& perfil() const { return perfil_; }
-
-    // EstadoGeracao::criaTrabalho of each area.
-    void CRIA_XML_RECEITA();
-    void CRIA_XML_DESPESA();
-    void CRIA_XML_DESPESA_SUB();
-
     // The status call in its text form, over the typed calls the runs use: CONDICAO "2" begins
     // a row with caption ARQ (iniciaLinhaStatus), "3" marks the current row empty (the white
     // flag alone); any other is the number of a state: the current row gets QuantasLin, today's
@@ -90,7 +83,6 @@ public:
 
     // ---- runs and the deferred close
     bool emExecucao() const { return execucoes_ > 0; }
-    bool fechamentoPendente() const { return fechamentoPendente_; }
 
 signals:
     // A run begins (true) or ends (false); its end is told before a close it deferred is
@@ -101,7 +93,7 @@ protected:
     TfrmGerador(const PerfilGerador& perfil, QWidget* parent);
 
     // The title panel and its layout, for the controls of each window.
-    QLabel* pTitulo;
+    QLabel* painelTitulo() const { return pTitulo; }
     QHBoxLayout* layoutTitulo() const { return layoutTitulo_; }
 
     void showEvent(QShowEvent* event) override;
@@ -138,6 +130,7 @@ private:
     void saiExecucao() override;
 
     // ---- controls (object names as the fields are named; tests find them by those names)
+    QLabel* pTitulo;
     QLineEdit* edCaminho;
     QToolButton* btnAbrir;
     QLineEdit* edVersao;
@@ -166,7 +159,7 @@ private:
 
     PerfilGerador perfil_;
     EstadoGeracao estado_;
-    QTreeWidgetItem* linhaAtual_ = nullptr; // status row added last by ESCREVE_ESTATUS "2"
+    QTreeWidgetItem* linhaAtual_ = nullptr; // status row begun last (iniciaLinhaStatus)
     QHBoxLayout* layoutTitulo_;
     bool mostrada_ = false;
     int execucoes_ = 0;

@@ -714,7 +714,8 @@ TEST(CaixaBimestre, closed_and_open_faces_are_courier_new_bold) {
     PintorEstilo pintor;
     TfrmGerarBimestral janela;
     janela.show();
-    QComboBox* caixa = janela.cboReferencia;
+    auto* caixa = janela.findChild<QComboBox*>(QStringLiteral("cboReferencia"));
+    ASSERT_NE(caixa, nullptr);
     for (QWidget* face :
          {static_cast<QWidget*>(caixa->lineEdit()), static_cast<QWidget*>(caixa->view())}) {
         EXPECT_EQ(face->font().family(), "Courier New") << face->metaObject()->className();

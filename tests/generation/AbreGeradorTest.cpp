@@ -174,7 +174,6 @@ TEST_P(BotaoDuranteExecucao, is_ignored_completely) {
                     : AbreGeradorBimestral(*principal.area, principal);
             EXPECT_EQ(nova, nullptr);
         }
-        EXPECT_FALSE(aberta->fechamentoPendente());
         EXPECT_TRUE(aberta->isVisible());
     }
     processaExclusoes();

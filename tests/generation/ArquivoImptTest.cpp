@@ -14,16 +14,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cctype>
-#include <csignal>
 #include <fcntl.h>
-#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -401,42 +400,32 @@ TEST_F(GravaArquivo, missing_folder_raises_the_platform_error) {
     EXPECT_TRUE(respostas.vistos().empty());
 }
 
-// Runs `acao` as a user that is not the owner of the temporary folder: in a child process with
-// the unprivileged "nobody" identity when the test runs as the superuser (permissions do not
-// bind it), in this process otherwise. A `limite` other than 0 stands for a full disk: no file
-// may grow past that many bytes (the child process only). Returns what `acao` returned, or -1
-// when it threw.
-int comoOutroUsuario(const std::function<int()>& acao, rlim_t limite = 0) {
-    if (geteuid() != 0 && limite == 0) {
-        try {
-            return acao();
-        } catch (...) {
-            return -1;
-        }
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int codigo = 100;
-        const rlimit tamanho{limite, limite};
-        // Past the limit a write fails with EFBIG instead of ending the process.
-        if (limite != 0 &&
-            (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &tamanho) != 0))
-            _exit(102);
-        if (geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0)) {
-            try {
-                codigo = acao();
-            } catch (...) {
-                codigo = 101;
-            }
-        }
-        _exit(codigo);
-    }
-    int estado = 0;
-    waitpid(pid, &estado, 0);
-    if (!WIFEXITED(estado))
+// Writes the table in a process of its own (GravaImptFilho.cpp, `acao` "coletor" into the folder
+// `destino`, "trabalho" to the work file `destino`): as the unprivileged "nobody" when the test
+// runs as the superuser (permissions do not bind it), so that the writer is not the owner of the
+// temporary folder; a `limite` other than 0 stands for a full disk: no file may grow past that
+// many bytes. Returns the child's exit code, -1 when an error left the writer, -2 when the child
+// did not end normally within a minute.
+int emOutroProcesso(const QString& acao, ClientDataSet& tabela, const QString& destino,
+                    rlim_t limite) {
+    QTemporaryDir pasta; // outside the folder under test, which may be closed
+    const QString pacote = pasta.filePath("tabela.xml");
+    SalvaPacoteDadosXML(tabela, pacote);
+    QStringList argumentos{acao, pacote, destino};
+    if (geteuid() == 0)
+        argumentos << QStringLiteral("--nobody");
+    if (limite != 0)
+        argumentos << QStringLiteral("--limite") << QString::number(limite);
+    QProcess filho;
+    filho.start(QStringLiteral(SIOPS_GRAVA_IMPT), argumentos);
+    if (!filho.waitForFinished(60000)) {
+        filho.kill();
+        filho.waitForFinished();
         return -2;
-    const int codigo = WEXITSTATUS(estado);
-    return codigo == 101 ? -1 : codigo;
+    }
+    if (filho.exitStatus() != QProcess::NormalExit)
+        return -2;
+    return filho.exitCode() == 101 ? -1 : filho.exitCode();
 }
 
 // An old collector file and an old work file in the folder, and a user who may or may not
@@ -470,46 +459,17 @@ protected:
     }
     void TearDown() override { chmod(QFile::encodeName(dir.path()).constData(), 0755); }
 
-    // The collector file as another user. Returns the result, with 10 added for each dialog
-    // shown.
+    // The collector file as another user: the result, with 10 added for each dialog shown (50
+    // for a box other than the writer's warning).
     int gravaColetor() {
-        const ContextoImpt ctx = contexto(GeradorImpt::Bimestral, "2015");
-        return comoOutroUsuario(
-            [&] {
-                Respostas respostas;
-                const ResultadoImpt r = GRAVA_ARQUIVO_IMPT(AreaSIOPS::Receita, ctx, tabela);
-                for (const auto& v : respostas.vistos()) {
-                    if (v.text != avisoEsperado || v.caption != QLatin1String("Aviso"))
-                        return 50;
-                }
-                return int(r) + 10 * int(respostas.vistos().size());
-            },
-            GetParam().limite);
+        return emOutroProcesso(QStringLiteral("coletor"), tabela, dir.path() + "/",
+                               GetParam().limite);
     }
 
     // The work file saved as another user, as a run saves it: an error reaches the default
     // error handler. Returns 0 when saved, 1 when the handler showed the save's error.
     int gravaTrabalho() {
-        return comoOutroUsuario(
-            [&] {
-                Respostas respostas;
-                bool salvo = false;
-                platform::ui::guarded([&] {
-                    SalvaPacoteDadosXML(tabela, trabalho);
-                    salvo = true;
-                })();
-                if (salvo)
-                    return respostas.vistos().empty() ? 0 : 50;
-                if (respostas.vistos().size() != 1)
-                    return 51;
-                const auto& v = respostas.vistos()[0];
-                const bool esperada =
-                    v.caption == platform::ui::applicationTitle() &&
-                    v.icon == platform::ui::Icon::Error &&
-                    v.text.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(trabalho));
-                return esperada ? 1 : 52;
-            },
-            GetParam().limite);
+        return emOutroProcesso(QStringLiteral("trabalho"), tabela, trabalho, GetParam().limite);
     }
 };
 

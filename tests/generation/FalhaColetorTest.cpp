@@ -49,7 +49,7 @@ TEST_P(FalhaColetor, shows_the_red_flag_and_keeps_the_folder_out_of_the_settings
         bimestral = std::make_unique<TfrmGerarBimestral>();
         bimestral->setAttribute(Qt::WA_DeleteOnClose, false);
         bimestral->show();
-        bimestral->cboReferencia->setCurrentIndex(1);
+        campo<QComboBox>(*bimestral, "cboReferencia")->setCurrentIndex(1);
         campo<QLineEdit>(*bimestral, "edVersao")->setText("1.3.0");
         campo<QLineEdit>(*bimestral, "edIBGE")->setText("123456");
         campo<QLineEdit>(*bimestral, "edEmpresa")->setText("");

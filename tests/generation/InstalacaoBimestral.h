@@ -89,7 +89,7 @@ public:
         testsupport::campo<QLineEdit>(*janela, "edIBGE")->setText("123456");
         testsupport::campo<QLineEdit>(*janela, "edEmpresa")->setText("");
         if (bimestre >= 0)
-            janela->cboReferencia->setCurrentIndex(bimestre);
+            testsupport::campo<QComboBox>(*janela, "cboReferencia")->setCurrentIndex(bimestre);
         return *janela;
     }
 

@@ -126,7 +126,6 @@ TEST_F(PrincipalGeradores, generator_buttons_during_a_run_are_ignored) {
         ExecucaoGerador execucao(*bim);
         campo<QToolButton>(*principal, "spGeraAnual")->click();
         campo<QToolButton>(*principal, "spGeraBim")->click();
-        EXPECT_FALSE(bim->fechamentoPendente());
     }
     processaExclusoes();
     ASSERT_FALSE(bim.isNull());
@@ -154,7 +153,9 @@ TEST_F(PrincipalGeradores, relationship_and_link_group_entries_during_a_run_open
             entrada->trigger();
     }
     EXPECT_TRUE(respostas.shown().empty());
-    EXPECT_FALSE(bim->fechamentoPendente());
+    processaExclusoes();
+    ASSERT_FALSE(bim.isNull()); // and no close was left for the run's end
+    EXPECT_TRUE(bim->isVisible());
 }
 
 TEST_F(PrincipalGeradores, closing_the_main_window_closes_the_generator) {

@@ -73,14 +73,15 @@ TEST(JanelaErros, window_as_the_users_know_it) {
     EXPECT_FALSE(tela.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(tela.windowFlags().testFlag(Qt::WindowSystemMenuHint));
     EXPECT_FALSE(tela.windowFlags().testFlag(Qt::WindowMinMaxButtonsHint));
-    EXPECT_EQ(tela.lblTitulo->text(), "Relação de Erros da Exportação");
-    EXPECT_TRUE(tela.lblTitulo->styleSheet().contains("rgb(0,128,128)"));
-    EXPECT_TRUE(tela.lblTitulo->styleSheet().contains("rgb(100,179,179)"));
-    EXPECT_FALSE(tela.Memo1->isReadOnly());
-    EXPECT_EQ(tela.Memo1->font().family(), "Courier New");
-    EXPECT_EQ(tela.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(tela.BitBtn1->text(), "Imprimir");
-    EXPECT_EQ(tela.BitBtn2->text(), "Sair");
+    EXPECT_EQ(campo<QLabel>(tela, "lblTitulo")->text(), "Relação de Erros da Exportação");
+    EXPECT_TRUE(campo<QLabel>(tela, "lblTitulo")->styleSheet().contains("rgb(0,128,128)"));
+    EXPECT_TRUE(campo<QLabel>(tela, "lblTitulo")->styleSheet().contains("rgb(100,179,179)"));
+    EXPECT_FALSE(campo<QPlainTextEdit>(tela, "Memo1")->isReadOnly());
+    EXPECT_EQ(campo<QPlainTextEdit>(tela, "Memo1")->font().family(), "Courier New");
+    EXPECT_EQ(campo<QPlainTextEdit>(tela, "Memo1")->verticalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(campo<QPushButton>(tela, "BitBtn1")->text(), "Imprimir");
+    EXPECT_EQ(campo<QPushButton>(tela, "BitBtn2")->text(), "Sair");
 }
 
 class RelatorioInstalado : public ::testing::Test {
@@ -148,15 +149,15 @@ TEST_F(RelatorioInstalado, visualizar_erros_shows_the_memo_and_prints_what_was_t
         aberta = &d;
         EXPECT_EQ(FrmErros, &d);
         EXPECT_EQ(d.parentWidget(), &janela);
-        auto& tela = static_cast<TFrmErros&>(d);
-        EXPECT_EQ(tela.Memo1->toPlainText(), memo);
-        tela.Memo1->moveCursor(QTextCursor::End);
-        QTest::keyClicks(tela.Memo1, "Digitado antes de imprimir");
+        QPlainTextEdit* texto = campo<QPlainTextEdit>(d, "Memo1");
+        EXPECT_EQ(texto->toPlainText(), memo);
+        texto->moveCursor(QTextCursor::End);
+        QTest::keyClicks(texto, "Digitado antes de imprimir");
         dm->qrCliente.open(); // closed again by "Imprimir", also when it was open
-        tela.BitBtn1->click();
+        campo<QPushButton>(d, "BitBtn1")->click();
         EXPECT_FALSE(dm->qrCliente.active());
         EXPECT_TRUE(d.isVisible());
-        tela.BitBtn2->click(); // "Sair"
+        campo<QPushButton>(d, "BitBtn2")->click(); // "Sair"
         EXPECT_FALSE(d.isVisible());
         return d.result();
     });
@@ -186,9 +187,8 @@ TEST_F(RelatorioInstalado, only_the_pages_chosen_in_the_print_dialog_are_printed
         janela.ESCREVE_ERRO(QStringLiteral("Conta %1 sem código").arg(i), "P");
     ScriptedResponder respostas;
     respostas.answerModal([](QDialog& d) {
-        auto& tela = static_cast<TFrmErros&>(d);
-        tela.BitBtn1->click();
-        tela.BitBtn2->click();
+        campo<QPushButton>(d, "BitBtn1")->click();
+        campo<QPushButton>(d, "BitBtn2")->click();
         return d.result();
     });
     respostas.answerModal(imprimePdf(2, 2, 2));
@@ -218,7 +218,7 @@ TEST_F(RelatorioInstalado, sair_closes_without_printing) {
     TfrmGerador& janela = inst.abre();
     ScriptedResponder respostas;
     respostas.answerModal([](QDialog& d) {
-        static_cast<TFrmErros&>(d).BitBtn2->click();
+        campo<QPushButton>(d, "BitBtn2")->click();
         return d.result();
     });
     campo<QPushButton>(janela, "btnVisualizar")->click();

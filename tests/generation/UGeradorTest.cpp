@@ -10,6 +10,7 @@
 #include "datapacket/PacoteDadosXML.h"
 #include "dialogs/LocalizaEmpresa.h"
 #include "dialogs/UHelp.h"
+#include "generation/AreasGeracao.h"
 #include "generation/IconesStatus.h"
 #include "generation/PassoGeracao.h"
 #include "platform/Errors.h"
@@ -172,15 +173,16 @@ TEST_F(Gerador, both_windows_carry_every_control_by_name) {
     EXPECT_EQ(anual->objectName(), "frmGerarAnual");
     EXPECT_EQ(anual->windowTitle(), "frmGerarAnual");
     EXPECT_EQ(campo<QLabel>(*anual, "pTitulo")->text(), "SIOPS - ANUAL");
-    EXPECT_EQ(anual->RzLabel1->text(), QString::fromUtf8("Versão: 1.5.0 [05/02/2014]"));
+    EXPECT_EQ(campo<QLabel>(*anual, "RzLabel1")->text(),
+              QString::fromUtf8("Versão: 1.5.0 [05/02/2014]"));
     EXPECT_EQ(anual->findChild<QComboBox*>("cboReferencia"), nullptr);
 
     EXPECT_EQ(bim->objectName(), "frmGerarBimestral");
     EXPECT_EQ(bim->windowTitle(), "frmGerarBimestral");
     EXPECT_EQ(campo<QLabel>(*bim, "pTitulo")->text(), "SIOPS - BIMESTRAL");
     EXPECT_EQ(bim->findChild<QLabel*>("RzLabel1"), nullptr);
-    EXPECT_EQ(bim->RzGroupBox1->title(), " Selecione o Bimestre");
-    QComboBox* cbo = bim->cboReferencia;
+    EXPECT_EQ(campo<QGroupBox>(*bim, "RzGroupBox1")->title(), " Selecione o Bimestre");
+    QComboBox* cbo = campo<QComboBox>(*bim, "cboReferencia");
     const char* itens[] = {
         "1º Bimestre (Janeiro -  Fevereiro)", "2º Bimestre (Março - Abril)",
         "3º Bimestre (Maio - Junho)",         "4º Bimestre (Julho - Agosto)",
@@ -213,8 +215,9 @@ TEST_F(Gerador, without_settings_file_the_annual_window_shows_the_default_versio
                          campo<QLineEdit>(*bim, "edIBGE"), campo<QLineEdit>(*bim, "edVersao")})
         EXPECT_EQ(e->text(), "") << e->objectName().toStdString();
     EXPECT_EQ(campo<QLabel>(*bim, "lblNome")->text(), "");
-    EXPECT_EQ(bim->cboReferencia->currentText(), QString::fromUtf8(" <Escolha o Mês>"));
-    EXPECT_EQ(bim->cboReferencia->currentIndex(), -1);
+    EXPECT_EQ(campo<QComboBox>(*bim, "cboReferencia")->currentText(),
+              QString::fromUtf8(" <Escolha o Mês>"));
+    EXPECT_EQ(campo<QComboBox>(*bim, "cboReferencia")->currentIndex(), -1);
 }
 
 TEST_F(Gerador, empty_annual_version_shows_the_default) {
@@ -397,7 +400,7 @@ TEST_F(Gerador, entry_boxes_take_no_line_breaks) {
     for (QLineEdit* caixa :
          {campo<QLineEdit>(*bim, "edCaminho"), campo<QLineEdit>(*bim, "edVersao"),
           campo<QLineEdit>(*bim, "edEmpresa"), campo<QLineEdit>(*bim, "edIBGE"),
-          bim->cboReferencia->lineEdit()}) {
+          campo<QComboBox>(*bim, "cboReferencia")->lineEdit()}) {
         caixa->clear();
         caixa->insert("1234567\r\n"); // a spreadsheet cell pasted
         EXPECT_EQ(caixa->text(), "1234567") << caixa->objectName().toStdString();
@@ -540,7 +543,7 @@ TEST_F(Gerador, help_shows_the_picture_modally) {
 TEST_F(Gerador, keys_in_the_bimester_box_change_nothing) {
     auto bim = abre<TfrmGerarBimestral>();
     QApplication::setActiveWindow(bim.get());
-    QComboBox* cbo = bim->cboReferencia;
+    QComboBox* cbo = campo<QComboBox>(*bim, "cboReferencia");
     cbo->setFocus();
     const QString vazio = QString::fromUtf8(" <Escolha o Mês>");
 
@@ -589,7 +592,7 @@ TEST_F(Gerador, keys_in_the_bimester_box_change_nothing) {
 TEST_F(Gerador, tab_and_shift_tab_leave_the_bimester_box) {
     auto bim = abre<TfrmGerarBimestral>();
     QApplication::setActiveWindow(bim.get());
-    QComboBox* cbo = bim->cboReferencia;
+    QComboBox* cbo = campo<QComboBox>(*bim, "cboReferencia");
     const QString vazio = QString::fromUtf8(" <Escolha o Mês>");
     auto tecla = [](int key, Qt::KeyboardModifiers mod) {
         QWidget* alvo = QApplication::focusWidget();
@@ -822,7 +825,7 @@ const std::vector<CampoEsperado> camposSub = {
 
 TEST_F(Gerador, expense_work_file_with_rows_is_replaced_by_an_empty_one) {
     auto anual = abre<TfrmGerarAnual>();
-    anual->CRIA_XML_DESPESA();
+    anual->estado().criaTrabalho(AreaDe(AreaSIOPS::Despesa));
     platform::ClientDataSet& tabela = anual->estado().cdsGERAR_DES;
     for (int i = 0; i < 3; ++i) {
         tabela.append();
@@ -833,7 +836,7 @@ TEST_F(Gerador, expense_work_file_with_rows_is_replaced_by_an_empty_one) {
     // a file holding rows, as a run leaves it
     gravaArquivo(pastaD + "IMPORTAR_DESPESA_SIOPS.XML", QByteArray(5000, 'x'));
 
-    anual->CRIA_XML_DESPESA();
+    anual->estado().criaTrabalho(AreaDe(AreaSIOPS::Despesa));
     confereArquivoVazio(pastaD + "IMPORTAR_DESPESA_SIOPS.XML", camposDespesa);
     EXPECT_TRUE(tabela.active());
     EXPECT_TRUE(tabela.isEmpty());
@@ -849,9 +852,9 @@ TEST_F(Gerador, annual_and_bimonthly_work_files_never_touch_each_other) {
         gravaArquivo(pastaD + nome, QByteArray("anual ") + nome);
 
     auto bim = abre<TfrmGerarBimestral>();
-    bim->CRIA_XML_RECEITA();
-    bim->CRIA_XML_DESPESA();
-    bim->CRIA_XML_DESPESA_SUB();
+    bim->estado().criaTrabalho(AreaDe(AreaSIOPS::Receita));
+    bim->estado().criaTrabalho(AreaDe(AreaSIOPS::Despesa));
+    bim->estado().criaTrabalho(AreaDe(AreaSIOPS::DespesaSub));
     confereArquivoVazio(pastaD + bimestrais[0], camposReceita);
     confereArquivoVazio(pastaD + bimestrais[1], camposDespesa);
     confereArquivoVazio(pastaD + bimestrais[2], camposSub);
@@ -861,9 +864,9 @@ TEST_F(Gerador, annual_and_bimonthly_work_files_never_touch_each_other) {
     for (const char* nome : bimestrais)
         gravaArquivo(pastaD + nome, QByteArray("bimestral ") + nome);
     auto anual = abre<TfrmGerarAnual>();
-    anual->CRIA_XML_RECEITA();
-    anual->CRIA_XML_DESPESA();
-    anual->CRIA_XML_DESPESA_SUB();
+    anual->estado().criaTrabalho(AreaDe(AreaSIOPS::Receita));
+    anual->estado().criaTrabalho(AreaDe(AreaSIOPS::Despesa));
+    anual->estado().criaTrabalho(AreaDe(AreaSIOPS::DespesaSub));
     confereArquivoVazio(pastaD + anuais[0], camposReceita);
     confereArquivoVazio(pastaD + anuais[1], camposDespesa);
     confereArquivoVazio(pastaD + anuais[2], camposSub);
@@ -874,7 +877,7 @@ TEST_F(Gerador, annual_and_bimonthly_work_files_never_touch_each_other) {
 TEST_F(Gerador, work_file_that_cannot_be_replaced_fails_and_leaves_the_table_empty_and_open) {
     auto bim = abre<TfrmGerarBimestral>();
     ASSERT_TRUE(QDir().mkpath(pastaD + "IMPORTAR_RECEITA_SIOPS_BIM.XML/dentro"));
-    EXPECT_THROW(bim->CRIA_XML_RECEITA(), platform::Error);
+    EXPECT_THROW(bim->estado().criaTrabalho(AreaDe(AreaSIOPS::Receita)), platform::Error);
     EXPECT_TRUE(bim->estado().cdsGERAR_REC.active());
     EXPECT_TRUE(bim->estado().cdsGERAR_REC.isEmpty());
     EXPECT_EQ(bim->estado().cdsGERAR_REC.fieldCount(), 7);
@@ -928,7 +931,6 @@ TEST_F(Gerador, close_requested_during_a_run_waits_for_its_end) {
         EXPECT_FALSE(janela->close());
         processaExclusoes(); // messages let through by the run
         ASSERT_FALSE(janela.isNull());
-        EXPECT_TRUE(janela->fechamentoPendente());
         EXPECT_TRUE(janela->isVisible());
         janela->ESCREVE_ESTATUS("ainda em uso", "2", 0, 0); // the run goes on safely
     }
@@ -959,7 +961,6 @@ TEST_F(Gerador, run_without_a_close_request_leaves_the_window_open) {
     { ExecucaoGerador execucao(*anual); }
     processaExclusoes();
     EXPECT_TRUE(anual->isVisible());
-    EXPECT_FALSE(anual->fechamentoPendente());
 }
 
 } // namespace
