@@ -93,8 +93,8 @@ void BytesDoArquivo::ateProximo(QByteArrayView literal) {
     qint64 lido = 0;
     qsizetype guardados = 0;
     for (;;) {
-        const ssize_t n = ::pread(fd, trecho.get() + guardados, size_t(Trecho - guardados),
-                                  off_t(de + lido));
+        const ssize_t n =
+            ::pread(fd, trecho.get() + guardados, size_t(Trecho - guardados), off_t(de + lido));
         if (n <= 0)
             return; // not found, or the read fails: the piece grows as usual
         const QByteArrayView visto(trecho.get(), guardados + n);

@@ -437,11 +437,12 @@ TEST_P(Utf8EmPedacos, IsCheckedPieceByPieceAndReadAgainOnlyWhenItIsNot) {
     const auto& c = GetParam();
     QByteArray linhas;
     for (int i = 0; linhas.size() < 3 * BytesDoArquivo::PedacoPadrao; ++i)
-        linhas += "<ROW A=\"" + QByteArray(40, 'x') + "\xC3\xA7\" N=\"" + QByteArray::number(i) +
-                  "\"/>";
+        linhas +=
+            "<ROW A=\"" + QByteArray(40, 'x') + "\xC3\xA7\" N=\"" + QByteArray::number(i) + "\"/>";
     QByteArray bytes;
     for (int folga = 0; bytes.isEmpty() && folga < 64; ++folga) {
-        bytes = Pacote(linhas, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + QByteArray(folga, ' '));
+        bytes =
+            Pacote(linhas, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + QByteArray(folga, ' '));
         if (!c.muda(bytes))
             bytes.clear();
     }
@@ -488,9 +489,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoUtf8{"all UTF-8", [](QByteArray&) { return true; }, 0},
         CasoUtf8{"a byte that is not, in the first piece",
                  [](QByteArray& b) { return PoeEmX(b, 2000, '\xE7'); }, 0},
-        CasoUtf8{"a byte that is not, after the first piece",
-                 [](QByteArray& b) { return PoeEmX(b, BytesDoArquivo::PedacoPadrao + 1000, '\xE7'); },
-                 1},
+        CasoUtf8{
+            "a byte that is not, after the first piece",
+            [](QByteArray& b) { return PoeEmX(b, BytesDoArquivo::PedacoPadrao + 1000, '\xE7'); },
+            1},
         CasoUtf8{"a character begun at the end of the first piece that the next cannot go on",
                  [](QByteArray& b) { return PoeNoFimDoPrimeiro(b, '\xC3', 'x'); }, 1},
         CasoUtf8{"a character split by the end of the first piece",
@@ -538,8 +540,8 @@ TEST_P(ArquivoEstragado, IsRefusedWithoutReadingOnPastTheFault) {
 QByteArray LinhasAte(qsizetype tamanho) {
     QByteArray linhas;
     for (int i = 0; linhas.size() < tamanho; ++i)
-        linhas += "<ROW A=\"valor " + QByteArray::number(i) + "\" N=\"" + QByteArray::number(i) +
-                  "\"/>";
+        linhas +=
+            "<ROW A=\"valor " + QByteArray::number(i) + "\" N=\"" + QByteArray::number(i) + "\"/>";
     return linhas;
 }
 
@@ -594,7 +596,8 @@ TEST_F(CargaEmPedacos, LoadBeyondTheMemoryGivenFailsWithTheFilesMessage) {
         ASSERT_TRUE(limite.ativo());
         m = MensagemDeErro([&] { CarregaPacoteDadosXML(t, caminho); });
     }
-    EXPECT_EQ(m, QStringLiteral("Cannot open file \"%1\". %2").arg(caminho, qt_error_string(ENOMEM)));
+    EXPECT_EQ(m,
+              QStringLiteral("Cannot open file \"%1\". %2").arg(caminho, qt_error_string(ENOMEM)));
     EXPECT_FALSE(t.active());
 }
 #endif
