@@ -39,7 +39,7 @@ int cellTextMargins(const QWidget& view);
 int fittedColumnWidth(int drawn, DrawnFont drawnFor, const QFont& font, int margins);
 
 // The fonts a view paints its cells' text in: the view's font alone, or also its bold variant
-// for some rows (a delegate that paints the current row bold). Bold digits are wider.
+// for some rows (a delegate that paints the current row bold). Bold digits are often wider.
 enum class CellFonts { Regular, SomeRowsBold };
 
 // Sizes a table or tree view's columns from their drawn widths, in the widest font its cells are

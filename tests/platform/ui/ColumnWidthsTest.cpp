@@ -108,6 +108,27 @@ TEST(LarguraColunas, fits_a_tables_columns_in_its_font_and_keeps_them_over_a_res
     EXPECT_EQ(grid.columnWidth(1), padrao);
 }
 
+// A view that paints some rows bold: a code that fit where it was drawn fits in the bold font
+// too, and in the regular one.
+TEST(LarguraColunas, a_view_with_bold_rows_fits_its_codes_in_bold) {
+    Modelo modelo;
+    QTableView grid;
+    grid.setModel(&modelo);
+    const int margens = platform::ui::cellTextMargins(grid);
+    const DrawnFont desenho = platform::ui::dialogFont8pt;
+    const QList<int> desenhadas{41, 88, 114};
+    fitColumnWidths(grid, desenhadas, desenho, platform::ui::CellFonts::SomeRowsBold);
+    QFont negrito = grid.font();
+    negrito.setBold(true);
+    for (int i = 0; i < desenhadas.size(); ++i) {
+        const QString codigo(
+            int((desenhadas[i] - platform::ui::drawnTextInset) / desenho.digitAdvance), u'9');
+        for (const QFont& fonte : {grid.font(), negrito})
+            EXPECT_LE(QFontMetricsF(fonte).horizontalAdvance(codigo) + margens, grid.columnWidth(i))
+                << desenhadas[i] << " px" << (fonte.bold() ? ", bold" : "");
+    }
+}
+
 TEST(LarguraColunas, fits_a_tree_views_columns) {
     QTreeWidget lista;
     lista.setColumnCount(2);
