@@ -12,6 +12,7 @@
 // captioned "Aviso"), 50 for another box. "trabalho": 0 saved without a box, 1 the default error
 // handler showed the save's "Cannot create file" error, 50 to 52 anything else. Both: 100 the
 // user or the limit could not be set, 101 an error left the writer.
+#include "ScriptedResponder.h"
 #include "datapacket/ArquivoPacote.h"
 #include "generation/ArquivoImpt.h"
 #include "platform/dataset/ClientDataSet.h"
