@@ -415,7 +415,7 @@ int emOutroProcesso(const QString& acao, ClientDataSet& tabela, const QString& d
     if (geteuid() == 0)
         argumentos << QStringLiteral("--nobody");
     if (limite != 0)
-        argumentos << QStringLiteral("--limite") << QString::number(limite);
+        argumentos << QStringLiteral("--limit") << QString::number(limite);
     QProcess filho;
     filho.start(QStringLiteral(SIOPS_GRAVA_IMPT), argumentos);
     if (!filho.waitForFinished(60000)) {

@@ -3,15 +3,16 @@
 // data packet and writes it as a bimonthly run of 2015 writes it, municipality "123456", with
 // Brazilian separators; every box is recorded and answered with its default button.
 //
-//   grava_impt coletor TABLE.xml FOLDER [--nobody] [--limite BYTES]
-//   grava_impt trabalho TABLE.xml WORKFILE [--nobody] [--limite BYTES]
+//   grava_impt coletor TABLE.xml FOLDER [--nobody] [--limit BYTES]
+//   grava_impt trabalho TABLE.xml WORKFILE [--nobody] [--limit BYTES]
 //
-// --nobody: runs as user and group 65534; --limite: the file size limit, SIGXFSZ ignored so that
+// --nobody: runs as user and group 65534; --limit: the file size limit, SIGXFSZ ignored so that
 // a write past it fails instead of ending the process.
 // Exit, "coletor": GRAVA_ARQUIVO_IMPT's result plus 10 for each box shown (the writer's warning,
 // captioned "Aviso"), 50 for another box. "trabalho": 0 saved without a box, 1 the default error
 // handler showed the save's "Cannot create file" error, 50 to 52 anything else. Both: 100 the
 // user or the limit could not be set, 101 an error left the writer.
+#include "ChildConditions.h"
 #include "ScriptedResponder.h"
 #include "datapacket/ArquivoPacote.h"
 #include "generation/ArquivoImpt.h"
@@ -23,9 +24,6 @@
 
 #include <QApplication>
 #include <QStringList>
-#include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -72,7 +70,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
     if (args.size() < 4)
         return 100;
     platform::Regional::setDecimalSeparator(QLatin1Char(','));
@@ -84,20 +82,8 @@ int main(int argc, char** argv) {
     } catch (...) {
         return 101;
     }
-    for (int i = 4; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--nobody")) {
-            if (setgid(65534) != 0 || setuid(65534) != 0)
-                return 100;
-        } else if (args[i] == QStringLiteral("--limite") && i + 1 < args.size()) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlim_t bytes = rlim_t(args[++i].toLongLong());
-            const rlimit limite{bytes, bytes};
-            if (setrlimit(RLIMIT_FSIZE, &limite) != 0)
-                return 100;
-        } else {
-            return 100;
-        }
-    }
+    if (!testsupport::takeChildConditions(args) || args.size() != 4)
+        return 100;
     try {
         if (args[1] == QStringLiteral("coletor"))
             return gravaColetor(tabela, args[3]);

@@ -364,7 +364,7 @@ TEST_P(ExportFailsHalfWay, keeps_the_old_file_and_leaves_nothing_beside_it) {
     chmod(QFile::encodeName(pasta).constData(), 0777);
     chmod(QFile::encodeName(inst.dir.path()).constData(), 0755);
 
-    QStringList opcoes{"--limite", "64"};
+    QStringList opcoes{"--limit", "64"};
     if (superusuario)
         opcoes << "--nobody";
     EXPECT_EQ(exportaEmOutroProcesso(folha.cds, inst.dir.path(), caminho, opcoes), 1);

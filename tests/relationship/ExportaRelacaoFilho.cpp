@@ -2,12 +2,13 @@
 // the test program: another user, a file size limit. Loads a sheet saved as a data packet and
 // exports it with the editor's rule.
 //
-//   exporta_relacao SHEET.xml TARGET [--nobody] [--limite BYTES]
+//   exporta_relacao SHEET.xml TARGET [--nobody] [--limit BYTES]
 //
-// --nobody: runs as user and group 65534; --limite: the file size limit, SIGXFSZ ignored so that
+// --nobody: runs as user and group 65534; --limit: the file size limit, SIGXFSZ ignored so that
 // a write past it fails instead of ending the process.
 // Exit: 0 exported; 1 the writer's "Cannot create file" error; 2 another error; 3 the user or
 // the limit could not be set.
+#include "ChildConditions.h"
 #include "datapacket/ArquivoPacote.h"
 #include "platform/Errors.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -15,29 +16,16 @@
 
 #include <QCoreApplication>
 #include <QStringList>
-#include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
     if (args.size() < 3)
         return 3;
     const QString folhaArquivo = args[1];
     const QString destino = args[2];
-    for (int i = 3; i < args.size(); ++i) {
-        if (args[i] == QStringLiteral("--nobody")) {
-            if (setgid(65534) != 0 || setuid(65534) != 0)
-                return 3;
-        } else if (args[i] == QStringLiteral("--limite") && i + 1 < args.size()) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlim_t bytes = rlim_t(args[++i].toLongLong());
-            const rlimit limite{bytes, bytes};
-            if (setrlimit(RLIMIT_FSIZE, &limite) != 0)
-                return 3;
-        }
-    }
+    if (!testsupport::takeChildConditions(args))
+        return 3;
     try {
         platform::ClientDataSet folha, dados;
         CarregaPacoteDadosXML(folha, folhaArquivo);
