@@ -44,19 +44,31 @@ QString MensagemArquivoIlegivel(const QString& caminho, int erro) {
 
 BytesDoArquivo::BytesDoArquivo(QFile& arquivo, const QString& caminho, qsizetype pedaco)
     : arquivo_(arquivo), caminho_(caminho), comeco_(arquivo.pos()),
-      capacidade_(std::max<qsizetype>(pedaco, 1)) {
-    if (pedaco == PedacoPadrao) {
+      base_(std::max<qsizetype>(pedaco, 1)) {
+    tomaBufferDoPedaco(nullptr, 0);
+}
+
+void BytesDoArquivo::tomaBufferDoPedaco(const char* guardados, qsizetype mantidos) {
+    char* novo = nullptr;
+    std::unique_ptr<char[]> proprio;
+    if (base_ == PedacoPadrao && !doProcesso_) {
         BufferDoProcesso& b = bufferDoProcesso();
         if (!b.tomado.exchange(true, std::memory_order_acquire)) {
             doProcesso_ = true;
             if (!b.bytes)
                 b.bytes.reset(new char[size_t(PedacoPadrao) + 1]);
-            buffer_ = b.bytes.get();
-            return;
+            novo = b.bytes.get();
         }
     }
-    proprio_.reset(new char[size_t(capacidade_) + 1]);
-    buffer_ = proprio_.get();
+    if (!novo) {
+        proprio.reset(new char[size_t(base_) + 1]);
+        novo = proprio.get();
+    }
+    if (mantidos > 0)
+        std::memcpy(novo, guardados, size_t(mantidos));
+    proprio_ = std::move(proprio);
+    buffer_ = novo;
+    capacidade_ = base_;
 }
 
 BytesDoArquivo::~BytesDoArquivo() {
@@ -124,7 +136,11 @@ FontePacote::Pedaco BytesDoArquivo::continua(qsizetype mantidos) {
                 nova = std::max(capacidade_, mantidos + qsizetype(restante) + 1);
         }
     }
-    if (nova > capacidade_) {
+    if (nova == capacidade_ && capacidade_ > base_ && mantidos * 2 <= base_) {
+        // The part that needed a larger piece is behind: pieces of the usual size again, so
+        // that the bytes read are still in the processor's cache when they are parsed.
+        tomaBufferDoPedaco(guardados, mantidos);
+    } else if (nova > capacidade_) {
         std::unique_ptr<char[]> maior(new char[size_t(nova) + 1]);
         std::memcpy(maior.get(), guardados, size_t(mantidos));
         proprio_ = std::move(maior);

@@ -12,8 +12,8 @@ class QFile;
 // and keeps: a load after the first touches no new memory (no page faults, which on a virtual
 // machine cost more than the parse), and the file and the table it becomes are never held whole
 // at the same time. A piece that must hold more (a row longer than half the buffer, a head that
-// needs the whole file) goes to a larger buffer of its own, given back when the load ends: of the
-// size the part needs where the reader says where it ends, otherwise twice the part. The
+// needs the whole file) goes to a larger buffer of its own, given back once that part is read: of
+// the size the part needs where the reader says where it ends, otherwise twice the part. The
 // bytes are read, not mapped, up to the end the system reports when it is met: a file that
 // shrinks or grows while it is read, or whose size is not known in advance (a pipe), is read as
 // it then is, and a share that goes away gives a read error, never a crash.
@@ -42,10 +42,14 @@ private:
     QString caminho_;
     qint64 comeco_ = 0; // where the file stood
     void soltaBufferDoProcesso();
+    // A buffer of the usual size (the process's, where it is free), with `mantidos` bytes from
+    // `guardados` at its start.
+    void tomaBufferDoPedaco(const char* guardados, qsizetype mantidos);
 
     bool doProcesso_ = false;         // buffer_ is the process's, taken by this load
     std::unique_ptr<char[]> proprio_; // a buffer of this load's own
     char* buffer_ = nullptr;
+    qsizetype base_;           // the usual size of a piece
     qsizetype capacidade_ = 0; // bytes of buffer_ that a piece may take (one more holds the NUL)
     qsizetype usados_ = 0;     // bytes of the current piece
     qsizetype adiante_ = 0;    // new bytes the next piece must take at least

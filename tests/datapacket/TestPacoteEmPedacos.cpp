@@ -332,7 +332,8 @@ TEST_F(CargaEmPedacos, FilesLargerThanTheBufferLoadAsTheirBytes) {
 }
 
 // A head longer than the buffer (a long change log) is read again once, in a piece of the size
-// it needs, not in pieces that double until it fits.
+// it needs, not in pieces that double until it fits; the rows after it in pieces of the usual
+// size.
 TEST_F(CargaEmPedacos, AHeadLongerThanTheBufferGrowsThePieceOnceToItsEnd) {
     QByteArray log, linhas;
     for (int i = 1; log.size() < 3 * BytesDoArquivo::PedacoPadrao; ++i) {
@@ -346,17 +347,24 @@ TEST_F(CargaEmPedacos, AHeadLongerThanTheBufferGrowsThePieceOnceToItsEnd) {
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     BytesDoArquivo doArquivo(arquivo, Caminho("p.xml"));
     BytesContados contados(doArquivo, 2 * bytes.size());
-    struct PedidosNaCabeca : ReceptorPacote {
-        const BytesContados& fonte;
+    // What the head took, and then the largest piece of the rows.
+    struct NaCabeca : ReceptorPacote {
+        BytesContados& fonte;
         int pedidos = 0;
-        explicit PedidosNaCabeca(const BytesContados& f) : fonte(f) {}
-        void metadados(const PacoteDadosXML&) override { pedidos = fonte.pedidos; }
+        qsizetype maiorPedaco = 0;
+        explicit NaCabeca(BytesContados& f) : fonte(f) {}
+        void metadados(const PacoteDadosXML&) override {
+            pedidos = fonte.pedidos;
+            maiorPedaco = std::exchange(fonte.maiorPedaco, 0);
+        }
         void linha(const LinhaPacoteLida&) override {}
     } receptor(contados);
     PacoteDadosXML::le(contados, receptor);
     EXPECT_EQ(receptor.pedidos, 2);
-    EXPECT_GE(contados.maiorPedaco, cabeca);
-    EXPECT_LE(contados.maiorPedaco, cabeca + 8192);
+    EXPECT_GE(receptor.maiorPedaco, cabeca);
+    EXPECT_LE(receptor.maiorPedaco, cabeca + 8192);
+    // The rows are read in pieces of the usual size again.
+    EXPECT_LE(contados.maiorPedaco, BytesDoArquivo::PedacoPadrao);
     EXPECT_LE(contados.lidos, bytes.size());
 }
 
