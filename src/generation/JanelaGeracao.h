@@ -37,8 +37,9 @@ public:
     QString arquivoTrabalho(const AreaGeracao& area) const;
 
     // Recreates the area's work table with its fields, empty and open, and saves it as its work
-    // file, which replaces an old one whole. A save that fails throws platform::Error and leaves
-    // an old file as it was.
+    // file, which replaces an old one whole (CRIA_XML_RECEITA, CRIA_XML_DESPESA and
+    // CRIA_XML_DESPESA_SUB of the generator windows, one per area). A save that fails throws
+    // platform::Error and leaves an old file as it was.
     void criaTrabalho(const AreaGeracao& area);
 
 private:
