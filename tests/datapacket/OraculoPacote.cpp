@@ -1,5 +1,8 @@
 #include "OraculoPacote.h"
 
+#include "datapacket/ArquivoPacote.h"
+#include "platform/dataset/ClientDataSet.h"
+
 #include <algorithm>
 
 QByteArray EscrevePacote(const PacoteDadosXML& pacote) {
@@ -45,4 +48,45 @@ PacoteDadosXML LePacote(FontePacote& fonte) {
     Modelo modelo;
     PacoteDadosXML::le(fonte, modelo);
     return std::move(modelo.pacote);
+}
+
+PacoteDadosXML PacoteDaTabela(platform::ClientDataSet& tabela) {
+    PacoteDadosXML p = MetadadosDaTabela(tabela);
+    const bool comLog = !p.log.isEmpty();
+    for (const auto& r : tabela.storedRecords()) {
+        if (!comLog && (r.status & (platform::StatusReplaced | platform::StatusDeleted)))
+            continue;
+        PacoteDadosXML::Linha linha;
+        linha.estado = comLog ? int(r.status) : 0;
+        linha.valores.reserve(qsizetype(r.values.size()));
+        for (const platform::Value& v : r.values)
+            linha.valores.append(TextoDoValor(v));
+        p.linhas.append(std::move(linha));
+    }
+    return p;
+}
+
+void CarregaPacoteNaTabela(const PacoteDadosXML& pacote, platform::ClientDataSet& tabela) {
+    try {
+        tabela.close();
+        std::vector<platform::FieldDef> defs = DefinicoesDoPacote(pacote, tabela);
+        std::vector<platform::StoredRecord> registros;
+        registros.reserve(size_t(pacote.linhas.size()));
+        for (const auto& linha : pacote.linhas) {
+            platform::StoredRecord r;
+            r.status = std::uint8_t(linha.estado);
+            r.values.resize(defs.size());
+            for (size_t i = 0; i < defs.size() && qsizetype(i) < linha.valores.size(); ++i)
+                if (const auto& v = linha.valores[qsizetype(i)])
+                    r.values[i] = ValorDoTexto(*v, defs[i]);
+            registros.push_back(std::move(r));
+        }
+        std::vector<platform::ChangeLogEntry> log;
+        for (const auto& e : pacote.log)
+            log.push_back({e.registro, e.substituido, e.tipo});
+        tabela.loadData(std::move(defs), std::move(registros), std::move(log));
+    } catch (...) {
+        tabela.close();
+        throw;
+    }
 }
