@@ -197,7 +197,109 @@ QDate leData(QStringView t) {
     return d;
 }
 
-Value valorDoTexto(const QString& texto, const FieldDef& d) {
+QString textoHora(const QTime& h) {
+    return h.toString(QStringLiteral("hh:mm:sszzz"));
+}
+
+// A declared field bound to the packet's field of its name: the declared definition, with the
+// packet's width (narrower or wider) and properties.
+FieldDef ligaCampoDeclarado(const FieldDef& declarado, const FieldDef& doPacote,
+                            const QString& tipoPacote) {
+    const int especieDeclarada = tipoNaTabela(TipoPacoteDoCampo(declarado)).especie;
+    if (especieDeclarada != tipoNaTabela(tipoPacote).especie)
+        throw platform::Error(
+            QStringLiteral("Type mismatch for field '%1', expecting: %2 actual: %3")
+                .arg(declarado.name, TipoPacoteDoCampo(declarado), tipoPacote));
+    FieldDef d = declarado;
+    d.size = doPacote.size;
+    d.properties = doPacote.properties;
+    return d;
+}
+
+std::vector<platform::ChangeLogEntry> logDoPacote(const PacoteDadosXML& pacote) {
+    std::vector<platform::ChangeLogEntry> log;
+    log.reserve(size_t(pacote.log.size()));
+    for (const auto& e : pacote.log)
+        log.push_back({e.registro, e.substituido, e.tipo});
+    return log;
+}
+
+// Fills a table's records straight from the rows as the reader meets them: each record is built
+// in place, numbers are read from the file's bytes and texts are moved in as the reader hands
+// them over (sharing the storage of the first of their kind).
+class ReceptorTabela : public ReceptorPacote {
+public:
+    ReceptorTabela(platform::ClientDataSet& tabela, qsizetype tamanhoArquivo)
+        : tabela_(tabela), tamanhoArquivo_(tamanhoArquivo) {}
+
+    void metadados(const PacoteDadosXML& pacote) override {
+        defs_ = DefinicoesDoPacote(pacote, tabela_);
+        log_ = logDoPacote(pacote);
+        // Rows are rarely shorter than this: a generous guess saves copying the list as it grows,
+        // and the room no row takes is never touched.
+        registros_ = platform::RecordStore(defs_.size());
+        registros_.reserve(size_t(tamanhoArquivo_ / (16 + 8 * qsizetype(defs_.size()))));
+    }
+
+    void linha(const LinhaPacoteLida& linha) override {
+        const std::span<Value> valores = registros_.append(std::uint8_t(linha.estado()));
+        for (size_t i = 0; i < defs_.size(); ++i) {
+            const auto campo = qsizetype(i);
+            if (linha.nulo(campo))
+                continue;
+            const FieldDef& d = defs_[i];
+            Value& v = valores[i];
+            if (d.type == FieldType::String) {
+                QString& t = v.emplace<QString>(linha.texto(campo));
+                if (d.size > 0 && t.size() > d.size)
+                    t.truncate(d.size);
+            } else if (const auto bytes = linha.bytes(campo); bytes && d.type == FieldType::Float) {
+                v.emplace<double>(leNumero<double>(*bytes));
+            } else if (bytes && d.type == FieldType::Integer) {
+                v.emplace<qint64>(leNumero<qint64>(*bytes));
+            } else {
+                v = ValorDoTexto(linha.texto(campo), d);
+            }
+        }
+    }
+
+    void conclui() {
+        tabela_.loadRecords(std::move(defs_), std::move(registros_), std::move(log_));
+    }
+
+private:
+    platform::ClientDataSet& tabela_;
+    qsizetype tamanhoArquivo_;
+    std::vector<FieldDef> defs_;
+    std::vector<platform::ChangeLogEntry> log_;
+    platform::RecordStore registros_;
+};
+
+} // namespace
+
+QString TipoPacoteDoCampo(const FieldDef& campo) {
+    return campo.typeName.isEmpty() ? nomePadrao(campo.type) : campo.typeName;
+}
+
+std::vector<FieldDef> DefinicoesDoPacote(const PacoteDadosXML& pacote,
+                                         const platform::ClientDataSet& tabela) {
+    std::vector<FieldDef> defs;
+    defs.reserve(size_t(pacote.campos.size()));
+    for (const auto& campo : pacote.campos)
+        defs.push_back(definicaoDoCampo(campo));
+    for (const FieldDef& declarado : tabela.declaredFields()) {
+        qsizetype i = 0;
+        while (i < pacote.campos.size() &&
+               pacote.campos[i].nome.compare(declarado.name, Qt::CaseInsensitive) != 0)
+            ++i;
+        if (i == pacote.campos.size())
+            throw platform::Error(QStringLiteral("Field '%1' not found").arg(declarado.name));
+        defs[size_t(i)] = ligaCampoDeclarado(declarado, defs[size_t(i)], pacote.campos[i].tipo);
+    }
+    return defs;
+}
+
+Value ValorDoTexto(const QString& texto, const FieldDef& d) {
     switch (d.type) {
     case FieldType::String:
         return d.size > 0 && texto.size() > d.size ? texto.left(d.size) : texto;
@@ -234,11 +336,7 @@ Value valorDoTexto(const QString& texto, const FieldDef& d) {
     falhaValor();
 }
 
-QString textoHora(const QTime& h) {
-    return h.toString(QStringLiteral("hh:mm:sszzz"));
-}
-
-std::optional<QString> textoDoValor(const Value& v) {
+std::optional<QString> TextoDoValor(const Value& v) {
     struct Visitante {
         std::optional<QString> operator()(std::monostate) const { return std::nullopt; }
         std::optional<QString> operator()(const QString& s) const { return s; }
@@ -262,122 +360,6 @@ std::optional<QString> textoDoValor(const Value& v) {
         }
     };
     return std::visit(Visitante{}, v);
-}
-
-// A declared field bound to the packet's field of its name: the declared definition, with the
-// packet's width (narrower or wider) and properties.
-FieldDef ligaCampoDeclarado(const FieldDef& declarado, const FieldDef& doPacote,
-                            const QString& tipoPacote) {
-    const int especieDeclarada = tipoNaTabela(TipoPacoteDoCampo(declarado)).especie;
-    if (especieDeclarada != tipoNaTabela(tipoPacote).especie)
-        throw platform::Error(
-            QStringLiteral("Type mismatch for field '%1', expecting: %2 actual: %3")
-                .arg(declarado.name, TipoPacoteDoCampo(declarado), tipoPacote));
-    FieldDef d = declarado;
-    d.size = doPacote.size;
-    d.properties = doPacote.properties;
-    return d;
-}
-
-// The table's field list for a packet: the packet's fields, with the table's declared fields
-// bound to them by name.
-std::vector<FieldDef> definicoes(const PacoteDadosXML& pacote,
-                                 const platform::ClientDataSet& tabela) {
-    std::vector<FieldDef> defs;
-    defs.reserve(size_t(pacote.campos.size()));
-    for (const auto& campo : pacote.campos)
-        defs.push_back(definicaoDoCampo(campo));
-    for (const FieldDef& declarado : tabela.declaredFields()) {
-        qsizetype i = 0;
-        while (i < pacote.campos.size() &&
-               pacote.campos[i].nome.compare(declarado.name, Qt::CaseInsensitive) != 0)
-            ++i;
-        if (i == pacote.campos.size())
-            throw platform::Error(QStringLiteral("Field '%1' not found").arg(declarado.name));
-        defs[size_t(i)] = ligaCampoDeclarado(declarado, defs[size_t(i)], pacote.campos[i].tipo);
-    }
-    return defs;
-}
-
-std::vector<platform::ChangeLogEntry> logDoPacote(const PacoteDadosXML& pacote) {
-    std::vector<platform::ChangeLogEntry> log;
-    log.reserve(size_t(pacote.log.size()));
-    for (const auto& e : pacote.log)
-        log.push_back({e.registro, e.substituido, e.tipo});
-    return log;
-}
-
-void carrega(const PacoteDadosXML& pacote, platform::ClientDataSet& tabela) {
-    std::vector<FieldDef> defs = definicoes(pacote, tabela);
-    std::vector<platform::StoredRecord> registros;
-    registros.reserve(size_t(pacote.linhas.size()));
-    for (const auto& linha : pacote.linhas) {
-        platform::StoredRecord r;
-        r.status = std::uint8_t(linha.estado);
-        r.values.resize(defs.size());
-        for (size_t i = 0; i < defs.size() && qsizetype(i) < linha.valores.size(); ++i)
-            if (const auto& v = linha.valores[qsizetype(i)])
-                r.values[i] = valorDoTexto(*v, defs[i]);
-        registros.push_back(std::move(r));
-    }
-    tabela.loadData(std::move(defs), std::move(registros), logDoPacote(pacote));
-}
-
-// Fills a table's records straight from the rows as the reader meets them: each record is built
-// in place, numbers are read from the file's bytes and texts are moved in as the reader hands
-// them over (sharing the storage of the first of their kind).
-class ReceptorTabela : public ReceptorPacote {
-public:
-    ReceptorTabela(platform::ClientDataSet& tabela, qsizetype tamanhoArquivo)
-        : tabela_(tabela), tamanhoArquivo_(tamanhoArquivo) {}
-
-    void metadados(const PacoteDadosXML& pacote) override {
-        defs_ = definicoes(pacote, tabela_);
-        log_ = logDoPacote(pacote);
-        // Rows are rarely shorter than this: a generous guess saves copying the list as it grows,
-        // and the room no row takes is never touched.
-        registros_ = platform::RecordStore(defs_.size());
-        registros_.reserve(size_t(tamanhoArquivo_ / (16 + 8 * qsizetype(defs_.size()))));
-    }
-
-    void linha(const LinhaPacoteLida& linha) override {
-        const std::span<Value> valores = registros_.append(std::uint8_t(linha.estado()));
-        for (size_t i = 0; i < defs_.size(); ++i) {
-            const auto campo = qsizetype(i);
-            if (linha.nulo(campo))
-                continue;
-            const FieldDef& d = defs_[i];
-            Value& v = valores[i];
-            if (d.type == FieldType::String) {
-                QString& t = v.emplace<QString>(linha.texto(campo));
-                if (d.size > 0 && t.size() > d.size)
-                    t.truncate(d.size);
-            } else if (const auto bytes = linha.bytes(campo); bytes && d.type == FieldType::Float) {
-                v.emplace<double>(leNumero<double>(*bytes));
-            } else if (bytes && d.type == FieldType::Integer) {
-                v.emplace<qint64>(leNumero<qint64>(*bytes));
-            } else {
-                v = valorDoTexto(linha.texto(campo), d);
-            }
-        }
-    }
-
-    void conclui() {
-        tabela_.loadRecords(std::move(defs_), std::move(registros_), std::move(log_));
-    }
-
-private:
-    platform::ClientDataSet& tabela_;
-    qsizetype tamanhoArquivo_;
-    std::vector<FieldDef> defs_;
-    std::vector<platform::ChangeLogEntry> log_;
-    platform::RecordStore registros_;
-};
-
-} // namespace
-
-QString TipoPacoteDoCampo(const FieldDef& campo) {
-    return campo.typeName.isEmpty() ? nomePadrao(campo.type) : campo.typeName;
 }
 
 namespace {
@@ -423,30 +405,20 @@ template <typename F> void percorreVersoes(const platform::ClientDataSet& tabela
 
 } // namespace
 
-PacoteDadosXML PacoteDaTabela(platform::ClientDataSet& tabela) {
+PacoteDadosXML MetadadosDaTabela(platform::ClientDataSet& tabela) {
     if (tabela.active())
         tabela.checkBrowseMode();
     PacoteDadosXML p;
     p.campos = camposDaTabela(tabela.fieldDefs());
     p.log = logDaTabela(tabela);
-    percorreVersoes(tabela, [&](int estado, const platform::StoredRecordView& r) {
-        PacoteDadosXML::Linha linha;
-        linha.estado = estado;
-        linha.valores.reserve(qsizetype(r.values.size()));
-        for (const Value& v : r.values)
-            linha.valores.append(textoDoValor(v));
-        p.linhas.append(std::move(linha));
-    });
     return p;
 }
 
 // The table's packet bytes, written straight from its records (no model in between).
 QByteArray BytesDaTabela(platform::ClientDataSet& tabela) {
-    if (tabela.active())
-        tabela.checkBrowseMode();
+    const PacoteDadosXML metadados = MetadadosDaTabela(tabela);
     EscritorPacote e;
-    e.inicio(camposDaTabela(tabela.fieldDefs()), logDaTabela(tabela),
-             qsizetype(tabela.storedRecords().size()));
+    e.inicio(metadados.campos, metadados.log, qsizetype(tabela.storedRecords().size()));
     percorreVersoes(tabela, [&](int estado, const platform::StoredRecordView& r) {
         e.inicioLinha(estado);
         for (size_t i = 0; i < r.values.size(); ++i) {
@@ -455,22 +427,12 @@ QByteArray BytesDaTabela(platform::ClientDataSet& tabela) {
                 e.valor(qsizetype(i), *s);
             else if (const auto* x = std::get_if<double>(&v))
                 e.valorR8(qsizetype(i), *x);
-            else if (const auto t = textoDoValor(v))
+            else if (const auto t = TextoDoValor(v))
                 e.valor(qsizetype(i), *t);
         }
         e.fimLinha();
     });
     return e.fim();
-}
-
-void CarregaPacoteNaTabela(const PacoteDadosXML& pacote, platform::ClientDataSet& tabela) {
-    try {
-        tabela.close();
-        carrega(pacote, tabela);
-    } catch (...) {
-        tabela.close();
-        throw;
-    }
 }
 
 namespace {

@@ -2,26 +2,36 @@
 // Saving a table as a data packet file and loading one into a table: the only way the system
 // writes or reads its XML files (work files, relation files, SIOPS parameter tables).
 #include "datapacket/PacoteDadosXML.h"
+#include "platform/dataset/Records.h"
 
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 namespace platform {
 class ClientDataSet;
-struct FieldDef;
 } // namespace platform
 
-// The packet that carries a table: its fields; its change log; with an empty log its current
-// records (status 0), otherwise every stored version with its status. A pending edit is posted.
-PacoteDadosXML PacoteDaTabela(platform::ClientDataSet& tabela);
-// The same packet's bytes, written straight from the table (what SalvaPacoteDadosXML writes).
+// The packet that carries a table, as bytes written straight from it (what SalvaPacoteDadosXML
+// writes): its fields; its change log; with an empty log its current records (status 0),
+// otherwise every stored version with its status. A pending edit is posted.
 QByteArray BytesDaTabela(platform::ClientDataSet& tabela);
+// The same packet's fields and change log, without rows. A pending edit is posted.
+PacoteDadosXML MetadadosDaTabela(platform::ClientDataSet& tabela);
+// A value as the packet carries it: std::nullopt for a null.
+std::optional<QString> TextoDoValor(const platform::Value& valor);
 
-// Replaces the table's fields, stored versions and change log with the packet's and opens it.
-// A table that declares its fields binds each one by name to the packet's field ("Field '%s'
-// not found", "Type mismatch for field '%s', expecting: %s actual: %s"); it takes the packet's
-// width, and the packet's other fields are loaded unbound. A table without declared fields
-// takes the packet's field list. Every failure leaves the table closed.
-void CarregaPacoteNaTabela(const PacoteDadosXML& pacote, platform::ClientDataSet& tabela);
+// The field list a packet loads into the table with: the packet's fields, the table's declared
+// fields bound to them by name ("Field '%s' not found", "Type mismatch for field '%s',
+// expecting: %s actual: %s"); a bound field takes the packet's width and properties, and the
+// packet's other fields are loaded unbound. A table without declared fields takes the packet's
+// field list.
+std::vector<platform::FieldDef> DefinicoesDoPacote(const PacoteDadosXML& pacote,
+                                                   const platform::ClientDataSet& tabela);
+// A packet's text as the value of the field `campo` (a text longer than the field's width is
+// cut). Raises platform::Error "Mismatch in datapacket." when it is not one.
+platform::Value ValorDoTexto(const QString& texto, const platform::FieldDef& campo);
 
 // How a whole-file replacement ended.
 enum class Substituicao {
@@ -43,8 +53,9 @@ Substituicao SubstituiArquivo(const QString& caminho, const QByteArray& dados, Q
 // characters written as \xNN) and the system's reason.
 void SalvaPacoteDadosXML(platform::ClientDataSet& tabela, const QString& caminho);
 
-// Loads a whole file's bytes into the table, with the failures of CarregaPacoteDadosXML but
-// the file's own.
+// Loads a whole file's bytes into the table (DefinicoesDoPacote), replacing its fields, stored
+// versions and change log, and opens it; with the failures of CarregaPacoteDadosXML but the
+// file's own. Every failure leaves the table closed.
 void CarregaBytesPacote(platform::ClientDataSet& tabela, QByteArray dados);
 
 // Reads `caminho` a piece at a time (BytesDoArquivo), up to its end or to a fault, and loads it

@@ -1,8 +1,5 @@
-// The packet as a plain model: its field types, its exact writer and its reader that keeps the
-// rows as texts.
+// The packet's field types.
 #include "datapacket/PacoteDadosXML.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -32,49 +29,4 @@ QString TipoCampoPacote(QStringView nome) {
             return tipo.toString();
     }
     return {};
-}
-
-QByteArray PacoteDadosXML::escreve() const {
-    EscritorPacote e;
-    e.inicio(campos, log, linhas.size());
-    for (const Linha& linha : linhas) {
-        e.inicioLinha(linha.estado);
-        const qsizetype n = std::min(linha.valores.size(), campos.size());
-        for (qsizetype i = 0; i < n; ++i)
-            if (linha.valores[i])
-                e.valor(i, *linha.valores[i]);
-        e.fimLinha();
-    }
-    return e.fim();
-}
-
-namespace {
-
-// Keeps every row as text.
-struct Modelo : ReceptorPacote {
-    PacoteDadosXML pacote;
-    void metadados(const PacoteDadosXML& p) override { pacote = p; }
-    void linha(const LinhaPacoteLida& l) override {
-        PacoteDadosXML::Linha linha;
-        linha.estado = l.estado();
-        const qsizetype n = pacote.campos.size();
-        linha.valores.reserve(n);
-        for (qsizetype i = 0; i < n; ++i)
-            linha.valores.append(l.nulo(i) ? std::nullopt : std::optional<QString>(l.texto(i)));
-        pacote.linhas.append(std::move(linha));
-    }
-};
-
-} // namespace
-
-PacoteDadosXML PacoteDadosXML::le(const QByteArray& dados) {
-    Modelo modelo;
-    le(dados, modelo);
-    return std::move(modelo.pacote);
-}
-
-PacoteDadosXML PacoteDadosXML::le(FontePacote& fonte) {
-    Modelo modelo;
-    le(fonte, modelo);
-    return std::move(modelo.pacote);
 }

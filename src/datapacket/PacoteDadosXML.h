@@ -1,8 +1,9 @@
 #pragma once
 // The client-dataset XML data packet: the one file format of the work files, the relation files
-// and the SIOPS parameter tables. This is the packet as a plain model with its exact writer
-// (escreve) and its reader (le); values are kept as the packet's texts. Turning a table into a
-// packet and back, and the files themselves, live in ArquivoPacote.h.
+// and the SIOPS parameter tables. This holds the packet's metadata and rows as a plain model
+// (values kept as the packet's texts), its reader (le), which hands the rows one at a time to a
+// receiver, and its step-by-step writer (EscritorPacote). Turning a table into a packet and
+// back, and the files themselves, live in ArquivoPacote.h.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -67,16 +68,12 @@ struct PacoteDadosXML {
     // The rows exactly as written or read, in storage order.
     QList<Linha> linhas;
 
-    // The packet as one line of Windows-1252 text, exactly as the system's files carry it.
-    QByteArray escreve() const;
-    // Reads a whole file's bytes. Raises platform::Error "Mismatch in datapacket.",
-    // "Invalid field type." or "Datapacket contains no meta data.".
-    static PacoteDadosXML le(const QByteArray& dados);
-    // The same, handing the rows to `receptor` as they are read instead of keeping them.
+    // Reads a whole file's bytes, handing the metadata and then each row to `receptor` as they
+    // are read. Raises platform::Error "Mismatch in datapacket.", "Invalid field type." or
+    // "Datapacket contains no meta data.".
     static void le(const QByteArray& dados, class ReceptorPacote& receptor);
-    // The same two, the bytes taken from `fonte` piece by piece: the outcome is the one of the
-    // whole bytes read at once, wherever the pieces end.
-    static PacoteDadosXML le(class FontePacote& fonte);
+    // The same, the bytes taken from `fonte` piece by piece: the outcome is the one of the whole
+    // bytes read at once, wherever the pieces end.
     static void le(class FontePacote& fonte, class ReceptorPacote& receptor);
 
     bool operator==(const PacoteDadosXML&) const = default;
@@ -147,8 +144,8 @@ public:
     virtual void ateProximo(QByteArrayView literal) { Q_UNUSED(literal); }
 };
 
-// Builds a packet's bytes step by step: the writer behind PacoteDadosXML::escreve, also used
-// to write a table's rows straight from the table. Text goes into Windows-1252 as it is escaped.
+// Builds a packet's bytes step by step: how a table's rows are written straight from the
+// table. Text goes into Windows-1252 as it is escaped.
 class EscritorPacote {
 public:
     // Declaration, field list and PARAMS, up to the opening of ROWDATA.

@@ -1,6 +1,7 @@
 // Saving tables to data packet files and loading them back.
 #include "ApoioPacote.h"
 #include "ApoioTabela.h"
+#include "OraculoPacote.h"
 
 #include "FullFileSystem.h"
 #include "datapacket/ArquivoPacote.h"
@@ -117,7 +118,7 @@ TEST_F(ArquivoPacote, ModifiedInsertedRowsAreWrittenAsRowStateFiveAndTwelve) {
     PreencheAnual(t);
     SalvaPacoteDadosXML(t, Caminho("anual.xml"));
     EXPECT_EQ(LeArquivo(Caminho("anual.xml")), LeFixturePacote("receita_anual_modificada.xml"));
-    EXPECT_EQ(PacoteDaTabela(t).escreve(), LeFixturePacote("receita_anual_modificada.xml"));
+    EXPECT_EQ(EscrevePacote(PacoteDaTabela(t)), LeFixturePacote("receita_anual_modificada.xml"));
 }
 
 TEST_F(ArquivoPacote, AnnualWorkFileLoadsBackWithEachRecordOnceAndItsModifiedValues) {
@@ -153,7 +154,7 @@ TEST_F(ArquivoPacote, LoadedTableTakesThePacketsFieldsAndLogsNewChangesOnTop) {
     EXPECT_EQ(Percorre(t, "VALOR3"), (QStringList{"-2500,75", "<null>"}));
     t.last();
     AcrescentaReceita(t, "R", "2", 1.0, {}, {}, "#", "T");
-    const QByteArray b = PacoteDaTabela(t).escreve();
+    const QByteArray b = EscrevePacote(PacoteDaTabela(t));
     EXPECT_TRUE(b.contains("<PARAMS CHANGE_LOG=\"1 0 4 2 0 4 3 0 4\"/>")) << b.toStdString();
 }
 
@@ -193,7 +194,7 @@ TEST_F(ArquivoPacote, TableWithoutChangeLogSavesOnlyItsCurrentRecords) {
     t.setRecNo(2);
     t.deleteRecord();
     t.mergeChangeLog();
-    const QByteArray b = PacoteDaTabela(t).escreve();
+    const QByteArray b = EscrevePacote(PacoteDaTabela(t));
     EXPECT_TRUE(b.contains("<PARAMS/></METADATA><ROWDATA><ROW TIPO=\"R\" CODIGO=\"1\"/>"
                            "<ROW TIPO=\"R\" CODIGO=\"3\"/></ROWDATA>"))
         << b.toStdString();
@@ -242,7 +243,7 @@ TEST_F(ArquivoPacote, EveryFieldTypeSurvivesASaveAndReload) {
     t.post();
     SalvaPacoteDadosXML(t, Caminho("tipos.xml"));
     const QByteArray b = LeArquivo(Caminho("tipos.xml"));
-    EXPECT_EQ(PacoteDaTabela(t).escreve(), b);
+    EXPECT_EQ(EscrevePacote(PacoteDaTabela(t)), b);
     EXPECT_TRUE(
         b.contains("<FIELD attrname=\"F\" fieldtype=\"string\" SUBTYPE=\"FixedChar\" "
                    "WIDTH=\"4\"/><FIELD attrname=\"U\" fieldtype=\"string.uni\" "
@@ -404,7 +405,7 @@ TEST_F(ArquivoPacote, LoadingAFileAndLoadingItsModelGiveTheSameTable) {
           testsupport::fixturesDir() + QStringLiteral("/datapacket/parametro_utf8_indentado.xml")}) {
         ClientDataSet doArquivo, doModelo;
         CarregaPacoteDadosXML(doArquivo, arquivo);
-        CarregaPacoteNaTabela(PacoteDadosXML::le(LeArquivo(arquivo)), doModelo);
+        CarregaPacoteNaTabela(LePacote(LeArquivo(arquivo)), doModelo);
         ASSERT_EQ(doArquivo.storedRecords().size(), doModelo.storedRecords().size());
         for (size_t i = 0; i < doArquivo.storedRecords().size(); ++i) {
             EXPECT_EQ(doArquivo.storedRecords()[i].status, doModelo.storedRecords()[i].status);

@@ -2,6 +2,7 @@
 // bytes' wherever the pieces end.
 #include "ApoioPacote.h"
 #include "ApoioTabela.h"
+#include "OraculoPacote.h"
 #include "VerificaPacote.h"
 
 #include "datapacket/ArquivoPacote.h"
@@ -45,13 +46,13 @@ class PacoteEmPedacos : public ::testing::TestWithParam<CasoPedacos> {};
 // each boundary falls once inside every tag, name, value, reference and character.
 TEST_P(PacoteEmPedacos, EveryPieceSizeReadsAsTheWholeBytes) {
     const auto& c = GetParam();
-    const auto inteiro = LidoPor([&] { return PacoteDadosXML::le(c.bytes); });
+    const auto inteiro = LidoPor([&] { return LePacote(c.bytes); });
     ASSERT_EQ(inteiro.second, QString::fromUtf8(c.mensagem));
     for (qsizetype tamanho = 1; tamanho <= c.bytes.size() + 1; ++tamanho)
         for (const bool fimTardio : {false, true})
             for (const bool reiniciavel : {true, false}) {
                 PedacosDe pedacos(c.bytes, tamanho, fimTardio, reiniciavel);
-                const auto lido = LidoPor([&] { return PacoteDadosXML::le(pedacos); });
+                const auto lido = LidoPor([&] { return LePacote(pedacos); });
                 ASSERT_EQ(lido.second, inteiro.second) << "pieces of " << tamanho;
                 ASSERT_TRUE(lido.first == inteiro.first) << "pieces of " << tamanho;
             }
@@ -172,9 +173,9 @@ TEST(PacoteEmPedacos, ChangedBytesReadInPiecesAsWhole) {
             else
                 b.remove(pos, 1 + qsizetype(gerador() % 8));
         }
-        const auto inteiro = LidoPor([&] { return PacoteDadosXML::le(b); });
+        const auto inteiro = LidoPor([&] { return LePacote(b); });
         PedacosDe pedacos(b, 1 + qsizetype(gerador() % 40), gerador() % 2, gerador() % 2);
-        const auto lido = LidoPor([&] { return PacoteDadosXML::le(pedacos); });
+        const auto lido = LidoPor([&] { return LePacote(pedacos); });
         ASSERT_EQ(lido.second, inteiro.second) << b.toStdString();
         ASSERT_TRUE(lido.first == inteiro.first) << b.toStdString();
     }
@@ -455,7 +456,7 @@ TEST_P(Utf8EmPedacos, IsCheckedPieceByPieceAndReadAgainOnlyWhenItIsNot) {
             bytes.clear();
     }
     ASSERT_FALSE(bytes.isEmpty());
-    const auto inteiro = LidoPor([&] { return PacoteDadosXML::le(bytes); });
+    const auto inteiro = LidoPor([&] { return LePacote(bytes); });
     ASSERT_EQ(inteiro.second, QString());
 
     QTemporaryDir pasta;
@@ -465,7 +466,7 @@ TEST_P(Utf8EmPedacos, IsCheckedPieceByPieceAndReadAgainOnlyWhenItIsNot) {
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     BytesDoArquivo doArquivo(arquivo, caminho);
     BytesContados contados(doArquivo, 8 * BytesDoArquivo::PedacoPadrao);
-    const auto lido = LidoPor([&] { return PacoteDadosXML::le(contados); });
+    const auto lido = LidoPor([&] { return LePacote(contados); });
     EXPECT_EQ(lido.second, QString());
     EXPECT_TRUE(lido.first == inteiro.first);
     EXPECT_LE(contados.maiorPedaco, BytesDoArquivo::PedacoPadrao);

@@ -1,5 +1,6 @@
 // The writer: exact bytes of the packet model.
 #include "ApoioPacote.h"
+#include "OraculoPacote.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ Linha LinhaReceita(int estado, QList<std::optional<QString>> valores) {
 const std::nullopt_t N = std::nullopt;
 
 TEST(PacoteEscrita, EmptyWorkTableIsExactlyTheHeaderFieldsAndEmptyRowData) {
-    EXPECT_EQ(PacoteReceita().escreve(), LeFixturePacote("receita_vazia.xml"));
+    EXPECT_EQ(EscrevePacote(PacoteReceita()), LeFixturePacote("receita_vazia.xml"));
 }
 
 TEST(PacoteEscrita, TwoAppendedRowsCarryRowStateFourAndTwoInsertEntries) {
@@ -26,7 +27,7 @@ TEST(PacoteEscrita, TwoAppendedRowsCarryRowStateFourAndTwoInsertEntries) {
     p.log = {{1, 0, 4}, {2, 0, 4}};
     p.linhas = {LinhaReceita(4, {"R", "1.1.1", "1234.5", "0", "-2500.75", "#1", ""}),
                 LinhaReceita(4, {"R", "1.2", "100", N, N, "#2", N})};
-    EXPECT_EQ(p.escreve(), LeFixturePacote("receita_duas_linhas.xml"));
+    EXPECT_EQ(EscrevePacote(p), LeFixturePacote("receita_duas_linhas.xml"));
 }
 
 TEST(PacoteEscrita, ModifiedRowsAreWrittenInEveryVersion) {
@@ -36,7 +37,7 @@ TEST(PacoteEscrita, ModifiedRowsAreWrittenInEveryVersion) {
                 LinhaReceita(5, {"R", "1.2", "100", N, N, "#2", "T"}),
                 LinhaReceita(12, {"R", "1.1.1", "1234.5", "0.3", N, "#1", "T"}),
                 LinhaReceita(12, {"R", "1.2", "100", "1e-05", N, "#2", "T"})};
-    EXPECT_EQ(p.escreve(), LeFixturePacote("receita_anual_modificada.xml"));
+    EXPECT_EQ(EscrevePacote(p), LeFixturePacote("receita_anual_modificada.xml"));
 }
 
 // Rows of a one-field packet, to look at single values.
@@ -45,7 +46,7 @@ QByteArray LinhasDeUmCampo(QList<std::optional<QString>> valores) {
     p.campos = {CampoTexto("TAG")};
     for (auto& v : valores)
         p.linhas.append(Linha{0, {v}});
-    const QByteArray b = p.escreve();
+    const QByteArray b = EscrevePacote(p);
     const qsizetype i = b.indexOf("<ROWDATA>") + 9;
     return b.mid(i, b.indexOf("</ROWDATA>") - i);
 }
@@ -92,7 +93,7 @@ TEST(PacoteEscrita, FlagsAndPropertiesComeInTheirFixedOrder) {
                       {"DECIMALS", "2"}};
     PacoteDadosXML p;
     p.campos = {c};
-    const QByteArray b = p.escreve();
+    const QByteArray b = EscrevePacote(p);
     EXPECT_TRUE(b.contains("<FIELD attrname=\"CODIGO\" fieldtype=\"string\" readonly=\"true\" "
                            "required=\"true\" hidden=\"true\" linkfield=\"true\" "
                            "SUBTYPE=\"FixedChar\" DECIMALS=\"2\" WIDTH=\"30\" CALCULATED=\"true\" "
@@ -104,19 +105,19 @@ TEST(PacoteEscrita, FieldNameWithSpecialCharactersGoesIntoFieldnameAndRowsUseThe
     PacoteDadosXML p;
     p.campos = {CampoTexto("A B!#$%()*?", 5)};
     p.linhas = {Linha{0, {QString("x")}}};
-    const QByteArray b = p.escreve();
+    const QByteArray b = EscrevePacote(p);
     EXPECT_TRUE(b.contains("<FIELD fieldname=\"A B!#$%()*?\" attrname=\"A_B________\" "
                            "fieldtype=\"string\" WIDTH=\"5\"/>"))
         << b.toStdString();
     EXPECT_TRUE(b.contains("<ROW A_B________=\"x\"/>")) << b.toStdString();
-    EXPECT_EQ(PacoteDadosXML::le(b), p);
+    EXPECT_EQ(LePacote(b), p);
 }
 
 TEST(PacoteEscrita, DatasetAttributesAndFreeParametersAreNotWritten) {
     PacoteDadosXML p = PacoteReceita();
     p.atributos = {{"LCID", "1046"}};
     p.parametros = {{"X", "1", "string", ""}};
-    EXPECT_EQ(p.escreve(), LeFixturePacote("receita_vazia.xml"));
+    EXPECT_EQ(EscrevePacote(p), LeFixturePacote("receita_vazia.xml"));
 }
 
 TEST(PacoteEscrita, WrittenPacketReadsBackIntoTheSameModel) {
@@ -125,10 +126,10 @@ TEST(PacoteEscrita, WrittenPacketReadsBackIntoTheSameModel) {
     p.linhas = {LinhaReceita(5, {"R", "A&B \"C\" <D> \\E", "1", N, N, "#", ""}),
                 LinhaReceita(4, {"ç\r\n\t'", "", N, N, N, N, N}),
                 LinhaReceita(12, {"R", "x", "2", "3", "4", "#", "T"})};
-    const QByteArray b = p.escreve();
-    const PacoteDadosXML lido = PacoteDadosXML::le(b);
+    const QByteArray b = EscrevePacote(p);
+    const PacoteDadosXML lido = LePacote(b);
     EXPECT_EQ(lido, p);
-    EXPECT_EQ(lido.escreve(), b);
+    EXPECT_EQ(EscrevePacote(lido), b);
 }
 
 } // namespace

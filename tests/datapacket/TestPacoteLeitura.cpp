@@ -1,5 +1,6 @@
 // The reader: what it accepts and how, and every way it refuses a file.
 #include "ApoioPacote.h"
+#include "OraculoPacote.h"
 
 namespace {
 
@@ -28,11 +29,11 @@ QList<QList<std::optional<QString>>> Valores(const PacoteDadosXML& p) {
 
 QList<QList<std::optional<QString>>> ValoresDe(const QByteArray& linhas,
                                                const QByteArray& campos = DoisCampos) {
-    return Valores(PacoteDadosXML::le(Pacote(campos, linhas)));
+    return Valores(LePacote(Pacote(campos, linhas)));
 }
 
 TEST(PacoteLeitura, ReadsTheSystemsOwnAnnualWorkFile) {
-    const PacoteDadosXML p = PacoteDadosXML::le(LeFixturePacote("receita_anual_modificada.xml"));
+    const PacoteDadosXML p = LePacote(LeFixturePacote("receita_anual_modificada.xml"));
     ASSERT_EQ(p.campos.size(), 7);
     EXPECT_EQ(p.campos[0].nome, "TIPO");
     EXPECT_EQ(p.campos[0].tipo, "string");
@@ -53,8 +54,8 @@ TEST(PacoteLeitura, SignatureLineBreaksIndentationCommentsLoadLikeTheOneLineFile
     const QByteArray indentado = LeFixturePacote("parametro_utf8_indentado.xml");
     ASSERT_TRUE(indentado.startsWith("\xEF\xBB\xBF"));
     ASSERT_TRUE(indentado.contains("\n  "));
-    const PacoteDadosXML a = PacoteDadosXML::le(umaLinha);
-    EXPECT_EQ(PacoteDadosXML::le(indentado), a);
+    const PacoteDadosXML a = LePacote(umaLinha);
+    EXPECT_EQ(LePacote(indentado), a);
     ASSERT_EQ(a.linhas.size(), 3);
     EXPECT_EQ(a.linhas[1].valores[2], "Receitas de Impostos e Transferências");
 }
@@ -63,16 +64,15 @@ TEST(PacoteLeitura, RootElementAndDeclarationAreOptional) {
     const QByteArray semRaiz =
         "<METADATA><FIELDS>" + DoisCampos +
         "</FIELDS><PARAMS/></METADATA><ROWDATA><ROW CODIGO=\"1\"/></ROWDATA>";
-    EXPECT_EQ(Valores(PacoteDadosXML::le(semRaiz)), ValoresDe("<ROW CODIGO=\"1\"/>"));
+    EXPECT_EQ(Valores(LePacote(semRaiz)), ValoresDe("<ROW CODIGO=\"1\"/>"));
     // Attributes of DATAPACKET are ignored; PARAMS and ROWDATA may be missing.
-    const PacoteDadosXML p =
-        PacoteDadosXML::le("<DATAPACKET Version=\"9\" x=\"y\"><METADATA><FIELDS>" + DoisCampos +
-                           "</FIELDS></METADATA></DATAPACKET>");
+    const PacoteDadosXML p = LePacote("<DATAPACKET Version=\"9\" x=\"y\"><METADATA><FIELDS>" +
+                                      DoisCampos + "</FIELDS></METADATA></DATAPACKET>");
     EXPECT_EQ(p.campos.size(), 2);
     EXPECT_TRUE(p.linhas.isEmpty());
-    EXPECT_TRUE(PacoteDadosXML::le("<METADATA><FIELDS>" + DoisCampos +
-                                   "</FIELDS></METADATA>"
-                                   "<ROWDATA/>")
+    EXPECT_TRUE(LePacote("<METADATA><FIELDS>" + DoisCampos +
+                         "</FIELDS></METADATA>"
+                         "<ROWDATA/>")
                     .linhas.isEmpty());
 }
 
@@ -140,9 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"1", N}, {"2", N}}}));
 
 TEST(PacoteLeitura, RowStateIsReadAndDefaultsToZero) {
-    const PacoteDadosXML p = PacoteDadosXML::le(
-        Pacote(DoisCampos, "<ROW RowState=\"4\"/><ROW/><ROW CODIGO=\"\" RowState=\"12\"/>",
-               "<PARAMS CHANGE_LOG=\" 1  0 4\t2 0 4\"/>"));
+    const PacoteDadosXML p =
+        LePacote(Pacote(DoisCampos, "<ROW RowState=\"4\"/><ROW/><ROW CODIGO=\"\" RowState=\"12\"/>",
+                        "<PARAMS CHANGE_LOG=\" 1  0 4\t2 0 4\"/>"));
     ASSERT_EQ(p.linhas.size(), 3);
     EXPECT_EQ(p.linhas[0].estado, 4);
     EXPECT_EQ(p.linhas[1].estado, 0);
@@ -158,23 +158,23 @@ TEST(PacoteLeitura, UtfEightFileIsDecodedAndSingleByteFieldsKeepOnlyTheCodePage)
     const QString esperado = u"ç??"_qs;
     // by its signature
     QList<QList<std::optional<QString>>> v =
-        Valores(PacoteDadosXML::le("\xEF\xBB\xBF" + Pacote(campos, linhas)));
+        Valores(LePacote("\xEF\xBB\xBF" + Pacote(campos, linhas)));
     EXPECT_EQ(v, (QList<QList<std::optional<QString>>>{{esperado, u"çΔç"_qs}}));
     // by its declaration, names and value in any letter case
     QByteArray declarado = Pacote(campos, linhas);
     declarado.replace("standalone=\"yes\"", "Encoding = 'utf-8'  standalone=\"yes\"");
-    v = Valores(PacoteDadosXML::le(declarado));
+    v = Valores(LePacote(declarado));
     EXPECT_EQ(v, (QList<QList<std::optional<QString>>>{{esperado, u"çΔç"_qs}}));
     // declared, but not valid UTF-8 as a whole: code page
     declarado.replace("</ROWDATA>", "<ROW CODIGO=\"\xE7\"/></ROWDATA>");
-    v = Valores(PacoteDadosXML::le(declarado));
+    v = Valores(LePacote(declarado));
     ASSERT_EQ(v.size(), 2);
     EXPECT_EQ(v[0][0], u"Ã§Î”?"_qs);
     EXPECT_EQ(v[1][0], u"ç"_qs);
 }
 
 TEST(PacoteLeitura, FieldAttributesGiveNameTypeFlagsAndProperties) {
-    const PacoteDadosXML p = PacoteDadosXML::le(Pacote(
+    const PacoteDadosXML p = LePacote(Pacote(
         "<FIELD fieldname=\"A B\" attrname=\"A_B\" fieldtype=\"STRING\" readonly=\"TRUE\" "
         "required=\"True\" hidden=\"yes\" linkfield=\"false\" SUBTYPE=\"FixedChar\" WIDTH=\"10\" "
         "ORIGIN=\"T.&quot;X&quot;\"/>"
@@ -203,7 +203,7 @@ TEST(PacoteLeitura, FieldAttributesGiveNameTypeFlagsAndProperties) {
 // A name is taken as it stands, even one that begins with the bytes of a UTF-8 signature: it
 // must not turn into another attribute's name when the packet is written back.
 TEST(PacoteLeitura, AttributeNameBeginningWithAUtfEightSignatureKeepsIt) {
-    const PacoteDadosXML p = PacoteDadosXML::le(
+    const PacoteDadosXML p = LePacote(
         "\xEF\xBB\xBF" + Pacote("<FIELD attrname=\"A\" fieldtype=\"string\" "
                                  "\xEF\xBB\xBF" "attrname=\"B\"/>",
                                  "", "<PARAMS \xEF\xBB\xBFX=\"1\"/>"));
@@ -212,7 +212,7 @@ TEST(PacoteLeitura, AttributeNameBeginningWithAUtfEightSignatureKeepsIt) {
     EXPECT_EQ(p.campos[0].propriedades,
               (QList<PacoteDadosXML::Propriedade>{{u"\uFEFFattrname"_qs, "B"}}));
     EXPECT_EQ(p.atributos, (QList<PacoteDadosXML::Propriedade>{{u"\uFEFFX"_qs, "1"}}));
-    EXPECT_EQ(PacoteDadosXML::le(p.escreve()).escreve(), p.escreve());
+    EXPECT_EQ(EscrevePacote(LePacote(EscrevePacote(p))), EscrevePacote(p));
 }
 
 TEST(PacoteLeitura, EveryTypeNameOfTheFormatIsKnownInAnyLetterCase) {
@@ -231,7 +231,7 @@ TEST(PacoteLeitura, EveryTypeNameOfTheFormatIsKnownInAnyLetterCase) {
 }
 
 TEST(PacoteLeitura, ParamsGiveChangeLogAttributesAndFreeParameters) {
-    const PacoteDadosXML p = PacoteDadosXML::le(
+    const PacoteDadosXML p = LePacote(
         Pacote(DoisCampos, "<ROW/>",
                "<PARAMS LCID=\"1046\" CHANGE_LOG=\"1 0 4\"><PARAM Name=\"P\" Value=\"&lt;v\"/>"
                "<PARAM Name=\"Q\" Value=\"2\" Type=\"i4\" Roundtrip=\"True\"/><OTHER/></PARAMS>"));
@@ -255,7 +255,7 @@ class PacoteFalhas : public ::testing::TestWithParam<CasoFalha> {};
 
 TEST_P(PacoteFalhas, ReadingFailsWithTheMessage) {
     const auto& c = GetParam();
-    EXPECT_EQ(MensagemDeErro([&] { PacoteDadosXML::le(c.bytes); }), c.mensagem) << c.descricao;
+    EXPECT_EQ(MensagemDeErro([&] { LePacote(c.bytes); }), c.mensagem) << c.descricao;
 }
 
 const QByteArray UmCampo = "<FIELD attrname=\"A\" fieldtype=\"string\" WIDTH=\"5\"/>";

@@ -1,6 +1,7 @@
 // Packets whose names need care keep their values and their bytes through save and load (the
 // faults the reader's fuzz target found).
 #include "ApoioPacote.h"
+#include "OraculoPacote.h"
 #include "VerificaPacote.h"
 
 #include "platform/dataset/ClientDataSet.h"
@@ -63,11 +64,11 @@ INSTANTIATE_TEST_SUITE_P(Casos, PacoteReescrito, ::testing::ValuesIn(Casos),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(PacoteReescrito, PropertyNameIsWrittenAsItWasRead) {
-    const PacoteDadosXML p = PacoteDadosXML::le(
+    const PacoteDadosXML p = LePacote(
         Pacote(R"(<FIELD attrname="A" fieldtype="string" WID\TH="6&amp;0"/>)", R"(<ROW A="x"/>)"));
     EXPECT_TRUE(
-        p.escreve().contains(R"(<FIELD attrname="A" fieldtype="string" WID\TH="6&amp;0"/>)"))
-        << p.escreve().toStdString();
+        EscrevePacote(p).contains(R"(<FIELD attrname="A" fieldtype="string" WID\TH="6&amp;0"/>)"))
+        << EscrevePacote(p).toStdString();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Bad input never crashes or hangs the reader: it fails with one of its messages.
 #include "ApoioPacote.h"
+#include "OraculoPacote.h"
 
 #include <random>
 
@@ -13,7 +14,7 @@ bool MensagemDoLeitor(const QString& m) {
 // Reads `bytes`; true when it loaded, false when it failed with a reader's message.
 bool Le(const QByteArray& bytes) {
     try {
-        PacoteDadosXML::le(bytes);
+        LePacote(bytes);
         return true;
     } catch (const platform::Error& e) {
         EXPECT_TRUE(MensagemDoLeitor(e.message())) << e.message().toStdString();

@@ -5,6 +5,7 @@
 // escapes to the caller); the pieces give what the whole bytes give; a failed load leaves the
 // table closed, and a table that loaded saves bytes that load again and save the same. Returns
 // what went wrong, or an empty text.
+#include "OraculoPacote.h"
 #include "datapacket/ArquivoPacote.h"
 #include "datapacket/PacoteDadosXML.h"
 #include "platform/Errors.h"
@@ -110,14 +111,14 @@ inline QString VerificaPacote(const QByteArray& dados) {
     QString achado;
 
     // The model reader in pieces against the whole bytes.
-    const auto inteiro = LidoPor([&] { return PacoteDadosXML::le(dados); });
+    const auto inteiro = LidoPor([&] { return LePacote(dados); });
     for (const qsizetype tamanho : {1, 7, 64, 4096}) {
         if (tamanho < 64 && dados.size() > 16384)
             continue; // each piece is read again from the head's start: slow in tiny pieces
         for (const bool fimTardio : {false, true})
             for (const bool reiniciavel : {true, false}) {
                 PedacosDe pedacos(dados, tamanho, fimTardio, reiniciavel);
-                if (LidoPor([&] { return PacoteDadosXML::le(pedacos); }) != inteiro)
+                if (LidoPor([&] { return LePacote(pedacos); }) != inteiro)
                     return QStringLiteral("pieces of %1 bytes read otherwise than the whole bytes")
                         .arg(tamanho);
             }
@@ -125,8 +126,8 @@ inline QString VerificaPacote(const QByteArray& dados) {
 
     // The model reader, and a load of the model.
     try {
-        const PacoteDadosXML pacote = PacoteDadosXML::le(dados);
-        pacote.escreve();
+        const PacoteDadosXML pacote = LePacote(dados);
+        EscrevePacote(pacote);
         platform::ClientDataSet t;
         try {
             CarregaPacoteNaTabela(pacote, t);

@@ -5,6 +5,7 @@
 #include "generation/UGeraBimestral.h"
 
 #include "FixtureDatabase.h"
+#include "OraculoPacote.h"
 #include "ScriptedResponder.h"
 #include "data/Udm.h"
 #include "datapacket/PacoteDadosXML.h"
@@ -797,7 +798,7 @@ struct CampoEsperado {
 };
 
 void confereArquivoVazio(const QString& caminho, const std::vector<CampoEsperado>& campos) {
-    const PacoteDadosXML pacote = PacoteDadosXML::le(lerArquivo(caminho));
+    const PacoteDadosXML pacote = LePacote(lerArquivo(caminho));
     ASSERT_EQ(pacote.campos.size(), qsizetype(campos.size())) << caminho.toStdString();
     for (size_t i = 0; i < campos.size(); ++i) {
         const auto& c = pacote.campos[qsizetype(i)];
