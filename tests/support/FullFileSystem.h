@@ -1,22 +1,35 @@
 #pragma once
-// A real full file system for a test: a small tmpfs mounted over a folder for the calling thread
-// alone, in a mount namespace of its own, so that no other thread or process ever sees it and it
-// is gone when the call returns. No process is forked: the code under test runs in the test's
-// own thread, with the program's threads and locks as they are.
+// A real full file system for a test: a small tmpfs mounted over a folder in a child process
+// that has a mount namespace of its own, so nothing outside the child ever sees it.
+#include <QFile>
 #include <QString>
 
 #include <functional>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace testsupport {
 
-// What onSmallFileSystem returns when the system refuses the mount (it needs the superuser).
+// Exit code of the child when the system refuses the mount (it needs the superuser).
 inline constexpr int NoMount = 77;
 
-// Runs `action` with a tmpfs of 64 KiB over `folder`, which starts empty there, and returns what
-// it returned; NoMount when the file system could not be made, and -1 (the test failed) when the
-// thread could not leave it afterwards. The action must do its file work in this thread (a
-// thread it starts sees the tmpfs too, and must have ended by its return). The thread keeps
-// the current folder; it no longer shares it, nor the umask, with threads that exist already.
-int onSmallFileSystem(const QString& folder, const std::function<int()>& action);
+// Runs `action` in a child process with a tmpfs of 64 KiB over `folder`, which starts empty.
+// Returns the child's exit code (what `action` returned), NoMount, or -1 when it did not exit.
+inline int onSmallFileSystem(const QString& folder, const std::function<int()>& action) {
+    const QByteArray path = QFile::encodeName(folder);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", path.constData(), "tmpfs", 0, "size=64k,mode=0777") != 0)
+            _exit(NoMount);
+        _exit(action());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 } // namespace testsupport
