@@ -1,6 +1,7 @@
 // Collector import files: names, amount texts, lines, and whole files compared byte for byte.
 #include "generation/ArquivoImpt.h"
 
+#include "ChildProcess.h"
 #include "FixtureDatabase.h"
 #include "ScriptedResponder.h"
 #include "data/Utilitarios.h"
@@ -14,7 +15,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cctype>
@@ -405,7 +405,7 @@ TEST_F(GravaArquivo, missing_folder_raises_the_platform_error) {
 // runs as the superuser (permissions do not bind it), so that the writer is not the owner of the
 // temporary folder; a `limite` other than 0 stands for a full disk: no file may grow past that
 // many bytes. Returns the child's exit code, -1 when an error left the writer, -2 when the child
-// did not end normally within a minute.
+// did not end normally (one that has not ended within a minute fails the test).
 int emOutroProcesso(const QString& acao, ClientDataSet& tabela, const QString& destino,
                     rlim_t limite) {
     QTemporaryDir pasta; // outside the folder under test, which may be closed
@@ -416,16 +416,11 @@ int emOutroProcesso(const QString& acao, ClientDataSet& tabela, const QString& d
         argumentos << QStringLiteral("--nobody");
     if (limite != 0)
         argumentos << QStringLiteral("--limit") << QString::number(limite);
-    QProcess filho;
-    filho.start(QStringLiteral(SIOPS_GRAVA_IMPT), argumentos);
-    if (!filho.waitForFinished(60000)) {
-        filho.kill();
-        filho.waitForFinished();
+    const testsupport::ChildRun filho =
+        testsupport::runChild(QStringLiteral(SIOPS_GRAVA_IMPT), argumentos);
+    if (filho.exitCode < 0)
         return -2;
-    }
-    if (filho.exitStatus() != QProcess::NormalExit)
-        return -2;
-    return filho.exitCode() == 101 ? -1 : filho.exitCode();
+    return filho.exitCode == 101 ? -1 : filho.exitCode;
 }
 
 // An old collector file and an old work file in the folder, and a user who may or may not

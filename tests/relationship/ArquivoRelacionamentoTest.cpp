@@ -1,6 +1,7 @@
 // Relation files: the export's name rule and bytes, the import's rules on revenue and expense
 // sheets of the fixture database, the dialogs, the messages and the failures.
 #include "relationship/ArquivoRelacionamento.h"
+#include "ChildProcess.h"
 #include "FolhasTeste.h"
 #include "RealModal.h"
 #include "datapacket/ArquivoPacote.h"
@@ -17,7 +18,6 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QProcess>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -98,17 +98,9 @@ int exportaEmOutroProcesso(ClientDataSet& folha, const QString& pasta, const QSt
                            const QStringList& opcoes) {
     const QString arquivoFolha = pasta + "/folha_exportada.xml";
     SalvaPacoteDadosXML(folha, arquivoFolha);
-    QProcess filho;
-    filho.start(QStringLiteral(SIOPS_EXPORTA_RELACAO), QStringList{arquivoFolha, destino} + opcoes);
-    if (!filho.waitForFinished(60'000)) {
-        ADD_FAILURE() << "the export's process has not ended within a minute";
-        filho.kill();
-        filho.waitForFinished();
-        return -1;
-    }
-    if (filho.exitStatus() != QProcess::NormalExit)
-        return -1;
-    return filho.exitCode();
+    return testsupport::runChild(QStringLiteral(SIOPS_EXPORTA_RELACAO),
+                                 QStringList{arquivoFolha, destino} + opcoes)
+        .exitCode;
 }
 
 class Exportacao : public ::testing::Test {
